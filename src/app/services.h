@@ -1,0 +1,82 @@
+// The services a front end supplies: message boxes and the beep, the
+// clipboard, file dialogs, the printer. The controller talks only to these;
+// platform/ has a Qt and a headless implementation, tests have fakes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render/picture.h"
+
+namespace app {
+
+enum class MessageIcon { None, Exclamation, Information, Stop, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct MessageBoxRequest {
+  std::string text;
+  std::string title = "Stripix";
+  MessageIcon icon = MessageIcon::None;
+  MessageButtons buttons = MessageButtons::Ok;
+};
+
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  virtual MessageAnswer show(const MessageBoxRequest& request) = 0;
+  virtual void beep() = 0;
+};
+
+// Clipboard formats of the symbol picture.
+enum class ClipFormat : int { Metafile = 0, Bitmap = 1, DeviceIndependentBitmap = 2, All = 3 };
+
+class ClipboardService {
+ public:
+  virtual ~ClipboardService() = default;
+  // Replaces the clipboard content with the picture in the given format(s).
+  virtual void setPicture(const render::Picture& picture, ClipFormat format) = 0;
+  virtual void setText(const std::string& text) = 0;
+  virtual std::optional<std::string> text() = 0;
+  virtual void clear() = 0;
+};
+
+struct PrinterResolution {
+  int dpiX = 300;
+  int dpiY = 300;
+};
+
+class PrinterService {
+ public:
+  virtual ~PrinterService() = default;
+  // The default printer's resolution; nullopt when there is none.
+  virtual std::optional<PrinterResolution> defaultResolution() = 0;
+  // Prints at true size offset by the margins (inches). False when it failed.
+  virtual bool print(const render::Picture& picture, double leftMarginInches, double topMarginInches) = 0;
+  // The system's printer set-up dialog; returns the chosen printer's resolution.
+  virtual std::optional<PrinterResolution> setupDialog() = 0;
+};
+
+struct FileFilter {
+  std::string description;  // "Configuration Files (*.scf)"
+  std::string pattern;      // "*.scf"
+};
+
+class FileDialogService {
+ public:
+  virtual ~FileDialogService() = default;
+  // nullopt when the user cancels.
+  virtual std::optional<std::string> openFile(const std::string& title, const std::vector<FileFilter>& filters) = 0;
+  virtual std::optional<std::string> saveFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                              const std::string& suggestedName) = 0;
+};
+
+struct PlatformServices {
+  MessageService* messages = nullptr;
+  ClipboardService* clipboard = nullptr;
+  PrinterService* printer = nullptr;
+  FileDialogService* files = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,33 @@
+// Rounding and number formatting shared by every stage.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Float to integer conversions round to nearest, halves to even.
+inline long long roundHalfEven(double v) {
+  const double f = std::floor(v);
+  const double diff = v - f;
+  if (diff > 0.5) return static_cast<long long>(f) + 1;
+  if (diff < 0.5) return static_cast<long long>(f);
+  const auto i = static_cast<long long>(f);
+  return (i % 2 == 0) ? i : i + 1;
+}
+
+// Formats with a numeric picture of "0" (required digit) and "#" (optional
+// digit) around an optional ".", e.g. "#0.00#", "##0", "0.0", "00".
+// The shown digits round half away from zero, as a printed figure does, after
+// the value is taken to 15 significant digits (so 2.55 shows as 2.6 with "0.0").
+std::string formatNumber(double value, std::string_view picture, char decimalSeparator = '.');
+
+// Leading decimal number of a text ("." separator), 0 when there is none.
+double plainNumber(std::string_view text);
+
+// A number as the user types it: the system decimal separator, surrounding
+// blanks allowed; text that is not a number counts as 0.
+double localeNumber(std::string_view text, char decimalSeparator = '.');
+
+}  // namespace core

@@ -1,0 +1,78 @@
+// Bar patterns of the linear and postal symbologies.
+//
+// A bar pattern is a string with one element code per bar or space:
+//   "1" narrow space   "2" wide space    "3" narrow bar    "4" wide bar
+//   "5".."7" bars of 2..4 modules        "8", "9", "A" spaces of 2..4 modules
+//   "B" light margin of 9 modules
+//   "C".."F" bars of 12, 25, 27, 40 thirteenths of a module (UPC/EAN sets)
+//   "G".."J" spaces of the same widths
+//   "W" tracker, "X" ascender, "Y" descender, "Z" full bar (4-state)
+// POSTNET uses "4" for a tall bar and "3" for a short one. Patterns carry
+// widths only; heights and guard bars are the renderer's business.
+//
+// buildPatternTables fills the shared tables for the selected symbology on
+// every build; encodeMessage validates the message and concatenates table
+// entries. Each family is one module with a FamilyCodec (linear/families.cpp
+// lists them by symbology id).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/settings.h"
+
+namespace linear {
+
+struct PatternTables {
+  std::array<std::string, 136> charPatterns;  // by character code, or by symbol value
+  std::array<std::string, 10> evenSetPatterns;   // EAN number set B by digit value
+  std::array<std::string, 10> rightSetPatterns;  // UPC/EAN number set C by digit value
+  std::string startPattern;
+  std::string stopPattern;
+};
+
+struct EncodeResult {
+  int error = 0;         // a code of core/errors.h; 0 on success
+  int errorDetail = -1;  // 0-based position of the offending character, or the value at fault
+  std::string pattern;
+  std::string text;        // the human-readable text to print
+  std::string supplement;  // the supplement as encoded (UPC/EAN)
+  std::string checkText;   // check value read-out, where the symbology has one
+  bool messageRewritten = false;  // the encoder rewrote Message (POSTNET)
+  std::string rewrittenMessage;
+
+  bool failed() const { return error != 0; }
+  static EncodeResult fail(int code, int detail = -1) {
+    EncodeResult r;
+    r.error = code;
+    r.errorDetail = detail;
+    return r;
+  }
+};
+
+struct FamilyCodec {
+  void (*fillTables)(int symbology, PatternTables& tables);
+  // The message is the build's copy of Message; the supplement field is read
+  // from settings.Supplement.
+  EncodeResult (*encode)(int symbology, const PatternTables& tables, const core::BarCodeSettings& settings,
+                         const std::string& message);
+};
+
+// The codec of a symbology; ids without one of their own get Code 39's.
+const FamilyCodec& codecFor(int symbology);
+
+// Empties charPatterns, fills evenSetPatterns and the tables of the current
+// symbology; a symbology of 0 is first set to 1 (Code 39).
+void buildPatternTables(core::BarCodeSettings& settings, PatternTables& tables);
+
+EncodeResult encodeMessage(const PatternTables& tables, const core::BarCodeSettings& settings,
+                           const std::string& message);
+
+// Element properties used by every consumer of a pattern.
+bool isBarElement(char code);
+// Modules counted for guard positions and total width ("2"/"4" count 0: their
+// width is added separately).
+int elementModules(char code);
+bool isWideElement(char code);  // "2" or "4"
+
+}  // namespace linear

@@ -1,0 +1,134 @@
+#include "render/picture.h"
+
+#include <algorithm>
+#include <map>
+
+namespace render {
+
+int PictureRecorder::createPen(const PenSpec& pen) {
+  const int handle = nextHandle_++;
+  add(rec::CreatePen{handle, pen});
+  return handle;
+}
+
+int PictureRecorder::createBrush(const BrushSpec& brush) {
+  const int handle = nextHandle_++;
+  add(rec::CreateBrush{handle, brush});
+  return handle;
+}
+
+int PictureRecorder::createFont(const FontSpec& font) {
+  const int handle = nextHandle_++;
+  add(rec::CreateFont{handle, font});
+  return handle;
+}
+
+Picture PictureRecorder::finish(int extentX, int extentY) {
+  Picture done = std::move(picture_);
+  done.extentX = extentX;
+  done.extentY = extentY;
+  picture_ = Picture{};
+  nextHandle_ = 0;
+  return done;
+}
+
+namespace {
+
+struct DeviceState {
+  PenSpec pen{kPenSolid, 0, 0};
+  bool penNull = false;
+  BrushSpec brush{0xFFFFFF};
+  bool brushNull = false;
+  FontSpec font;
+  Colour textColour = 0;
+  Colour bkColour = 0xFFFFFF;
+  int bkMode = kBkOpaque;
+  unsigned align = kTaLeft | kTaTop;
+};
+
+}  // namespace
+
+ResolvedPicture resolve(const Picture& picture) {
+  ResolvedPicture out;
+  out.extentX = picture.extentX;
+  out.extentY = picture.extentY;
+  out.windowExtent = {picture.extentX, -picture.extentY};
+  DeviceState state;
+  std::map<int, Record> objects;
+
+  for (const Record& record : picture.records) {
+    std::visit(
+        [&](const auto& r) {
+          using T = std::decay_t<decltype(r)>;
+          if constexpr (std::is_same_v<T, rec::SetWindowOrg>) {
+            out.windowOrigin = r.origin;
+          } else if constexpr (std::is_same_v<T, rec::SetWindowExt>) {
+            out.windowExtent = r.extent;
+          } else if constexpr (std::is_same_v<T, rec::CreatePen> || std::is_same_v<T, rec::CreateBrush> ||
+                               std::is_same_v<T, rec::CreateFont>) {
+            objects[r.handle] = r;
+          } else if constexpr (std::is_same_v<T, rec::SelectObject>) {
+            auto it = objects.find(r.handle);
+            if (it == objects.end()) return;
+            if (auto* p = std::get_if<rec::CreatePen>(&it->second)) {
+              state.pen = p->pen;
+              state.penNull = p->pen.style == kPenNull;
+            } else if (auto* b = std::get_if<rec::CreateBrush>(&it->second)) {
+              state.brush = b->brush;
+              state.brushNull = false;
+            } else if (auto* f = std::get_if<rec::CreateFont>(&it->second)) {
+              state.font = f->font;
+            }
+          } else if constexpr (std::is_same_v<T, rec::SelectStock>) {
+            switch (r.stock) {
+              case StockObject::WhiteBrush: state.brush = {0xFFFFFF}; state.brushNull = false; break;
+              case StockObject::BlackBrush: state.brush = {0}; state.brushNull = false; break;
+              case StockObject::NullBrush: state.brushNull = true; break;
+              case StockObject::BlackPen: state.pen = {kPenSolid, 0, 0}; state.penNull = false; break;
+              case StockObject::NullPen: state.penNull = true; break;
+              case StockObject::SystemFont: state.font = FontSpec{}; break;
+            }
+          } else if constexpr (std::is_same_v<T, rec::DeleteObject>) {
+            objects.erase(r.handle);
+          } else if constexpr (std::is_same_v<T, rec::Rectangle>) {
+            DrawnRect d;
+            d.rect = {std::min(r.rect.left, r.rect.right), std::max(r.rect.top, r.rect.bottom),
+                      std::max(r.rect.left, r.rect.right), std::min(r.rect.top, r.rect.bottom)};
+            d.filled = !state.brushNull;
+            d.fill = state.brush.colour;
+            d.pen = state.pen;
+            d.outlined = !state.penNull;
+            out.shapes.emplace_back(d);
+          } else if constexpr (std::is_same_v<T, rec::SetBkMode>) {
+            state.bkMode = r.mode;
+          } else if constexpr (std::is_same_v<T, rec::SetBkColor>) {
+            state.bkColour = r.colour;
+          } else if constexpr (std::is_same_v<T, rec::SetTextColor>) {
+            state.textColour = r.colour;
+          } else if constexpr (std::is_same_v<T, rec::SetTextAlign>) {
+            state.align = r.flags;
+          } else if constexpr (std::is_same_v<T, rec::TextOut>) {
+            out.shapes.emplace_back(DrawnText{r.at, r.text, state.font, state.align, state.textColour,
+                                              state.bkMode, state.bkColour});
+          }
+        },
+        record);
+  }
+  return out;
+}
+
+std::vector<DrawnRect> ResolvedPicture::rects() const {
+  std::vector<DrawnRect> out;
+  for (const auto& s : shapes)
+    if (auto* r = std::get_if<DrawnRect>(&s)) out.push_back(*r);
+  return out;
+}
+
+std::vector<DrawnText> ResolvedPicture::texts() const {
+  std::vector<DrawnText> out;
+  for (const auto& s : shapes)
+    if (auto* t = std::get_if<DrawnText>(&s)) out.push_back(*t);
+  return out;
+}
+
+}  // namespace render

@@ -1,0 +1,179 @@
+// The picture: a device-independent record of what a Windows memory metafile
+// holds, in drawing order, plus its METAFILEPICT header.
+//
+// Coordinates are logical units of 0.001 cm. Builders set the window origin
+// to (0, 0) at the top left and the window extent to (W, -T), so y grows
+// upward and every point lies between y = 0 (top) and y = -T (bottom). The
+// header extents are the physical size in 0.001 cm, so the picture plays at
+// true size. Objects (pens, brushes, fonts) get a handle when created and are
+// referred to by it; the WMF writer maps handles to metafile object slots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/settings.h"
+
+namespace render {
+
+using core::Colour;
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// Two corners exactly as passed to Rectangle.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+inline constexpr int kPenSolid = 0;
+inline constexpr int kPenNull = 5;
+inline constexpr int kPenInsideFrame = 6;
+
+struct PenSpec {
+  int style = kPenInsideFrame;
+  int width = 1;
+  Colour colour = 0;
+  bool operator==(const PenSpec&) const = default;
+};
+
+struct BrushSpec {  // always a solid brush
+  Colour colour = 0;
+  bool operator==(const BrushSpec&) const = default;
+};
+
+struct FontSpec {
+  int height = 0;  // logical units; positive is the cell height
+  int width = 0;   // 0: the face's own aspect
+  int escapement = 0;   // tenths of a degree, counter-clockwise
+  int orientation = 0;
+  int weight = 400;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  int charSet = 0;  // 0 ANSI: text runs are Windows-1252 bytes
+  int outPrecision = 0;
+  int clipPrecision = 0;
+  int quality = 0;
+  int pitchAndFamily = 0;
+  std::string faceName;
+  bool operator==(const FontSpec&) const = default;
+};
+
+enum class StockObject : int { WhiteBrush = 0, BlackBrush = 4, NullBrush = 5, BlackPen = 7, NullPen = 8, SystemFont = 13 };
+
+// SetTextAlign flags.
+inline constexpr unsigned kTaLeft = 0;
+inline constexpr unsigned kTaRight = 2;
+inline constexpr unsigned kTaCenter = 6;
+inline constexpr unsigned kTaTop = 0;
+inline constexpr unsigned kTaBottom = 8;
+inline constexpr unsigned kTaBaseline = 24;
+inline constexpr unsigned kTaHorizontalMask = 6;
+inline constexpr unsigned kTaVerticalMask = 24;
+
+inline constexpr int kBkTransparent = 1;
+inline constexpr int kBkOpaque = 2;
+
+inline constexpr int kMapModeAnisotropic = 8;
+
+namespace rec {
+struct SetWindowOrg { Point origin; bool operator==(const SetWindowOrg&) const = default; };
+struct SetWindowExt { Point extent; bool operator==(const SetWindowExt&) const = default; };
+struct CreatePen { int handle; PenSpec pen; bool operator==(const CreatePen&) const = default; };
+struct CreateBrush { int handle; BrushSpec brush; bool operator==(const CreateBrush&) const = default; };
+struct CreateFont { int handle; FontSpec font; bool operator==(const CreateFont&) const = default; };
+struct SelectObject { int handle; bool operator==(const SelectObject&) const = default; };
+struct SelectStock { StockObject stock; bool operator==(const SelectStock&) const = default; };
+struct DeleteObject { int handle; bool operator==(const DeleteObject&) const = default; };
+struct Rectangle { Rect rect; bool operator==(const Rectangle&) const = default; };
+struct SetBkMode { int mode; bool operator==(const SetBkMode&) const = default; };
+struct SetBkColor { Colour colour; bool operator==(const SetBkColor&) const = default; };
+struct SetTextColor { Colour colour; bool operator==(const SetTextColor&) const = default; };
+struct SetTextAlign { unsigned flags; bool operator==(const SetTextAlign&) const = default; };
+struct TextOut { Point at; std::string text; bool operator==(const TextOut&) const = default; };
+}  // namespace rec
+
+using Record = std::variant<rec::SetWindowOrg, rec::SetWindowExt, rec::CreatePen, rec::CreateBrush,
+                            rec::CreateFont, rec::SelectObject, rec::SelectStock, rec::DeleteObject,
+                            rec::Rectangle, rec::SetBkMode, rec::SetBkColor, rec::SetTextColor,
+                            rec::SetTextAlign, rec::TextOut>;
+
+struct Picture {
+  std::vector<Record> records;
+  int mapMode = kMapModeAnisotropic;
+  int extentX = 0;  // METAFILEPICT xExt: width as it lies on the page, 0.001 cm
+  int extentY = 0;  // METAFILEPICT yExt
+  bool empty() const { return records.empty(); }
+};
+
+// Records drawing calls the way a metafile device context would.
+class PictureRecorder {
+ public:
+  void setWindowOrg(int x, int y) { add(rec::SetWindowOrg{{x, y}}); }
+  void setWindowExt(int cx, int cy) { add(rec::SetWindowExt{{cx, cy}}); }
+  int createPen(const PenSpec& pen);
+  int createBrush(const BrushSpec& brush);
+  int createFont(const FontSpec& font);
+  void selectObject(int handle) { add(rec::SelectObject{handle}); }
+  void selectStock(StockObject stock) { add(rec::SelectStock{stock}); }
+  void deleteObject(int handle) { add(rec::DeleteObject{handle}); }
+  void rectangle(int left, int top, int right, int bottom) { add(rec::Rectangle{{left, top, right, bottom}}); }
+  void setBkMode(int mode) { add(rec::SetBkMode{mode}); }
+  void setBkColor(Colour colour) { add(rec::SetBkColor{colour}); }
+  void setTextColor(Colour colour) { add(rec::SetTextColor{colour}); }
+  void setTextAlign(unsigned flags) { add(rec::SetTextAlign{flags}); }
+  void textOut(int x, int y, std::string text) { add(rec::TextOut{{x, y}, std::move(text)}); }
+
+  // Closes the recording into a picture with the given header extents.
+  Picture finish(int extentX, int extentY);
+
+ private:
+  void add(Record record) { picture_.records.push_back(std::move(record)); }
+  Picture picture_;
+  int nextHandle_ = 0;
+};
+
+// The picture as shapes, with the device state of each resolved: what every
+// painter (SVG, raster, screen, printer) and most tests want.
+struct DrawnRect {
+  Rect rect;  // normalised: left <= right, bottom <= top (y grows upward)
+  bool filled = true;
+  Colour fill = 0;
+  PenSpec pen;
+  bool outlined = true;
+};
+
+struct DrawnText {
+  Point at;
+  std::string text;
+  FontSpec font;  // the stock system font is reported with an empty face name
+  unsigned align = kTaLeft | kTaTop;
+  Colour colour = 0;
+  int bkMode = kBkOpaque;
+  Colour bkColour = 0xFFFFFF;
+};
+
+struct ResolvedPicture {
+  Point windowOrigin;
+  Point windowExtent;
+  int extentX = 0;
+  int extentY = 0;
+  std::vector<std::variant<DrawnRect, DrawnText>> shapes;
+
+  std::vector<DrawnRect> rects() const;
+  std::vector<DrawnText> texts() const;
+};
+
+ResolvedPicture resolve(const Picture& picture);
+
+}  // namespace render

@@ -1,0 +1,5 @@
+// Measurement units: conversions between stored and shown values, the field
+// texts, labels and read-outs.
+#pragma once
+
+namespace render {}

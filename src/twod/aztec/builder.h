@@ -1,0 +1,13 @@
+// Aztec: the encoder call and the drawing of its symbol.
+#pragma once
+
+#include <string>
+
+#include "core/settings.h"
+#include "render/outcome.h"
+
+namespace twod::aztec {
+
+render::BuildOutcome BuildAztec(const core::BarCodeSettings& settings, const std::string& message);
+
+}  // namespace twod::aztec
