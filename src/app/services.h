@@ -3,6 +3,7 @@
 // platform/ has a Qt and a headless implementation, tests have fakes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,11 +73,25 @@ class FileDialogService {
                                               const std::string& suggestedName) = 0;
 };
 
+// Picture files by kind; the vector kinds are written by the core writers,
+// the raster kinds by a painter the platform supplies.
+enum class PictureFileKind { Wmf, Bmp, Svg, Png };
+
+class RasterService {
+ public:
+  virtual ~RasterService() = default;
+  // Encodes the picture at true size for a printer of dpiX x dpiY, with that
+  // resolution recorded in the file. Empty on failure.
+  virtual std::vector<std::uint8_t> encode(const render::Picture& picture, PictureFileKind kind, int dpiX,
+                                           int dpiY) = 0;
+};
+
 struct PlatformServices {
   MessageService* messages = nullptr;
   ClipboardService* clipboard = nullptr;
   PrinterService* printer = nullptr;
   FileDialogService* files = nullptr;
+  RasterService* raster = nullptr;
 };
 
 }  // namespace app
