@@ -6,7 +6,7 @@
 #include "app/controller.h"
 #include "automation/interpreter.h"
 #include "platform/headless/headless_services.h"
-#include "platform/qt/raster_service.h"
+#include "platform/qt/raster_writer.h"
 #include "runner.h"
 
 namespace stripix {
@@ -38,7 +38,7 @@ int runHeadless(const RunOptions& options) {
   platform::StreamMessages messages(std::cerr, options.acceptPrompts);
   platform::InProcessClipboard clipboard;
   platform::NoPrinter printer(&messages);
-  platform::OffscreenRasterService raster;
+  platform::QtRasterService raster;
   app::PlatformServices services;
   services.messages = &messages;
   services.clipboard = &clipboard;
