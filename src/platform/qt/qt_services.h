@@ -4,6 +4,8 @@
 
 #include "app/services.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace platform {
