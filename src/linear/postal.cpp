@@ -126,6 +126,7 @@ EncodeResult encodeBpo(int, const PatternTables& t, const core::BarCodeSettings&
     return EncodeResult::fail(core::kErrBpo4State, static_cast<int>(message.size()));
 
   EncodeResult r;
+  r.text = message;  // the filtered postcode (postal symbols print no text)
   r.pattern = t.startPattern;
   std::string classes;
   int rows = 0, columns = 0;

@@ -79,6 +79,7 @@ TEST(Bpo4State, PostcodesAndChecks) {
     EXPECT_EQ(r.pattern.front(), 'X');
     EXPECT_EQ(r.pattern.back(), 'Z');
   }
+  EXPECT_EQ(encodeAs(kBpo, "LU17 8XE 2B").text, "LU178XE2B");
 }
 
 TEST(Bpo4State, Errors) {
