@@ -100,22 +100,26 @@ TEST(NarrowWide, Errors) {
 }
 
 // Bars against zint 2.11 at its own wide-to-narrow ratio: 3 for the 2 of 5
-// codes, 2 for Codabar and MSI (MSI_PLESSEY with one modulo-10 digit).
+// codes, 2 for Codabar and MSI (MSI_PLESSEY with one modulo-10 digit, and
+// with two for the check-digit setting).
 TEST(NarrowWide, MatchesPeerEncoder) {
   struct File {
     const char* name;
     int symbology;
     int ratio;
+    bool checkDigit = false;
   };
-  const File files[] = {{"zint_msi_mod10.txt", kMsi, 2},   {"zint_c25ind.txt", kD2of5, 3},
-                        {"zint_i2of5.txt", kI2of5, 3},     {"zint_codabar.txt", kCodabar, 2},
-                        {"zint_code93.txt", kCode93, 0}};
+  const File files[] = {{"zint_msi_mod10.txt", kMsi, 2},        {"zint_msi_mod1010.txt", kMsi, 2, true},
+                        {"zint_c25ind.txt", kD2of5, 3},         {"zint_i2of5.txt", kI2of5, 3},
+                        {"zint_codabar.txt", kCodabar, 2},      {"zint_code93.txt", kCode93, 0}};
   for (const auto& f : files) {
     const auto rows = lineartest::readPeerRows(f.name);
     ASSERT_FALSE(rows.empty()) << f.name;
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(f.name) + " " + row.message);
-      const auto r = encodeAs(f.symbology, row.message);
+      auto s = settingsFor(f.symbology);
+      s.CheckDigit = f.checkDigit;
+      const auto r = encodeWith(s, row.message);
       ASSERT_FALSE(r.failed()) << r.error;
       EXPECT_EQ(trimZeros(modules(r.pattern, f.ratio)), trimZeros(row.rows.at(0)));
     }

@@ -41,6 +41,7 @@ TEST(UpcEan, CheckDigitsAndText) {
       {"UPC-A user check digit kept even when wrong", upc(kUpcA, true, true), "123456789017",
        "1  23456 78901  7", ""},
       {"UPC-A user digit after truncation", upc(kUpcA, false, true), "1234567890155", "1  23456 78901  5", ""},
+      {"UPC-E user check digit sets the parity", upc(kUpcE, true, true), "1234560", "0 123456 0", ""},
       {"EAN-13 without user digit computes it", upc(kEan13, false, true), "40063813339", "0 400638 133390  ",
        ""},
       {"BookLan ISBN 0-8436-1072-7", upc(kBookLan), "0-8436-1072-7", "9 780843 610727  ", ""},
@@ -148,6 +149,13 @@ TEST(UpcEan, MatchesPeerEncoder) {
       EXPECT_EQ(lineartest::trimZeros(lineartest::modules(r.pattern, 0)), lineartest::trimZeros(row.rows.at(0)));
     }
   }
+}
+
+// A user check digit of 0 selects parity EEEOOO: 1 2 3 from set B, 4 5 6 from A.
+TEST(UpcEan, UserCheckDigitSelectsUpcEParity) {
+  auto s = upc(kUpcE, true, true);
+  EXPECT_EQ(encodeWith(s, "1234560").pattern,
+            std::string("B313") + "GEHE" + "HEGE" + "13A3" + "1395" + "1593" + "1317" + "131313B");
 }
 
 }  // namespace
