@@ -14,7 +14,7 @@
 namespace linear {
 namespace {
 
-// USPS Domestic Mail Manual 708.4.2: tall ("4") and short ("3") bars of 0..9.
+// The USPS POSTNET digit table: tall ("4") and short ("3") bars of 0..9, two tall.
 constexpr std::array<std::string_view, 10> kPostnetDigits{"44333", "33344", "33434", "33443", "34334",
                                                           "34343", "34433", "43334", "43343", "43433"};
 

@@ -1,4 +1,4 @@
-// POSTNET (USPS DMM 708.4) and the BPO 4-state customer code (Royal Mail RM4SCC).
+// POSTNET (USPS) and the BPO 4-state customer code (Royal Mail RM4SCC).
 #pragma once
 
 #include "linear/pattern.h"

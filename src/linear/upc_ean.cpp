@@ -22,8 +22,8 @@
 namespace linear {
 namespace {
 
-// GS1 General Specifications, figure 5.2.1.2-1: number sets A, B and C with
-// the 1/13-module corrections, element codes of the pattern alphabet.
+// ISO/IEC 15420 (GS1 General Specifications): number sets A, B and C with the
+// 1/13-module corrections, in element codes of the pattern alphabet.
 constexpr std::array<std::string_view, 10> kSetA{"9513", "IDIC", "ICID", "1713", "1395",
                                                  "1593", "1317", "GFGE", "GEGF", "9315"};
 constexpr std::array<std::string_view, 10> kSetB{"1386", "GEHE", "HEGE", "13A3", "8613",

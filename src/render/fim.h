@@ -1,4 +1,4 @@
-// Facing identification marks FIM-A, FIM-B and FIM-C (USPS DMM 708.9): a
+// Facing identification marks FIM-A, FIM-B and FIM-C (USPS): a
 // fixed picture of up to 17 bar positions, not a symbology of the catalogue.
 #pragma once
 

@@ -39,6 +39,8 @@ TEST(Codabar, StartStopRules) {
   EXPECT_EQ(encodeAs(kCodabar, "A").text, "A");
   EXPECT_EQ(encodeAs(kCodabar, "a12b").text, "A12B");
   EXPECT_TRUE(encodeAs(kCodabar, "A12B").checkText.empty());
+  // Pieces, each with its gap: A (nnwwnwn), 1 (nnnnwwn), B (nwnwnnw).
+  EXPECT_EQ(encodeAs(kCodabar, "A1B").pattern, std::string("31423231") + "31314231" + "32323141");
 }
 
 TEST(TwoOfFive, InterleavedPaddingAndCheck) {

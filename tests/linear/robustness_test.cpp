@@ -40,6 +40,13 @@ TEST(Robustness, AnyBytesAnyLength) {
               << "unknown element " << static_cast<int>(c);
         }
       }
+      // Far past the renderer's limit: encoders stay linear and whole.
+      const std::string longDigits(4000, '7');
+      const auto digits = linear::encodeMessage(t, s, longDigits);
+      if (!digits.failed()) {
+        EXPECT_FALSE(digits.pattern.empty());
+      }
+      (void)linear::encodeMessage(t, s, std::string(4000, static_cast<char>(128)));
     }
   }
 }
