@@ -95,13 +95,6 @@ class Commands : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(Commands, LetterCaseAndBlanksBetweenCommandsDoNotMatter) {
-  run("[MSGTEXT=ABC]");
-  EXPECT_FALSE(run("  [beep]   [Build/Copy]\r\n"));
-  EXPECT_EQ(messages.beeps, 1);
-  EXPECT_TRUE(controller.state().SymbolValid);
-}
-
 struct Case {
   const char* label;
   const char* request;
@@ -117,56 +110,21 @@ TEST_P(CommandCases, AcceptOrRefuse) {
   if (c.check) c.check(*this);
 }
 
+// The spine's own keywords and value rules are covered beside the
+// interpreter; these rows are the file, message and numbering commands.
 const Case kCases[] = {
-    {"unknown keyword", "[XYZ]", true, nullptr},
-    {"text before a bracket makes it unknown", "junk[BEEP]", true,
-     [](Commands& t) { EXPECT_EQ(t.messages.beeps, 0); }},
-    {"text without a closing bracket is ignored", "[BEEP] and more", false,
-     [](Commands& t) { EXPECT_EQ(t.messages.beeps, 1); }},
-    {"a request without a bracket does nothing", "no commands here", false, nullptr},
-    {"a failed command does not stop the next", "[XYZ][BEEP]", true,
-     [](Commands& t) { EXPECT_EQ(t.messages.beeps, 1); }},
-    {"empty message", "[MSGTEXT=X][MESSAGE=]", false, [](Commands& t) { EXPECT_EQ(t.settings().Message, ""); }},
-    {"code notation with line ends", "[MESSAGE='AB' 13 10 'CD']", false,
-     [](Commands& t) { EXPECT_EQ(t.settings().Message, "AB\r\nCD"); }},
-    {"code notation NUL and a quote", "[MESSAGE=0 39 'x']", false,
-     [](Commands& t) { EXPECT_EQ(t.settings().Message, std::string("\0'x", 3)); }},
-    {"message text keeps its quotes", "[MSGTEXT='AB']", false,
-     [](Commands& t) { EXPECT_EQ(t.settings().Message, "'AB'"); }},
-    {"one-digit supplement is too short a command", "[SUPPLEMENT=5]", true,
-     [](Commands& t) { EXPECT_EQ(t.settings().Supplement, ""); }},
-    {"two-digit supplement", "[SUPPLEMENT=12]", false, [](Commands& t) { EXPECT_EQ(t.settings().Supplement, "12"); }},
-    {"supplement with a letter", "[SUPPLEMENT='1A']", true, nullptr},
-    {"reduction of 12 is step 2", "[BARREDUCTION=12]", false,
-     [](Commands& t) { EXPECT_EQ(t.settings().BarWidthAdjust, 2); }},
-    {"gain of 75 is step 15 plus the gain bit", "[BARREDUCTION=-75]", false,
-     [](Commands& t) { EXPECT_EQ(t.settings().BarWidthAdjust, 47); }},
-    {"reduction of 80 is too much", "[BARREDUCTION=80]", true,
-     [](Commands& t) { EXPECT_EQ(t.settings().BarWidthAdjust, 0); }},
-    {"Aztec 100 refused", "[AZTECECP=100]", true, nullptr},
-    {"Aztec 105 refused", "[AZTECECP=105]", true, nullptr},
-    {"Aztec 200 refused", "[AZTECECP=200]", true, nullptr},
-    {"Aztec 233 refused", "[AZTECECP=233]", true, nullptr},
-    {"Aztec 0, 104 and 201 accepted", "[AZTECECP=0][AZTECECP=104][AZTECECP=201]", false,
-     [](Commands& t) { EXPECT_EQ(t.settings().AztecErrorCorrection, 201); }},
-    {"two PDF417 rows refused", "[PDFMAXROWS=2]", true, [](Commands& t) { EXPECT_EQ(t.settings().PdfMaxRows, 90); }},
-    {"three PDF417 rows accepted", "[PDFMAXROWS=3]", false,
-     [](Commands& t) { EXPECT_EQ(t.settings().PdfMaxRows, 3); }},
-    {"30 PDF417 columns accepted", "[PDFMAXCOLS=30]", false, nullptr},
-    {"31 PDF417 columns refused", "[PDFMAXCOLS=31]", true, nullptr},
-    {"ratio 2.55 shows as 2.6", "[RATIO=2.55]", false,
-     [](Commands& t) { EXPECT_EQ(t.settings().WideToNarrowRatio, 6); }},
-    {"ratio off the list", "[RATIO=3.5]", true, nullptr},
     {"next with nothing to step", "[NEXT]", true, nullptr},
     {"previous with nothing to step", "[PREV]", true, nullptr},
     {"close without a message file", "[CLOSEMSGFILE]", true, nullptr},
     {"numbering off without a message file", "[INCENABLE][INCDISABLE]", true,
      [](Commands& t) { EXPECT_FALSE(t.files.stepping()); }},
-    {"exit request with later commands", "[APPEXIT][BEEP]", false,
+    {"exit request with later commands", "[APPEXIT][INCSTART=3]", false,
      [](Commands& t) {
        EXPECT_TRUE(t.interpreter.exitRequested());
-       EXPECT_EQ(t.messages.beeps, 1);
+       EXPECT_EQ(t.files.sequence.numbering.NumberingCounter, 3);
      }},
+    {"numbering commands below their minimum lengths", "[INCSTART=][INCWIDTH=]", true, nullptr},
+    {"file command without a name", "[OPENMSGFILE()]", true, nullptr},
     {"numbering values", "[INCSTART=41][INCVALUE=-2][INCWIDTH=3][INCPREAMBLE='#' 0][INCPOSTAMBLE=13][INCSUPPLEMENT]",
      false,
      [](Commands& t) {
@@ -350,6 +308,41 @@ TEST_F(Commands, ConfigurationNamedAtStartUpIsOpenedAndNewOpensItAgain) {
   run("[CODE39][MSGTEXT=OTHER][NEW]");
   EXPECT_EQ(settings().Symbology, 6);
   EXPECT_EQ(settings().Message, "123456789012");
+}
+
+TEST_F(Commands, ExitRequestClosesWhenTheConversationEnds) {
+  EXPECT_FALSE(interpreter.conversationEnded());
+  run("[APPEXIT][MSGTEXT=X]");
+  controller.state().ConfigDirty = true;
+  EXPECT_TRUE(interpreter.conversationEnded());
+  EXPECT_FALSE(controller.state().ConfigDirty);  // closes without the save prompt
+}
+
+TEST_F(Commands, NumberingDialogClosing) {
+  run("[CODE128][INCSTART=4][INCENABLE]");
+  controller.state().ConfigDirty = false;
+  // Cancel with numbering on regenerates the number and builds; a touched field marks the change.
+  NumberingDialogModel dialog(files.sequence.numbering);
+  dialog.key(NumberingDialogModel::Field::StartNumber, '9');
+  run("[MSGTEXT=other]");
+  EXPECT_FALSE(files.finishNumberingDialog(dialog, false));
+  EXPECT_EQ(settings().Message, "4");
+  EXPECT_TRUE(controller.state().SymbolValid);
+  EXPECT_TRUE(controller.state().ConfigDirty);
+
+  // OK with fields that fail their checks keeps the dialog open and stores nothing.
+  dialog.NumDigits = "1";
+  const int beeps = messages.beeps;
+  EXPECT_EQ(files.finishNumberingDialog(dialog, true), std::string(kDigitsWarning));
+  EXPECT_EQ(messages.beeps, beeps + 1);
+  EXPECT_EQ(files.sequence.numbering.NumberingCounter, 4);
+
+  dialog.NumDigits = "3";
+  EXPECT_FALSE(files.finishNumberingDialog(dialog, true));
+  EXPECT_EQ(settings().Message, "049");
+  dialog.setEnabled(false);
+  EXPECT_FALSE(files.finishNumberingDialog(dialog, true));
+  EXPECT_FALSE(files.stepping());
 }
 
 TEST_F(Commands, WholeFileMessageUpToItsLimit) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -347,6 +348,25 @@ TEST_F(ConfigFiles, SaveThatRunsOutOfSpaceKeepsThePreviousFile) {
   ASSERT_TRUE(error);
   EXPECT_EQ(*error, "File too large");
   EXPECT_EQ(slurp(file), previous);
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ConfigFiles, SaveWithoutAFreeFileDescriptorKeepsThePreviousFile) {
+  const fs::path file = dir_ / "a.scf";
+  ASSERT_FALSE(writeFileReplacing(file.string(), "previous"));
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;  // take every descriptor still free below the limit
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+  const auto error = writeFileReplacing(file.string(), "new");
+  for (int fd : held) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, "Too many open files");
+  EXPECT_EQ(slurp(file), "previous");
   EXPECT_EQ(entries(), 1u);
 }
 
