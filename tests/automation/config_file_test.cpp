@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace automation {
@@ -249,6 +250,31 @@ TEST(ConfigFile, WrongSignatureAndDamagedFieldsAreRejected) {
     }
     EXPECT_EQ(r.data.settings.Symbology, 12);
     EXPECT_EQ(r.data.settings.Message, "unchanged");
+  }
+}
+
+TEST(ConfigFile, MutatedFilesAreReadOrRejectedWhole) {
+  const std::string good = serializeConfiguration(unusualData());
+  ConfigData base;
+  base.settings.Message = "base";
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = good;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = random() % bytes.size();
+      switch (random() % 3) {
+        case 0: bytes[at] = static_cast<char>(random()); break;
+        case 1: bytes.erase(at, 1 + random() % 8); break;
+        default: bytes.insert(at, 1, "\"\r\n-9 "[random() % 6]); break;
+      }
+      if (bytes.empty()) bytes = "x";
+    }
+    const ConfigParseResult r = parseConfiguration(bytes, base);
+    if (r.status != ConfigParseStatus::Ok) {
+      EXPECT_EQ(r.data.settings.Message, "base");
+      EXPECT_EQ(r.data.settings.FontName, "Arial");
+    }
   }
 }
 
