@@ -30,6 +30,12 @@ FileSession::FileSession(app::Controller& controller) : c_(controller) {
   };
 }
 
+FileSession::~FileSession() {
+  c_.askSaveChanges = nullptr;
+  c_.closeAllFiles = nullptr;
+  c_.openConfiguration = nullptr;
+}
+
 std::string FileSession::windowTitle() const { return automation::windowTitle(ConfigTitleName); }
 
 void FileSession::setTitleFrom(const std::string& path) {

@@ -24,6 +24,7 @@ inline constexpr int kAnswerCancel = 2;
 class FileSession {
  public:
   explicit FileSession(app::Controller& controller);
+  ~FileSession();  // takes its hooks back from the controller
   FileSession(const FileSession&) = delete;
   FileSession& operator=(const FileSession&) = delete;
 
