@@ -8,6 +8,7 @@
 #include "output/picture_files.h"
 #include "output/svg_writer.h"
 #include "output/wmf_writer.h"
+#include "render/fim.h"
 #include "render/renderer.h"
 #include "render/units.h"
 #include "twod/aztec/builder.h"
@@ -439,8 +440,8 @@ void Controller::BuildSymbol() {
 }
 
 void Controller::DrawFim(int pattern) {
-  (void)pattern;
-  applyOutcome(render::BuildOutcome::ownMessage("Facing identification marks are not available in this build."));
+  if (run_.Reinitialising) return;
+  applyOutcome(render::drawFim(s_, pattern));
 }
 
 void Controller::applyOutcome(const render::BuildOutcome& outcome) {

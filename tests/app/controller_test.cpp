@@ -266,3 +266,16 @@ TEST(NewConfiguration, CancelledSavePromptChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fim, DrawsThePatternAndKeepsTheSymbology) {
+  ControllerFixture f;
+  f.controller.SelectSymbology(12);
+  f.controller.DrawFim(1);
+  EXPECT_TRUE(f.clipboard.picture);
+  EXPECT_TRUE(f.controller.state().SymbolValid);
+  EXPECT_EQ(f.settings().Symbology, 12);
+}
+
+}  // namespace
