@@ -141,7 +141,7 @@ class Reader {
       if (j >= in_.size() || in_[j] == '\n' || (in_[j] == '\r' && j + 1 < in_.size() && in_[j + 1] == '\n') ||
           (in_[j] == '\r' && j + 1 == in_.size())) {
         pos_ = i + 1;
-        line();  // the line end
+        if (pos_ < in_.size()) line();  // the line end; the last line may have none
         return out;
       }
       break;
