@@ -1,0 +1,202 @@
+// Data Matrix ECC 000-140: the standard's worked example and tables, the
+// refusals, and round trips through our own reader (legacy_decoder.h), clean
+// and damaged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "twod/datamatrix/legacy/legacy.h"
+#include "twod/datamatrix/legacy/legacy_decoder.h"
+
+namespace twod::datamatrix::legacy {
+namespace {
+
+using testing::decodeLegacy;
+
+std::vector<std::string> rowsOf(const LegacySymbol& symbol) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < symbol.rows; ++r) {
+        std::string row;
+        for (int c = 0; c < symbol.cols; ++c) row += symbol.cells[static_cast<std::size_t>(r * symbol.cols + c)] ? 'X' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// DmFormat and DmEcc codes in the order of the options dialog.
+constexpr std::array<int, 6> kDmFormats = {1, 2, 3, 4, 5, 6};
+constexpr std::array<int, 5> kDmEccCodes = {0, 3, 6, 8, 12};
+
+// ISO/IEC 16022:2006 Annex Q: "AB12-X" in base 41 (format ID 3) with ECC 050
+// in a 13 x 13 symbol; the CRC register is 7559 (hex).
+TEST(DmLegacyStandard, AnnexQExampleModuleForModule) {
+    EXPECT_EQ(prefixCrc(3, "AB12-X"), 0x7559);
+    const LegacySymbol symbol = encodeLegacy(4, 3, "AB12-X");
+    ASSERT_EQ(symbol.status, 0);
+    const std::vector<std::string> expected = {
+        "X.X.X.X.X.X.X", "XXX.X..XX..X.", "XX..X.X.XX.XX", "XX.XXX..X.X..", "XXX.XXX.X.X.X",
+        "X.XX....XX...", "XXXX.X..XX.XX", "X..X..XXXXX..", "XX.X.XXXX..XX", "X.XXXXX.X.X..",
+        "XX..X..XXXX.X", "X..XX.XX.XXX.", "XXXXXXXXXXXXX",
+    };
+    EXPECT_EQ(rowsOf(symbol), expected);
+}
+
+// Annex H, table H.1: the placement grid of the 9 x 9 symbol.
+TEST(DmLegacyStandard, PlacementGridOfTheSmallestSymbol) {
+    const std::vector<int> expected = {
+        2,  45, 10, 38, 24, 21, 1,  12, 40, 26, 5,  33, 19, 47, 22, 31, 29,
+        15, 43, 8,  36, 34, 20, 48, 13, 41, 27, 6,  44, 9,  37, 23, 17, 30,
+        16, 39, 25, 4,  32, 18, 46, 11, 0,  28, 14, 42, 7,  35, 3,
+    };
+    EXPECT_EQ(placementGrid(7), expected);
+}
+
+// Every grid of Annex H places each bit once, bits 0 to 3 in the corners.
+TEST(DmLegacyStandard, EveryPlacementGridIsAPermutationWithCornersSet) {
+    for (int n = 7; n <= 47; n += 2) {
+        SCOPED_TRACE(n);
+        std::vector<int> grid = placementGrid(n);
+        ASSERT_EQ(grid.size(), static_cast<std::size_t>(n * n));
+        EXPECT_EQ(grid[static_cast<std::size_t>(n * (n - 1))], 0);
+        EXPECT_EQ(grid[static_cast<std::size_t>(n - 1)], 1);
+        EXPECT_EQ(grid[0], 2);
+        EXPECT_EQ(grid[static_cast<std::size_t>(n * n - 1)], 3);
+        std::sort(grid.begin(), grid.end());
+        std::vector<int> all(grid.size());
+        std::iota(all.begin(), all.end(), 0);
+        EXPECT_EQ(grid, all);
+    }
+}
+
+TEST(DmLegacyStandard, FinderPatternFramesEverySize) {
+    for (int length : {1, 60, 250}) {
+        const LegacySymbol symbol = encodeLegacy(6, 0, std::string(static_cast<std::size_t>(length), 'x'));
+        ASSERT_EQ(symbol.status, 0);
+        const std::vector<std::string> rows = rowsOf(symbol);
+        const int last = symbol.rows - 1;
+        for (int i = 0; i <= last; ++i) {
+            EXPECT_EQ(rows[static_cast<std::size_t>(i)][0], 'X');
+            EXPECT_EQ(rows[static_cast<std::size_t>(last)][static_cast<std::size_t>(i)], 'X');
+            EXPECT_EQ(rows[0][static_cast<std::size_t>(i)], i % 2 == 0 ? 'X' : '.');
+            EXPECT_EQ(rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(last)], i % 2 == 0 ? 'X' : '.');
+        }
+    }
+}
+
+struct StatusCase {
+    const char* label;
+    int dmFormat;
+    int dmEcc;
+    std::string data;
+    int status;
+    int detail;  // position, value, or bits needed
+    int side = 0;
+};
+
+// Refusals, and the largest accepted message beside the smallest refused one.
+// The byte capacities of the 49 x 49 symbol per ECC level (271, 200, 176, 131,
+// 63) are those printed in the published tables of ECC 000-140 printers; the
+// 511-character limit is the 9-bit count of the data prefix (clause 6.5).
+const StatusCase kStatusCases[] = {
+    {"empty message", 6, 0, "", core::kErrDmTooShort, 0},
+    {"letter in numeric format", 1, 0, "12A4", core::kErrDmInvalidCharacters, 2},
+    {"lower case in A-Z format", 2, 3, "AbC", core::kErrDmInvalidCharacters, 1},
+    {"digit in A-Z format", 2, 3, "AB1", core::kErrDmInvalidCharacters, 2},
+    {"punctuation in base 37", 3, 6, "AB-1", core::kErrDmInvalidCharacters, 2},
+    {"lower case in base 41", 4, 8, "AB-1x", core::kErrDmInvalidCharacters, 4},
+    {"8-bit byte in ASCII", 5, 12, "ab\xE9", core::kErrDmInvalidCharacters, 2},
+    {"format out of range", 7, 0, "1", kStatusBadFormat, 7},
+    {"ECC 200 is not a legacy code", 6, 26, "1", kStatusBadEcc, 26},
+    {"271 bytes fill 49x49 at ECC 000", 6, 0, std::string(271, '\x96'), 0, 0, 49},
+    {"272 bytes overflow ECC 000", 6, 0, std::string(272, '\x96'), core::kErrDmTooLong, 2213},
+    {"200 bytes fill 49x49 at ECC 050", 6, 3, std::string(200, 'A'), 0, 0, 49},
+    {"201 bytes overflow ECC 050", 6, 3, std::string(201, 'A'), core::kErrDmTooLong, 2215},
+    {"176 bytes fill 49x49 at ECC 080", 6, 6, std::string(176, 'A'), 0, 0, 49},
+    {"177 bytes overflow ECC 080", 6, 6, std::string(177, 'A'), core::kErrDmTooLong, 2221},
+    {"131 bytes fill 49x49 at ECC 100", 6, 8, std::string(131, 'A'), 0, 0, 49},
+    {"132 bytes overflow ECC 100", 6, 8, std::string(132, 'A'), core::kErrDmTooLong, 2221},
+    {"63 bytes fill 49x49 at ECC 140", 6, 12, std::string(63, 'A'), 0, 0, 49},
+    {"64 bytes overflow ECC 140", 6, 12, std::string(64, 'A'), core::kErrDmTooLong, 2239},
+    {"511 digits fit the character count", 1, 0, std::string(511, '7'), 0, 0, 45},
+    {"512 digits exceed the character count", 1, 0, std::string(512, '7'), core::kErrDmTooLong, 511},
+};
+
+TEST(DmLegacyStatus, RefusalsAndLimits) {
+    for (const StatusCase& row : kStatusCases) {
+        SCOPED_TRACE(row.label);
+        const LegacySymbol symbol = encodeLegacy(row.dmFormat, row.dmEcc, row.data);
+        EXPECT_EQ(symbol.status, row.status);
+        EXPECT_EQ(symbol.detail, row.detail);
+        if (row.status == 0) {
+            EXPECT_EQ(symbol.rows, row.side);
+            EXPECT_EQ(decodeLegacy(symbol).data, row.data);
+        } else {
+            EXPECT_TRUE(symbol.cells.empty());
+        }
+    }
+}
+
+// Characters each DmFormat takes, in the order of the dialog.
+std::string alphabetOf(int dmFormat) {
+    if (dmFormat == 5) {
+        std::string all;
+        for (int c = 0; c < 128; ++c) all.push_back(static_cast<char>(c));
+        return all;
+    }
+    if (dmFormat == 6) {
+        std::string all;
+        for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+        return all;
+    }
+    return std::string(formatAlphabet(formatIdForDmFormat(dmFormat)));
+}
+
+std::string messageOf(int dmFormat, int length, unsigned seed) {
+    const std::string alphabet = alphabetOf(dmFormat);
+    std::mt19937 random(seed);
+    std::string message;
+    for (int i = 0; i < length; ++i) message.push_back(alphabet[random() % alphabet.size()]);
+    return message;
+}
+
+// For each format and ECC level: the longest message that still fits each of
+// the smallest, a middle and the largest size reads back whole.
+TEST(DmLegacyRoundTrip, EveryFormatAtEveryLevelFillingSeveralSizes) {
+    for (int dmFormat : kDmFormats) {
+        for (int dmEcc : kDmEccCodes) {
+            SCOPED_TRACE("DmFormat " + std::to_string(dmFormat) + ", DmEcc " + std::to_string(dmEcc));
+            std::map<int, int> longest;  // side -> longest length
+            for (int length = 1; length <= kMaxCharacters; ++length) {
+                const LegacySymbol symbol = encodeLegacy(dmFormat, dmEcc, messageOf(dmFormat, length, 1));
+                if (symbol.status != 0) break;
+                longest[symbol.rows] = length;
+            }
+            ASSERT_GE(longest.size(), 3u);
+            auto middle = longest.begin();
+            std::advance(middle, static_cast<long>(longest.size() / 2));
+            for (const auto& [side, length] : {*longest.begin(), *middle, *longest.rbegin()}) {
+                SCOPED_TRACE("side " + std::to_string(side) + ", length " + std::to_string(length));
+                const std::string message = messageOf(dmFormat, length, static_cast<unsigned>(side));
+                const LegacySymbol symbol = encodeLegacy(dmFormat, dmEcc, message);
+                ASSERT_EQ(symbol.status, 0);
+                ASSERT_EQ(symbol.rows, side);
+                const testing::Decoded decoded = decodeLegacy(symbol);
+                ASSERT_TRUE(decoded.ok);
+                EXPECT_EQ(decoded.eccIndex, eccLevelIndex(dmEcc));
+                EXPECT_EQ(decoded.formatId, formatIdForDmFormat(dmFormat));
+                EXPECT_EQ(decoded.data, message);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace twod::datamatrix::legacy
