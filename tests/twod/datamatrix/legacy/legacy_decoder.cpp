@@ -54,6 +54,7 @@ bool readRecord(const Bits& bits, Decoded& out) {
         }
     }
     if (prefixCrc(formatId, data) != crc) return false;
+    out.ok = true;
     out.formatId = formatId;
     out.data = std::move(data);
     return true;
@@ -77,7 +78,7 @@ bool sequentialDecode(const ConvolutionalCode& code, const Bits& received, int c
         std::array<std::uint32_t, 3> past;  // bit j: the line delayed by j + 1
         std::uint8_t input;
     };
-    constexpr std::size_t kNodeLimit = 1'500'000;
+    constexpr std::size_t kNodeLimit = 400'000;
     std::vector<Node> nodes;
     nodes.push_back({-1, 0, {}, 0});
     std::priority_queue<std::pair<double, int>> open;
@@ -119,6 +120,84 @@ bool sequentialDecode(const ConvolutionalCode& code, const Bits& received, int c
     return false;
 }
 
+
+// Viterbi decoder (hard decisions, Hamming metric) for the codes whose state
+// fits in 16 bits: ECC 050 (9 bits), ECC 100 (15) and ECC 140 (13). The
+// state holds each input line's last `memory` bits, line after line.
+bool viterbiDecode(const ConvolutionalCode& code, const Bits& received, int cycles, Bits& input) {
+    const int k = code.inputs;
+    const int n = code.outputs;
+    const int m = code.memory;
+    const int stateBits = k * m;
+    if (stateBits > 16) return false;
+    const std::uint32_t states = 1u << stateBits;
+    const std::uint32_t lineMask = (1u << m) - 1u;
+    const std::uint32_t choices = 1u << k;
+
+    std::vector<std::uint8_t> outputs(static_cast<std::size_t>(states * choices));
+    std::vector<std::uint32_t> next(static_cast<std::size_t>(states * choices));
+    for (std::uint32_t s = 0; s < states; ++s)
+        for (std::uint32_t u = 0; u < choices; ++u) {
+            std::uint32_t ns = 0;
+            std::uint8_t out = 0;
+            std::array<std::uint32_t, 3> reg{};
+            for (int line = 0; line < k; ++line) {
+                const std::uint32_t past = (s >> (line * m)) & lineMask;
+                reg[static_cast<std::size_t>(line)] = (past << 1) | ((u >> line) & 1u);
+                ns |= (reg[static_cast<std::size_t>(line)] & lineMask) << (line * m);
+            }
+            for (int o = 0; o < n; ++o) {
+                unsigned parity = 0;
+                for (int line = 0; line < k; ++line)
+                    parity ^= static_cast<unsigned>(std::popcount(reg[static_cast<std::size_t>(line)] &
+                                                                  code.taps[static_cast<std::size_t>(o)][static_cast<std::size_t>(line)]));
+                out = static_cast<std::uint8_t>(out | ((parity & 1u) << o));
+            }
+            outputs[s * choices + u] = out;
+            next[s * choices + u] = ns;
+        }
+
+    constexpr int kUnreached = 1 << 30;
+    std::vector<int> metric(states, kUnreached), fresh(states);
+    metric[0] = 0;
+    // dropped[t * states + ns]: the oldest bit of each line, shifted out on the way to ns.
+    std::vector<std::uint8_t> dropped(static_cast<std::size_t>(cycles) * states);
+    for (int t = 0; t < cycles; ++t) {
+        std::uint8_t got = 0;
+        for (int o = 0; o < n; ++o)
+            got = static_cast<std::uint8_t>(got | (received[static_cast<std::size_t>(t * n + o)] << o));
+        std::fill(fresh.begin(), fresh.end(), kUnreached);
+        for (std::uint32_t s = 0; s < states; ++s) {
+            if (metric[s] == kUnreached) continue;
+            std::uint8_t oldest = 0;
+            for (int line = 0; line < k; ++line)
+                oldest = static_cast<std::uint8_t>(oldest | (((s >> (line * m + m - 1)) & 1u) << line));
+            for (std::uint32_t u = 0; u < choices; ++u) {
+                const std::uint32_t ns = next[s * choices + u];
+                const int candidate = metric[s] + std::popcount(static_cast<unsigned>(outputs[s * choices + u] ^ got));
+                if (candidate < fresh[ns]) {
+                    fresh[ns] = candidate;
+                    dropped[static_cast<std::size_t>(t) * states + ns] = oldest;
+                }
+            }
+        }
+        metric.swap(fresh);
+    }
+    std::uint32_t state = static_cast<std::uint32_t>(std::min_element(metric.begin(), metric.end()) - metric.begin());
+    input.assign(static_cast<std::size_t>(cycles * k), 0);
+    for (int t = cycles - 1; t >= 0; --t) {
+        const std::uint8_t oldest = dropped[static_cast<std::size_t>(t) * states + state];
+        std::uint32_t previous = 0;
+        for (int line = 0; line < k; ++line) {
+            const std::uint32_t now = (state >> (line * m)) & lineMask;
+            input[static_cast<std::size_t>(t * k + line)] = static_cast<std::uint8_t>(now & 1u);
+            previous |= ((now >> 1) | (static_cast<std::uint32_t>((oldest >> line) & 1u) << (m - 1))) << (line * m);
+        }
+        state = previous;
+    }
+    return true;
+}
+
 }  // namespace
 
 Decoded decodeLegacy(const LegacySymbol& symbol) {
@@ -148,19 +227,22 @@ Decoded decodeLegacy(const LegacySymbol& symbol) {
     std::sort(candidates.begin(), candidates.end());
     for (const auto& [likeness, level] : candidates) {
         const auto ecc = static_cast<EccLevel>(level);
+        result.eccIndex = level;
         const std::size_t headerSize = eccHeader(ecc).size();
         Bits payload(bits.begin() + static_cast<std::ptrdiff_t>(headerSize), bits.end());
-        if (const ConvolutionalCode* code = convolutionalCode(ecc)) {
-            const int cycles = static_cast<int>(payload.size()) / code->outputs;
-            Bits input;
-            if (!sequentialDecode(*code, payload, cycles, input)) continue;
-            payload = std::move(input);
+        const ConvolutionalCode* code = convolutionalCode(ecc);
+        if (code == nullptr) {
+            if (readRecord(payload, result)) return result;
+            continue;
         }
-        if (readRecord(payload, result)) {
-            result.ok = true;
-            result.eccIndex = level;
+        // The stack decoder is quick on clean or lightly damaged symbols; where it
+        // gives up or reads a bad CRC, the Viterbi decoder has the last word.
+        const int cycles = static_cast<int>(payload.size()) / code->outputs;
+        Bits input;
+        if (sequentialDecode(*code, payload, cycles, input) && readRecord(input, result)) return result;
+        if (code->inputs * code->memory <= 16 && viterbiDecode(*code, payload, cycles, input) &&
+            readRecord(input, result))
             return result;
-        }
     }
     return Decoded{};
 }

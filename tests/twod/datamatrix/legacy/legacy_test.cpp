@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <numeric>
@@ -196,6 +197,85 @@ TEST(DmLegacyRoundTrip, EveryFormatAtEveryLevelFillingSeveralSizes) {
             }
         }
     }
+}
+
+
+// Damage as Annex G rates each level: a square blot covering the stated share
+// of the data area (2.8 %, 5.5 %, 12.6 %, 25 % for ECC 050 to 140), dark or
+// light, swept over the symbol; and scattered module inversions over half that
+// share (a blot inverts about half the modules it covers). The rating is no
+// guarantee for every placement of the damage, so nearly all (90 %) must read;
+// none may read as a wrong message.
+struct DamageCase {
+    const char* label;
+    int dmEcc;
+    double share;
+    int length;  // bytes of format 6
+};
+
+const DamageCase kDamageCases[] = {
+    {"ECC 050 small", 3, 0.028, 8},    {"ECC 050 large", 3, 0.028, 150},
+    {"ECC 080 small", 6, 0.055, 8},    {"ECC 080 large", 6, 0.055, 120},
+    {"ECC 100 small", 8, 0.126, 8},    {"ECC 100 large", 8, 0.126, 100},
+    {"ECC 140 small", 12, 0.25, 8},    {"ECC 140 large", 12, 0.25, 50},
+};
+
+TEST(DmLegacyDamage, EachLevelReadsThroughItsRatedDamage) {
+    for (const DamageCase& row : kDamageCases) {
+        SCOPED_TRACE(row.label);
+        const std::string message = messageOf(6, row.length, 5);
+        const LegacySymbol symbol = encodeLegacy(6, row.dmEcc, message);
+        ASSERT_EQ(symbol.status, 0);
+        const int n = symbol.rows - 2;
+        const int blot = static_cast<int>(std::ceil(std::sqrt(row.share * n * n)));
+        int tries = 0;
+        int reads = 0;
+        auto attempt = [&](const LegacySymbol& damaged) {
+            const testing::Decoded decoded = decodeLegacy(damaged);
+            ++tries;
+            if (!decoded.ok) return;
+            EXPECT_EQ(decoded.data, message);
+            ++reads;
+        };
+        constexpr int kSteps = 4;  // blot origins per axis, from edge to edge
+        for (int i = 0; i < kSteps; ++i)
+            for (int j = 0; j < kSteps; ++j) {
+                LegacySymbol damaged = symbol;
+                const int top = (n - blot) * i / (kSteps - 1);
+                const int left = (n - blot) * j / (kSteps - 1);
+                for (int r = top; r < top + blot; ++r)
+                    for (int c = left; c < left + blot; ++c)
+                        damaged.cells[static_cast<std::size_t>((r + 1) * symbol.cols + c + 1)] =
+                            static_cast<std::uint8_t>((i + j) % 2);
+                attempt(damaged);
+            }
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            LegacySymbol damaged = symbol;
+            std::mt19937 random(seed);
+            const auto flips = static_cast<int>(std::lround(row.share / 2 * n * n));
+            for (int f = 0; f < flips; ++f) {
+                const auto r = static_cast<int>(random() % static_cast<unsigned>(n)) + 1;
+                const auto c = static_cast<int>(random() % static_cast<unsigned>(n)) + 1;
+                damaged.cells[static_cast<std::size_t>(r * symbol.cols + c)] ^= 1u;
+            }
+            attempt(damaged);
+        }
+        EXPECT_GE(reads * 10, tries * 9) << reads << " of " << tries << " read";
+    }
+}
+
+// ECC 000 corrects nothing, but its CRC still tells a damaged symbol from a good one.
+TEST(DmLegacyDamage, Ecc000RefusesRatherThanMisreads) {
+    const LegacySymbol symbol = encodeLegacy(2, 0, "HELLO WORLD");
+    ASSERT_EQ(symbol.status, 0);
+    ASSERT_TRUE(decodeLegacy(symbol).ok);
+    const int n = symbol.rows - 2;
+    const std::vector<int> grid = placementGrid(n);
+    // The module holding bit 7 + 12, inside the CRC of the data prefix.
+    const auto at = static_cast<int>(std::find(grid.begin(), grid.end(), 19) - grid.begin());
+    LegacySymbol damaged = symbol;
+    damaged.cells[static_cast<std::size_t>((at / n + 1) * symbol.cols + at % n + 1)] ^= 1u;
+    EXPECT_FALSE(decodeLegacy(damaged).ok);
 }
 
 }  // namespace
