@@ -50,6 +50,25 @@ TEST(DmLegacyStandard, AnnexQExampleModuleForModule) {
     EXPECT_EQ(rowsOf(symbol), expected);
 }
 
+std::vector<std::uint8_t> bitsOf(std::string_view text) {
+    std::vector<std::uint8_t> bits;
+    for (char c : text)
+        if (c == '0' || c == '1') bits.push_back(static_cast<std::uint8_t>(c - '0'));
+    return bits;
+}
+
+// Annex Q's intermediate streams: the data prefix and base-41 groups, then the
+// 24 cycles of the 4-3-3 code with its three flush cycles.
+TEST(DmLegacyStandard, AnnexQExampleStages) {
+    std::vector<std::uint8_t> unprotected;
+    int badPosition = -1;
+    ASSERT_TRUE(unprotectedBits(3, "AB12-X", unprotected, badPosition));
+    EXPECT_EQ(unprotected, bitsOf("00010 1001101010101110 011000000 0010010111101100111110 11111111110"));
+    EXPECT_EQ(protect(EccLevel::Ecc050, unprotected),
+              bitsOf("00001010101111111010101010100000 01000011011010000101000110000000"
+                     " 11101010100110101001100001001010"));
+}
+
 // Annex H, table H.1: the placement grid of the 9 x 9 symbol.
 TEST(DmLegacyStandard, PlacementGridOfTheSmallestSymbol) {
     const std::vector<int> expected = {
@@ -89,6 +108,56 @@ TEST(DmLegacyStandard, FinderPatternFramesEverySize) {
             EXPECT_EQ(rows[0][static_cast<std::size_t>(i)], i % 2 == 0 ? 'X' : '.');
             EXPECT_EQ(rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(last)], i % 2 == 0 ? 'X' : '.');
         }
+    }
+}
+
+// Symbols published by others, compared by a digest (64-bit FNV-1a over the
+// rows written as '0'/'1', top row first) of the published module matrix:
+// prints photographed or scanned from ECC 000-140 label printers, and symbols
+// cross-checked against such prints. Together with Annex Q they pin every
+// convolutional code and both ends of the size range.
+struct PublishedCase {
+    const char* label;
+    int dmFormat;
+    int dmEcc;
+    std::string data;
+    int side;  // requested symbol side, 0 for the smallest
+    std::uint64_t digest;
+};
+
+std::uint64_t digestOf(const LegacySymbol& symbol) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (std::uint8_t cell : symbol.cells) {
+        hash ^= static_cast<std::uint64_t>('0' + cell);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+std::string digits(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text.push_back(static_cast<char>('0' + (i + 1) % 10));
+    return text;
+}
+
+TEST(DmLegacyPublished, MatchesPublishedSymbols) {
+    const PublishedCase cases[] = {
+        {"ECC 080, byte 'A', 13x13 print", 6, 6, "A", 0, 0xb10beefcb8fa79b8u},
+        {"ECC 100, 'A' in base 27", 2, 8, "A", 0, 0x41e80ec2c1be6006u},
+        {"ECC 100, 'C' in base 27", 2, 8, "C", 0, 0x4752b0ac55140868u},
+        {"ECC 140, 'A' in base 27", 2, 12, "A", 0, 0xba2915c16b1fd004u},
+        {"ECC 140, 'C' in base 27", 2, 12, "C", 0, 0x382ec49820f293f8u},
+        {"ECC 000, 200 digits, 31x31 print", 1, 0, digits(200), 0, 0x54623c3d5206fe94u},
+        {"ECC 000, 300 digits, 35x35", 1, 0, digits(300), 0, 0x077f0b259c7c63b4u},
+        {"ECC 000, 400 digits, 41x41", 1, 0, digits(400), 0, 0x27db3928040c544bu},
+        {"ECC 000, bytes A\\\\B in a requested 23x23 print", 6, 0, "A\\\\B", 23, 0x93ff85f53eca0c0cu},
+    };
+    for (const PublishedCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        const LegacySymbol symbol = encodeLegacyAtSize(row.dmFormat, row.dmEcc, row.data, row.side);
+        ASSERT_EQ(symbol.status, 0);
+        EXPECT_EQ(digestOf(symbol), row.digest);
+        EXPECT_EQ(decodeLegacy(symbol).data, row.data);
     }
 }
 
