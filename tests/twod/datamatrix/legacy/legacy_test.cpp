@@ -269,7 +269,7 @@ TEST(DmLegacyRoundTrip, EveryFormatAtEveryLevelFillingSeveralSizes) {
 }
 
 
-// Damage as Annex G rates each level: a square blot covering the stated share
+// Damage as the standard rates each level: a square blot covering the stated share
 // of the data area (2.8 %, 5.5 %, 12.6 %, 25 % for ECC 050 to 140), dark or
 // light, swept over the symbol; and scattered module inversions over half that
 // share (a blot inverts about half the modules it covers). The rating is no
