@@ -1,0 +1,122 @@
+// Whole builds read back by a real decoder: every message must come out of
+// zxing-cpp as exactly the bytes that went in.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "core/errors.h"
+#include "twod/pdf417/pdf417_support.h"
+
+namespace {
+
+using core::BarCodeSettings;
+using twod::pdf417::BuildPdf417;
+
+std::string allBytes(int from, int to) {
+  std::string s;
+  for (int c = from; c <= to; ++c) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+std::string digits(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('0' + rng() % 10));
+  return s;
+}
+
+struct RoundTrip {
+  const char* label;
+  std::string message;
+  std::function<void(BarCodeSettings&)> configure;
+};
+
+void defaults(BarCodeSettings&) {}
+
+std::vector<RoundTrip> roundTrips() {
+  std::vector<RoundTrip> rows = {
+      {"upper case alpha", "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG", defaults},
+      {"lower case with alpha shifts", "the Quick brown Fox jumps over the lazy Dog", defaults},
+      {"mixed sub-mode", "0123&,:#-.$/+%*=^ 9", defaults},
+      {"punctuation shifts", ";<>@[\\]_`~!\"|()?{}'", defaults},
+      {"CR LF and TAB", "line one\r\nline two\tcolumn\r\n", defaults},
+      {"13 digits stay in text", "AB1234567890123CD", defaults},
+      {"14 digits switch to numeric", "AB12345678901234CD", defaults},
+      {"digit runs around two capitals", "12345678901234XY56789012345678", defaults},
+      {"digit runs around two other characters", "12345678901234x-56789012345678", defaults},
+      {"digit runs one character apart", "12345678901234+567890123456789", defaults},
+      {"digit run then control characters", "12345678901234\r\n\t\r\nAB", defaults},
+      {"1000 digits", digits(1000, 7), defaults},
+      {"bytes 128 to 255", allBytes(128, 255), defaults},
+      {"bytes 0 to 127", allBytes(0, 127), defaults},
+      {"NUL inside text", std::string("AB\0CD", 5), defaults},
+      {"single byte at the end", "Caf\xE9", defaults},
+      {"single byte alone", "\xE9", defaults},
+      {"auto without numeric runs", "ID 123456789012345678901234567890",
+       [](BarCodeSettings& s) { s.PdfCompaction = 1; }},
+      {"text mode", "Mixed Text, with: 42 punctuation!", [](BarCodeSettings& s) { s.PdfCompaction = 2; }},
+      {"binary mode 6 bytes", "ABCDEF", [](BarCodeSettings& s) { s.PdfCompaction = 3; }},
+      {"binary mode 7 bytes", "ABCDEFG", [](BarCodeSettings& s) { s.PdfCompaction = 3; }},
+      {"binary mode high bytes", allBytes(200, 255), [](BarCodeSettings& s) { s.PdfCompaction = 3; }},
+      {"numeric mode 123", "123", [](BarCodeSettings& s) { s.PdfCompaction = 4; }},
+      {"numeric mode 45 digits", digits(45, 3), [](BarCodeSettings& s) { s.PdfCompaction = 4; }},
+      {"numeric mode leading zeros", "000000000000000000000000000000000000000000000000007",
+       [](BarCodeSettings& s) { s.PdfCompaction = 4; }},
+      {"largest numeric message", digits(2710, 11),
+       [](BarCodeSettings& s) { s.PdfSecurityLevel = 0; }},
+      {"maximum rows mode", "MAXIMUM ROWS 12345", [](BarCodeSettings& s) {
+         s.PdfSizeMode = 1;
+         s.PdfMaxRows = 6;
+       }},
+      {"maximum columns mode", "Maximum columns", [](BarCodeSettings& s) {
+         s.PdfSizeMode = 2;
+         s.PdfMaxColumns = 2;
+       }},
+      {"aspect ratio 2", "Tall symbol", [](BarCodeSettings& s) { s.PdfAspectRatio = 2; }},
+      {"aspect ratio 0.1", "A wide symbol", [](BarCodeSettings& s) { s.PdfAspectRatio = 0.1; }},
+      {"vertical 90", "Turned to the left", [](BarCodeSettings& s) { s.Orientation = core::Orientation::Vertical90; }},
+      {"vertical 270", "Turned to the right",
+       [](BarCodeSettings& s) { s.Orientation = core::Orientation::Vertical270; }},
+      {"comment above with quiet zones", "With a comment", [](BarCodeSettings& s) {
+         s.Comment = "Comment";
+         s.QuietZones = true;
+       }},
+      {"comment below, turned", "Comment below", [](BarCodeSettings& s) {
+         s.Comment = "Comment";
+         s.CommentAbove = false;
+         s.Orientation = core::Orientation::Vertical90;
+       }},
+      {"bars 15 % narrower", "Narrow bars", [](BarCodeSettings& s) { s.BarWidthAdjust = 3; }},
+      {"bars 10 % wider", "Wide bars", [](BarCodeSettings& s) { s.BarWidthAdjust = 2 | core::kBarWidthGainBit; }},
+      {"ANSI to OEM conversion", "Gr\xFC\xDF", [](BarCodeSettings& s) {
+         s.PdfCharacterSet = 1;
+         s.CharacterSet = 1;
+       }},
+  };
+  for (int level = 0; level <= 8; ++level)
+    rows.push_back({"", "Security level " + std::to_string(level),
+                    [level](BarCodeSettings& s) { s.PdfSecurityLevel = level; }});
+  for (int pct : {0, 50, 99})
+    rows.push_back({"", "Automatic level " + std::to_string(pct),
+                    [pct](BarCodeSettings& s) { s.PdfOverheadPercent = pct; }});
+  return rows;
+}
+
+TEST(Pdf417RoundTrip, EveryMessageDecodesToItsBytes) {
+  for (const RoundTrip& row : roundTrips()) {
+    SCOPED_TRACE(*row.label ? row.label : row.message.c_str());
+    BarCodeSettings s;
+    row.configure(s);
+    const render::BuildOutcome out = BuildPdf417(s, row.message, pdf417test::installedTable());
+    ASSERT_TRUE(out.built()) << "error " << out.errorCode;
+    const testsupport::Decoded d = pdf417test::readBack(out.picture);
+    ASSERT_TRUE(d.ok);
+    std::string expected = row.message;
+    if (s.PdfCharacterSet == 1 && s.CharacterSet == 1) expected = "Gr\x81\xE1";  // ü and ß in code page 437
+    EXPECT_EQ(d.bytes, expected);
+  }
+}
+
+}  // namespace
