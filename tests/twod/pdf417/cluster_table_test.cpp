@@ -10,6 +10,7 @@
 // codewords (the check words are linear in the data over GF(929)).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <filesystem>
@@ -70,6 +71,19 @@ TEST(Pdf417ClusterTable, IsFoundBesideTheProgram) {
   // Within a cluster every codeword has its own pattern.
   for (const auto& cluster : pdf417test::installedTable().patterns)
     EXPECT_EQ(std::set<std::string>(cluster.begin(), cluster.end()).size(), cluster.size());
+}
+
+TEST(Pdf417ClusterTable, BuildsUseTheProcessTable) {
+  // Loaded lazily from beside the program, or the one the controller installs.
+  const core::BarCodeSettings s;
+  const auto reference = BuildPdf417(s, "ABC", pdf417test::installedTable()).picture.records;
+  EXPECT_EQ(BuildPdf417(s, "ABC").picture.records, reference);
+  auto reversed = std::make_shared<ClusterTable>(pdf417test::installedTable());
+  std::reverse(reversed->patterns[0].begin(), reversed->patterns[0].end());
+  installClusterTable(reversed);
+  EXPECT_NE(BuildPdf417(s, "ABC").picture.records, reference);
+  installClusterTable(nullptr);  // back to the file
+  EXPECT_EQ(BuildPdf417(s, "ABC").picture.records, reference);
 }
 
 // Byte compaction: 5 codewords are one 48-bit number, 6 bytes.

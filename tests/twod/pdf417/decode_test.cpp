@@ -2,6 +2,7 @@
 // zxing-cpp as exactly the bytes that went in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -90,6 +91,22 @@ std::vector<RoundTrip> roundTrips() {
        }},
       {"bars 15 % narrower", "Narrow bars", [](BarCodeSettings& s) { s.BarWidthAdjust = 3; }},
       {"bars 10 % wider", "Wide bars", [](BarCodeSettings& s) { s.BarWidthAdjust = 2 | core::kBarWidthGainBit; }},
+      {"truncated", "Truncated symbol 12345678901234567", [](BarCodeSettings& s) { s.PdfTruncated = 1; }},
+      {"truncated, one column, turned", "Truncated and turned", [](BarCodeSettings& s) {
+         s.PdfTruncated = 1;
+         s.PdfSizeMode = 2;
+         s.PdfMaxColumns = 1;
+         s.Orientation = core::Orientation::Vertical270;
+       }},
+      {"truncated, quiet zones, level 5", "Truncated with quiet zones", [](BarCodeSettings& s) {
+         s.PdfTruncated = 1;
+         s.QuietZones = true;
+         s.PdfSecurityLevel = 5;
+       }},
+      {"largest symbol, 90 rows", digits(1400, 5), [](BarCodeSettings& s) {
+         s.PdfSizeMode = 1;
+         s.PdfMaxRows = 90;
+       }},
       {"ANSI to OEM conversion", "Gr\xFC\xDF", [](BarCodeSettings& s) {
          s.PdfCharacterSet = 1;
          s.CharacterSet = 1;
@@ -117,6 +134,48 @@ TEST(Pdf417RoundTrip, EveryMessageDecodesToItsBytes) {
     if (s.PdfCharacterSet == 1 && s.CharacterSet == 1) expected = "Gr\x81\xE1";  // ü and ß in code page 437
     EXPECT_EQ(d.bytes, expected);
   }
+}
+
+// Random messages and settings, including values outside the dialog's
+// ranges: the builder never crashes or hangs, refuses only with its own
+// codes, and what it builds reads back.
+TEST(Pdf417RoundTrip, RandomInputsBuildOrRefuseCleanly) {
+  std::mt19937 rng(15438);
+  int decoded = 0;
+  for (int i = 0; i < 400; ++i) {
+    SCOPED_TRACE(i);
+    BarCodeSettings s;
+    s.PdfCompaction = static_cast<int>(rng() % 5);
+    s.PdfSecurityLevel = static_cast<int>(rng() % 12) - 1;
+    s.PdfOverheadPercent = static_cast<int>(rng() % 100);
+    s.PdfSizeMode = static_cast<int>(rng() % 3);
+    s.PdfMaxRows = static_cast<int>(rng() % 100) - 5;
+    s.PdfMaxColumns = static_cast<int>(rng() % 40) - 5;
+    s.PdfTruncated = static_cast<int>(rng() % 2);
+    s.PdfAspectRatio = (static_cast<int>(rng() % 400) - 50) / 100.0;
+    s.Orientation = static_cast<core::Orientation>(rng() % 3);
+    s.PdfCharacterSet = static_cast<int>(rng() % 3);
+    s.CharacterSet = static_cast<int>(rng() % 2);
+    std::string m;
+    const std::size_t len = i % 50 == 0 ? 3000 + rng() % 100 : rng() % 300;
+    const int kind = static_cast<int>(rng() % 3);
+    for (std::size_t j = 0; j < len; ++j)
+      m.push_back(kind == 0 ? static_cast<char>(rng() % 256)
+                  : kind == 1 ? static_cast<char>('0' + rng() % 10)
+                              : "AZaz09 ,.\r\n\t\x80\xff"[rng() % 14]);
+    const render::BuildOutcome out = BuildPdf417(s, m, pdf417test::installedTable());
+    if (!out.built()) {
+      const std::vector<int> refusals = {19, 20, 21, 24, 25, 26, 27, 28};
+      EXPECT_NE(std::find(refusals.begin(), refusals.end(), out.errorCode), refusals.end()) << out.errorCode;
+      continue;
+    }
+    if (decoded >= 40 || s.PdfCharacterSet + s.CharacterSet != 0) continue;
+    ++decoded;
+    const testsupport::Decoded d = pdf417test::readBack(out.picture);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, m);
+  }
+  EXPECT_GT(decoded, 10);
 }
 
 }  // namespace
