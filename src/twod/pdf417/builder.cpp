@@ -109,7 +109,7 @@ render::BuildOutcome BuildPdf417(const core::BarCodeSettings& s, const std::stri
       rowPatterns(sequence, size.rows, size.columns, level, request.truncated, table);
   BuildOutcome out = drawRows(s, rows, mw, mh);
   out.aspectCandidates = size.aspectCandidates;
-  if (s.PdfShowCodewords && out.built()) out.supplement = codewordDisplay(sequence);
+  if (s.PdfShowCodewords) out.supplement = codewordDisplay(sequence);
   return out;
 }
 

@@ -61,10 +61,21 @@ SizeRequest request(int total, SizeMode mode, int maxRows = 90, int maxColumns =
   return q;
 }
 
+// Modules of 1 x 16440 make the 3 x 4 and 4 x 3 ratios the whole numbers
+// 3 x 16440 / 137 = 360 and 4 x 16440 / 120 = 548.
+SizeRequest exactRatios(double aspect) {
+  SizeRequest q = request(10, SizeMode::AspectRatio, 90, 30, aspect);
+  q.moduleWidth = 1;
+  q.moduleHeight = 16440;
+  return q;
+}
+
 TEST(Pdf417Layout, SizeModes) {
   const SizeCase cases[] = {
       {"aspect 0.1 takes 4 x 3 (0.099)", request(10, SizeMode::AspectRatio, 90, 30, 0.1), 4, 3, 0},
       {"aspect 0.2 takes 5 x 2 (0.144)", request(10, SizeMode::AspectRatio, 90, 30, 0.2), 5, 2, 0},
+      {"target exactly between two candidates: fewer rows win", exactRatios(454), 3, 4, 0},
+      {"target just past the middle", exactRatios(454.5), 4, 3, 0},
       {"aspect search limited by maximum rows", request(10, SizeMode::AspectRatio, 4, 30, 0.5), 4, 3, 0},
       {"aspect search finds nothing: error 26", request(100, SizeMode::AspectRatio, 3, 30), 0, 0, 26},
       {"maximum rows 90 with 100 codewords", request(100, SizeMode::MaximumRows), 50, 2, 0},
@@ -192,6 +203,30 @@ TEST(Pdf417Layout, BuildRefusals) {
     EXPECT_FALSE(out.built());
     EXPECT_EQ(out.errorCode, c.error);
   }
+}
+
+TEST(Pdf417Layout, RefusalTextsAreShownExactly) {
+  const std::pair<int, const char*> texts[] = {
+      {19, "Bar Code Message is too large! Please Re-Enter."},
+      {20, "Bar code message is too large or selected security level is too high!  Please re-enter bar code text "
+           "or set PDF security level to a lower value."},
+      {21, "Bar code message contains invalid characters!  Please re-enter bar code text or change the PDF417 "
+           "data compression mode."},
+      {23, "Module Height or Width values exceed system limits!  Please enter smaller values for these "
+           "parameters."},
+      {24, "Maximum number of rows specified is too small to generate a bar code!  Please enter a larger values "
+           "for this parameter."},
+      {25, "Maximum number of columns specified is too small to generate a bar code!  Please enter a larger "
+           "values for this parameter."},
+      {26, "Maximum number of rows or columns specified is too small to produce a bar code for the data "
+           "entered!  Please enter larger values for these parameters in the PDF417 Options menu or reduce the "
+           "PDF417 Security Level or reduce the size of the bar code message."},
+      {27, "Missing or invalid bar code message. Please re-enter bar code message text."},
+      {28, "Invalid or Missing PDF417 Aspect Ratio! Aspect Ratio Must Be Greater Than Zero. Please Re-Enter."},
+      {29, "Invalid or Missing PDF417 Module Width! Module Width Must Be Greater Than Zero. Please Re-Enter."},
+      {30, "Invalid or Missing PDF417 Module Height! Module Height Must Be Greater Than Zero. Please Re-Enter."},
+  };
+  for (const auto& [code, text] : texts) EXPECT_EQ(core::composeErrorText(code), text) << code;
 }
 
 TEST(Pdf417Layout, LargestAcceptedSizesBuild) {
