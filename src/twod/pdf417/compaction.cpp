@@ -21,6 +21,11 @@ constexpr std::string_view kPunctuation = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'"sv
 
 enum class SubMode { Alpha, Lower, Mixed, Punctuation, ByteShift };
 
+// Lower first, so that space (in Alpha, Lower and Mixed alike) is found there.
+constexpr std::array<std::pair<SubMode, std::string_view>, 4> kLookupOrder = {
+    {{SubMode::Lower, kLower}, {SubMode::Alpha, kAlpha}, {SubMode::Mixed, kMixed},
+     {SubMode::Punctuation, kPunctuation}}};
+
 constexpr int kLatchLower = 27;  // also the alpha shift from Lower
 constexpr int kLatchMixed = 28;  // also the alpha latch from Mixed
 constexpr int kShiftPunctuation = 29;  // also the pad value
@@ -88,10 +93,7 @@ CompactionResult compactText(std::string_view text, bool byteShiftAllowed) {
     const char c = text[i];
     SubMode target = SubMode::ByteShift;
     int v = 0;
-    const std::array<std::pair<SubMode, std::string_view>, 4> tables = {
-        {{SubMode::Lower, kLower}, {SubMode::Alpha, kAlpha}, {SubMode::Mixed, kMixed},
-         {SubMode::Punctuation, kPunctuation}}};
-    for (const auto& [mode, table] : tables) {
+    for (const auto& [mode, table] : kLookupOrder) {
       const std::size_t at = table.find(c);
       if (at != std::string_view::npos) {
         target = mode;
