@@ -100,6 +100,57 @@ TEST(Pdf417Layout, SizeModes) {
   }
 }
 
+// Rows of a peer encoder's symbol (zint 2.11 --dump, one hex line per row,
+// modules packed high bit first) as width strings.
+std::vector<std::string> peerRows(const std::vector<std::string>& hexRows, int moduleCount) {
+  std::vector<std::string> rows;
+  for (const std::string& hex : hexRows) {
+    std::string bits;
+    for (std::size_t i = 0; i < hex.size(); ++i) {
+      if (hex[i] == ' ') continue;
+      const int nibble = std::stoi(hex.substr(i, 1), nullptr, 16);
+      for (int b = 3; b >= 0; --b) bits.push_back((nibble >> b) & 1 ? '1' : '0');
+    }
+    bits.resize(static_cast<std::size_t>(moduleCount));
+    std::string widths;
+    for (std::size_t i = 0; i < bits.size();) {
+      std::size_t j = i;
+      while (j < bits.size() && bits[j] == bits[i]) ++j;
+      widths.push_back(static_cast<char>('0' + (j - i)));
+      i = j;
+    }
+    rows.push_back(widths);
+  }
+  return rows;
+}
+
+TEST(Pdf417Layout, RowsMatchAPeerEncoderModuleForModule) {
+  // zint -b 55 (and -b 56, truncated) --cols=2 --secure=2 -d "PDF417"
+  const std::vector<std::string> full = {
+      "FF 54 7D 5F 35 18 1D D9 8F 57 87 F4 52", "FF 54 7D 46 34 38 9E 8A 0F 52 07 F4 52",
+      "FF 54 75 7E 2C CF 18 F9 2D 47 C7 F4 52", "FF 54 6B CF B1 13 18 68 2A F3 C7 F4 52",
+      "FF 54 6B 84 39 87 59 3C 6F 5C E7 F4 52", "FF 54 7A F4 27 D8 5D 8B EF 5E 17 F4 52",
+      "FF 54 74 EF A6 32 10 BB 8D 3B C7 F4 52"};
+  const std::vector<std::string> truncated = {
+      "FF 54 7D 5F 35 18 1D D9 88", "FF 54 7D 46 34 38 9E 8A 08", "FF 54 75 7E 2C CF 18 F9 28",
+      "FF 54 6B CF B1 13 18 68 28", "FF 54 6B 84 39 87 59 3C 68", "FF 54 7A F4 27 D8 5D 8B E8",
+      "FF 54 74 EF A6 32 10 BB 88"};
+  const CompactionResult data = compact("PDF417", Compaction::AutoNumeric);
+  ASSERT_TRUE(data.ok());
+  const int total = static_cast<int>(data.codewords.size()) + 1 + checkWordCount(2);
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "truncated" : "full");
+    SizeRequest q = request(total, SizeMode::MaximumColumns, 90, 2);
+    q.truncated = cut;
+    const SizeChoice size = chooseSize(q);
+    ASSERT_EQ(size.rows, 7);
+    ASSERT_EQ(size.columns, 2);
+    const Codewords sequence = assembleCodewords(data.codewords, 7, 2, 2);
+    EXPECT_EQ(rowPatterns(sequence, 7, 2, 2, cut, pdf417test::installedTable()),
+              peerRows(cut ? truncated : full, cut ? 17 * 4 + 1 : 17 * 6 + 1));
+  }
+}
+
 TEST(Pdf417Layout, TruncatedSymbolsUseTwoNonDataColumns) {
   const SizeChoice choice = chooseSize(request(10, SizeMode::AspectRatio, 90, 30, 0.5, true));
   // 3 x 4: 231 / (26 x 103); 4 x 3: 308 / (26 x 86); 5 x 2: 385 / (26 x 69); 10 x 1: 770 / (26 x 52).
