@@ -54,6 +54,8 @@ std::vector<RoundTrip> roundTrips() {
       {"bytes 0 to 127", allBytes(0, 127), defaults},
       {"NUL inside text", std::string("AB\0CD", 5), defaults},
       {"single byte at the end", "Caf\xE9", defaults},
+      {"byte shifts after odd and even counts, in Lower", "Aa\x01" "bcdefg\x02hijklm\x83nopqrs", defaults},
+      {"byte shift in Mixed", "12\x84" "345,6789", defaults},
       {"single byte alone", "\xE9", defaults},
       {"auto without numeric runs", "ID 123456789012345678901234567890",
        [](BarCodeSettings& s) { s.PdfCompaction = 1; }},
