@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the fixed benchmark data: one message per line, seeded, so every run
+and every implementation reads the same bytes.
+
+Usage: gen_data.py OUTDIR
+"""
+import os
+import random
+import sys
+
+SEED = 9
+
+# Printable ASCII without the characters that would split a message-file
+# entry or a command-language request (',', '"', '[', ']') or need quoting in
+# a shell; everything else of 0x20..0x7E appears.
+TEXT_ALPHABET = [chr(c) for c in range(0x20, 0x7F) if chr(c) not in ',"[]\'\\`$']
+
+
+def mixed_text(rng, length):
+    """Words of letters in both cases, runs of digits and punctuation: the
+    kind of text a label carries, so every compaction mode gets used."""
+    out = []
+    while len(out) < length:
+        kind = rng.random()
+        if kind < 0.45:
+            word = ''.join(rng.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(rng.randint(2, 9)))
+            if rng.random() < 0.3:
+                word = word.capitalize()
+            out.extend(word)
+        elif kind < 0.65:
+            out.extend(''.join(rng.choice('ABCDEFGHIJKLMNOPQRSTUVWXYZ') for _ in range(rng.randint(2, 6))))
+        elif kind < 0.85:
+            out.extend(str(rng.randint(0, 10 ** rng.randint(1, 12))))
+        else:
+            out.append(rng.choice(TEXT_ALPHABET))
+        out.append(' ' if rng.random() < 0.8 else rng.choice('-./:;'))
+    return ''.join(out[:length]).strip().ljust(length, 'x')
+
+
+def distinct_numbers(rng, count, digits):
+    seen = set()
+    while len(seen) < count:
+        seen.add(rng.randrange(10 ** (digits - 1), 10 ** digits))
+    values = sorted(seen)
+    rng.shuffle(values)
+    return values
+
+
+def write(path, lines):
+    with open(path, 'w', encoding='ascii', newline='\n') as f:
+        for line in lines:
+            assert '\n' not in line and '\r' not in line
+            f.write(line + '\n')
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    rng = random.Random(SEED)
+
+    prefixes = [''.join(rng.choice('ABCDEFGHIJKLMNOPQRSTUVWXYZ') for _ in range(3)) for _ in range(10000)]
+    code128 = [f'{p}-{n:08d}' for p, n in zip(prefixes, distinct_numbers(rng, 10000, 8))]
+    assert len(set(code128)) == 10000 and all(len(m) == 12 for m in code128)
+    write(os.path.join(out, 'code128.txt'), code128)
+
+    write(os.path.join(out, 'ean13.txt'), [str(n) for n in distinct_numbers(rng, 10000, 12)])
+    write(os.path.join(out, 'pdf417.txt'), [mixed_text(rng, 500) for _ in range(1000)])
+    write(os.path.join(out, 'datamatrix.txt'), [mixed_text(rng, 300) for _ in range(1000)])
+    write(os.path.join(out, 'aztec.txt'), [mixed_text(rng, 500) for _ in range(1000)])
+
+    # The largest symbol of each 2-D kind: lengths chosen so the symbol is at
+    # or near the top size (PDF417 ~900 of 928 codewords, Data Matrix
+    # 144 x 144, Aztec 32 layers).
+    write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1500)])
+    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1400)])
+    write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 1700)])
+
+
+if __name__ == '__main__':
+    main()
