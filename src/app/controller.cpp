@@ -1,6 +1,7 @@
 #include "app/controller.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -432,11 +433,15 @@ void Controller::BuildSymbol() {
       outcome = twod::datamatrix::BuildDataMatrix(s_);
       break;
     default:
-      linear::buildPatternTables(s_, tables_);
+      // The tables depend on the symbology alone: fill them when it changes.
+      if (s_.Symbology != tablesSymbology_ || s_.Symbology == 0) {
+        linear::buildPatternTables(s_, tables_);
+        tablesSymbology_ = s_.Symbology;
+      }
       outcome = render::RenderSymbol(s_, tables_, message, H, X);
       break;
   }
-  applyOutcome(outcome);
+  applyOutcome(std::move(outcome));
 }
 
 void Controller::DrawFim(int pattern) {
@@ -444,7 +449,7 @@ void Controller::DrawFim(int pattern) {
   applyOutcome(render::drawFim(s_, pattern));
 }
 
-void Controller::applyOutcome(const render::BuildOutcome& outcome) {
+void Controller::applyOutcome(render::BuildOutcome outcome) {
   if (outcome.messageRewritten) {
     s_.Message = outcome.rewrittenMessage;
     notify(Change::Message);
@@ -469,7 +474,7 @@ void Controller::applyOutcome(const render::BuildOutcome& outcome) {
     case render::BuildOutcome::Status::Built:
       break;
   }
-  picture_ = outcome.picture;
+  picture_ = std::move(outcome.picture);
   if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_);
   run_.SymbolWidth = outcome.symbolWidth;
   run_.SymbolHeight = outcome.symbolHeight;

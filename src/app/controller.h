@@ -139,7 +139,7 @@ class Controller {
 
  private:
   void rebuildIfValid();
-  void applyOutcome(const render::BuildOutcome& outcome);
+  void applyOutcome(render::BuildOutcome outcome);
   bool dimensionChecks();
   char separator() const { return run_.DecimalSeparator.empty() ? '.' : run_.DecimalSeparator[0]; }
 
@@ -147,6 +147,7 @@ class Controller {
   core::BarCodeSettings s_;
   core::RunState run_;
   linear::PatternTables tables_;
+  int tablesSymbology_ = -1;  // the symbology tables_ was filled for
   std::vector<std::function<void(Change)>> observers_;
 
   render::Picture picture_;
