@@ -1,7 +1,9 @@
 #include "render/picture.h"
 
 #include <algorithm>
-#include <map>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace render {
 
@@ -54,7 +56,13 @@ ResolvedPicture resolve(const Picture& picture) {
   out.extentY = picture.extentY;
   out.windowExtent = {picture.extentX, -picture.extentY};
   DeviceState state;
-  std::map<int, Record> objects;
+  // Live objects: handle and creation record. A picture holds a handful at a
+  // time, so a short list searched from the back beats a map.
+  std::vector<std::pair<int, const Record*>> objects;
+  const auto find = [&objects](int handle) {
+    return std::find_if(objects.rbegin(), objects.rend(), [handle](const auto& o) { return o.first == handle; });
+  };
+  out.shapes.reserve(picture.records.size());
 
   for (const Record& record : picture.records) {
     std::visit(
@@ -66,17 +74,21 @@ ResolvedPicture resolve(const Picture& picture) {
             out.windowExtent = r.extent;
           } else if constexpr (std::is_same_v<T, rec::CreatePen> || std::is_same_v<T, rec::CreateBrush> ||
                                std::is_same_v<T, rec::CreateFont>) {
-            objects[r.handle] = r;
+            if (auto it = find(r.handle); it != objects.rend())
+              it->second = &record;
+            else
+              objects.emplace_back(r.handle, &record);
           } else if constexpr (std::is_same_v<T, rec::SelectObject>) {
-            auto it = objects.find(r.handle);
-            if (it == objects.end()) return;
-            if (auto* p = std::get_if<rec::CreatePen>(&it->second)) {
+            const auto it = find(r.handle);
+            if (it == objects.rend()) return;
+            const Record* object = it->second;
+            if (auto* p = std::get_if<rec::CreatePen>(object)) {
               state.pen = p->pen;
               state.penNull = p->pen.style == kPenNull;
-            } else if (auto* b = std::get_if<rec::CreateBrush>(&it->second)) {
+            } else if (auto* b = std::get_if<rec::CreateBrush>(object)) {
               state.brush = b->brush;
               state.brushNull = false;
-            } else if (auto* f = std::get_if<rec::CreateFont>(&it->second)) {
+            } else if (auto* f = std::get_if<rec::CreateFont>(object)) {
               state.font = f->font;
             }
           } else if constexpr (std::is_same_v<T, rec::SelectStock>) {
@@ -89,7 +101,7 @@ ResolvedPicture resolve(const Picture& picture) {
               case StockObject::SystemFont: state.font = FontSpec{}; break;
             }
           } else if constexpr (std::is_same_v<T, rec::DeleteObject>) {
-            objects.erase(r.handle);
+            if (auto it = find(r.handle); it != objects.rend()) objects.erase(std::next(it).base());
           } else if constexpr (std::is_same_v<T, rec::Rectangle>) {
             DrawnRect d;
             d.rect = {std::min(r.rect.left, r.rect.right), std::max(r.rect.top, r.rect.bottom),

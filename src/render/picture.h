@@ -134,6 +134,9 @@ class PictureRecorder {
   void setTextAlign(unsigned flags) { add(rec::SetTextAlign{flags}); }
   void textOut(int x, int y, std::string text) { add(rec::TextOut{{x, y}, std::move(text)}); }
 
+  // Room for n more records, when the caller knows about how many follow.
+  void reserve(std::size_t n) { picture_.records.reserve(picture_.records.size() + n); }
+
   // Closes the recording into a picture with the given header extents.
   Picture finish(int extentX, int extentY);
 

@@ -151,6 +151,8 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
 
   Layout lay(s, static_cast<int>(W), static_cast<int>(T));
   PictureRecorder rec;
+  // One rectangle per element at most, the text runs and some 30 set-up records.
+  rec.reserve(pattern.size() + enc.text.size() + enc.supplement.size() + 32);
   rec.setWindowOrg(0, 0);
   const Point corner = vertical ? Point{static_cast<int>(T), static_cast<int>(-W)} : Point{static_cast<int>(W), static_cast<int>(-T)};
   if (T > SHRT_MAX) return BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(T));
