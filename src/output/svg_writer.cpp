@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "output/cp1252.h"
@@ -43,40 +45,53 @@ const FaceMetrics& metricsFor(std::string_view face) {
   return kSansMetrics;
 }
 
+// An output buffer written through a cursor: one capacity check per item,
+// then plain stores (std::string::append checks and copies per call).
 class SvgOut {
  public:
-  explicit SvgOut(std::size_t reserve) { s_.reserve(reserve); }
+  explicit SvgOut(std::size_t reserve) : buf_(std::make_unique_for_overwrite<char[]>(reserve)), size_(reserve) {}
 
   SvgOut& raw(std::string_view text) {
-    s_.append(text);
+    std::memcpy(room(text.size()), text.data(), text.size());
+    n_ += text.size();
+    return *this;
+  }
+  SvgOut& ch(char c) {
+    *room(1) = c;
+    ++n_;
     return *this;
   }
   SvgOut& num(long long v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    s_.append(buf, r.ptr);
+    char* p = room(24);
+    n_ = static_cast<std::size_t>(std::to_chars(p, p + 24, v).ptr - buf_.get());
     return *this;
   }
-  // Fixed point with at most three decimals, trailing zeros dropped.
+  // Fixed point with at most three decimals, trailing zeros dropped: the
+  // value rounded to thousandths, written as an integer and a fraction.
   SvgOut& real(double v) {
-    if (std::abs(v - std::round(v)) < 5e-4) return num(static_cast<long long>(std::llround(v)));
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-    char* end = r.ptr;
-    while (end > buf && end[-1] == '0') --end;
-    if (end > buf && end[-1] == '.') --end;
-    s_.append(buf, end);
+    if (!(std::abs(v) < 1e15)) return num(0);
+    const long long thousandths = std::llround(v * 1000);
+    const long long a = thousandths < 0 ? -thousandths : thousandths;
+    if (thousandths < 0) ch('-');
+    num(a / 1000);
+    if (long long frac = a % 1000; frac != 0) {
+      char digits[4] = {'.', static_cast<char>('0' + frac / 100), static_cast<char>('0' + frac / 10 % 10),
+                        static_cast<char>('0' + frac % 10)};
+      std::size_t len = 4;
+      while (digits[len - 1] == '0') --len;
+      raw(std::string_view(digits, len));
+    }
     return *this;
   }
   // A length of 0.001 cm as exact millimetres.
   SvgOut& millimetres(int units) {
     const long long a = std::llabs(static_cast<long long>(units));
-    if (units < 0) s_.push_back('-');
+    if (units < 0) ch('-');
     num(a / 100);
     if (const long long frac = a % 100; frac != 0) {
-      s_.push_back('.');
-      s_.push_back(static_cast<char>('0' + frac / 10));
-      if (frac % 10 != 0) s_.push_back(static_cast<char>('0' + frac % 10));
+      ch('.');
+      ch(static_cast<char>('0' + frac / 10));
+      if (frac % 10 != 0) ch(static_cast<char>('0' + frac % 10));
     }
     return raw("mm");
   }
@@ -84,32 +99,49 @@ class SvgOut {
     static constexpr char kHex[] = "0123456789abcdef";
     const unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
     const char text[7] = {'#', kHex[r >> 4], kHex[r & 15], kHex[g >> 4], kHex[g & 15], kHex[b >> 4], kHex[b & 15]};
-    s_.append(text, 7);
-    return *this;
+    return raw(std::string_view(text, 7));
   }
   // Windows-1252 text as escaped UTF-8 character data or attribute value.
   SvgOut& text(std::string_view cp1252) {
-    for (char ch : cp1252) {
-      const auto byte = static_cast<std::uint8_t>(ch);
+    for (char c : cp1252) {
+      const auto byte = static_cast<std::uint8_t>(c);
       switch (byte) {
-        case '&': s_.append("&amp;"); break;
-        case '<': s_.append("&lt;"); break;
-        case '>': s_.append("&gt;"); break;
-        case '"': s_.append("&quot;"); break;
-        case '\'': s_.append("&apos;"); break;
+        case '&': raw("&amp;"); break;
+        case '<': raw("&lt;"); break;
+        case '>': raw("&gt;"); break;
+        case '"': raw("&quot;"); break;
+        case '\'': raw("&apos;"); break;
         default:
-          if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
-            appendUtf8(s_, U'\uFFFD');  // not allowed in XML 1.0
-          else
-            appendUtf8(s_, cp1252ToCodePoint(byte));
+          if (byte >= 0x20 && byte < 0x80) {
+            ch(c);
+          } else {
+            std::string utf8;
+            if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+              appendUtf8(utf8, U'\uFFFD');  // not allowed in XML 1.0
+            else
+              appendUtf8(utf8, cp1252ToCodePoint(byte));
+            raw(utf8);
+          }
       }
     }
     return *this;
   }
-  std::string take() { return std::move(s_); }
+  std::string take() const { return std::string(buf_.get(), n_); }
 
  private:
-  std::string s_;
+  char* room(std::size_t k) {
+    if (n_ + k > size_) {
+      const std::size_t grown = std::max(2 * size_, n_ + k + 256);
+      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+      std::memcpy(bigger.get(), buf_.get(), n_);
+      buf_ = std::move(bigger);
+      size_ = grown;
+    }
+    return buf_.get() + n_;
+  }
+  std::unique_ptr<char[]> buf_;
+  std::size_t size_;
+  std::size_t n_ = 0;
 };
 
 struct Mapping {
@@ -145,10 +177,23 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
   out.raw("\"/>\n");
 }
 
-void writeText(SvgOut& out, const Mapping& m, const render::DrawnText& t) {
+// The metrics of the last face looked up: a picture's texts share one or two.
+struct FaceCache {
+  std::string face;
+  const FaceMetrics* metrics = nullptr;
+  const FaceMetrics& operator()(const std::string& name) {
+    if (metrics == nullptr || name != face) {
+      face = name;
+      metrics = &metricsFor(name);
+    }
+    return *metrics;
+  }
+};
+
+void writeText(SvgOut& out, const Mapping& m, const render::DrawnText& t, FaceCache& faces) {
   const render::FontSpec& f = t.font;
   const bool system = f.faceName.empty();
-  const FaceMetrics& fm = metricsFor(f.faceName);
+  const FaceMetrics& fm = faces(f.faceName);
   const double cellPerEm = (fm.ascent + fm.descent) / kUnitsPerEm;
   // Positive heights are cell heights, negative ones character (em) heights.
   double em = 0;
@@ -209,7 +254,7 @@ void writeText(SvgOut& out, const Mapping& m, const render::DrawnText& t) {
 
 std::string writeSvg(const render::Picture& picture) {
   const render::ResolvedPicture p = render::resolve(picture);
-  SvgOut out(512 + p.shapes.size() * 96);
+  SvgOut out(512 + p.shapes.size() * 128);
   const int ex = p.windowExtent.x, ey = p.windowExtent.y;
 
   out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -224,11 +269,12 @@ std::string writeSvg(const render::Picture& picture) {
       .raw("\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\" xml:space=\"preserve\">\n");
   if (ex != 0 && ey != 0) {
     const Mapping m{p.windowOrigin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
+    FaceCache faces;
     for (const auto& shape : p.shapes) {
       if (const auto* r = std::get_if<render::DrawnRect>(&shape))
         writeRect(out, m, *r);
       else
-        writeText(out, m, std::get<render::DrawnText>(shape));
+        writeText(out, m, std::get<render::DrawnText>(shape), faces);
     }
   }
   out.raw("</svg>\n");
