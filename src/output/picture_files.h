@@ -23,12 +23,13 @@ app::PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode
 std::vector<std::uint8_t> encodePicture(const render::Picture& picture, app::PictureFileKind kind,
                                         app::RasterService* raster, int dpiX, int dpiY);
 
-// Writes bytes to a temporary file in the path's folder, flushes it to disk
-// and renames it over the path, so the path holds either its old content or
-// all of the new. On failure the temporary file is removed, the old file is
+// Writes bytes to a temporary file in the path's folder and renames it over
+// the path, so the path holds either its old content or all of the new (the
+// file is not flushed to disk: see the .cpp). On failure the temporary file is removed, the old file is
 // untouched, false is returned and, when error is given, it receives the
 // system's reason.
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string* error = nullptr);
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
 
 }  // namespace output
