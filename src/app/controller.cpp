@@ -500,23 +500,24 @@ bool Controller::savePictureTo(const std::string& path) {
   if (path.empty() || picture_.empty()) return true;
   const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
   std::vector<std::uint8_t> bytes;
+  std::string svg;  // written as it is, not copied into bytes
   switch (kind) {
     case PictureFileKind::Wmf:
       bytes = output::writeWmf(picture_);
       break;
-    case PictureFileKind::Svg: {
-      const std::string svg = output::writeSvg(picture_);
-      bytes.assign(svg.begin(), svg.end());
+    case PictureFileKind::Svg:
+      svg = output::writeSvg(picture_);
       break;
-    }
     case PictureFileKind::Bmp:
     case PictureFileKind::Png:
       if (services_.raster) bytes = services_.raster->encode(picture_, kind, s_.PrinterDpiX, s_.PrinterDpiY);
       break;
   }
   std::string error;
-  if (bytes.empty()) error = "the picture could not be converted";
-  else if (output::writeFileAtomically(path, bytes, &error)) return true;
+  const void* data = svg.empty() ? static_cast<const void*>(bytes.data()) : svg.data();
+  const std::size_t size = svg.empty() ? bytes.size() : svg.size();
+  if (size == 0) error = "the picture could not be converted";
+  else if (output::writeFileAtomically(path, data, size, &error)) return true;
   ask({"Error Saving File: " + path + "\r\n" + error, "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
   return false;
 }
