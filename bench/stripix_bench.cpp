@@ -8,8 +8,6 @@
 // repetition, the peak resident memory of the process, and the bytes made
 // per symbol (a check that every implementation did the work). See
 // bench/README.md for the workloads and what each implementation runs.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -352,6 +350,15 @@ Run makeRun(const std::string& workloadName, const std::string& impl, const std:
   return {};
 }
 
+// The high-water mark of this process's own image (VmHWM); ru_maxrss would
+// also count the image of the process that started this one.
+long peakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -379,10 +386,8 @@ int main(int argc, char** argv) {
       perSymbol.push_back(took.count() / static_cast<double>(messages.size()));
     }
     std::sort(perSymbol.begin(), perSymbol.end());
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("%s %s min=%.3f median=%.3f peak_kb=%ld bytes=%zu n=%zu reps=%d\n", workload.c_str(), impl.c_str(),
-                perSymbol.front(), perSymbol[perSymbol.size() / 2], usage.ru_maxrss, bytes / messages.size(),
+                perSymbol.front(), perSymbol[perSymbol.size() / 2], peakKilobytes(), bytes / messages.size(),
                 messages.size(), repetitions);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s %s: %s\n", workload.c_str(), impl.c_str(), e.what());
