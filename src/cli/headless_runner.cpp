@@ -7,7 +7,7 @@
 #include "automation/file_session.h"
 #include "automation/interpreter.h"
 #include "platform/headless/headless_services.h"
-#include "platform/qt/raster_writer.h"
+#include "qt_module.h"
 #include "runner.h"
 
 namespace stripix {
@@ -39,7 +39,7 @@ int runHeadless(const RunOptions& options) {
   platform::StreamMessages messages(std::cerr, options.acceptPrompts);
   platform::InProcessClipboard clipboard;
   platform::NoPrinter printer(&messages);
-  platform::QtRasterService raster;
+  DeferredRasterService raster;  // Qt is loaded for the first raster file only
   app::PlatformServices services;
   services.messages = &messages;
   services.clipboard = &clipboard;

@@ -1,23 +1,23 @@
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <string>
 
+#include "qt_module.h"
 #include "runner.h"
-
-#ifdef STRIPIX_HAVE_GUI
-#include "ui/main_window.h"
-#endif
 
 namespace stripix {
 
 int runWindow(int argc, char** argv, const RunOptions& options) {
-#ifdef STRIPIX_HAVE_GUI
-  return ui::runMainWindow(argc, argv, options.configFile);
-#else
-  (void)argc;
-  (void)argv;
-  (void)options;
-  std::fputs("stripix: this build has no desktop window; use --exec (see --help)\n", stderr);
-  return 2;
-#endif
+  std::string error;
+  void* module = qtModule(&error);
+  auto entry = module != nullptr ? reinterpret_cast<RunWindowEntry>(::dlsym(module, kRunWindowSymbol)) : nullptr;
+  if (entry == nullptr) {
+    std::fprintf(stderr, "stripix: the desktop window needs %s: %s\n", kQtModuleName,
+                 error.empty() ? "entry point missing" : error.c_str());
+    return 2;
+  }
+  return entry(argc, argv, &options);
 }
 
 }  // namespace stripix

@@ -1,0 +1,40 @@
+// The Qt part of the program, built as a module (stripix-qt.so) that the
+// program loads only when it needs Qt: for the desktop window, and without
+// a window for the first raster (PNG, BMP) file. Runs that write metafiles
+// and SVG never load Qt, which keeps their start-up short and their memory
+// small (Qt's libraries alone take some 12 MB once loaded and relocated).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/services.h"
+#include "runner.h"
+
+namespace stripix {
+
+// The entry points the module exports, looked up by these names.
+inline constexpr char kQtModuleName[] = "stripix-qt.so";
+inline constexpr char kRunWindowSymbol[] = "stripix_qt_run_window";
+inline constexpr char kRasterServiceSymbol[] = "stripix_qt_raster_service";
+using RunWindowEntry = int (*)(int argc, char** argv, const RunOptions* options);
+using RasterServiceEntry = app::RasterService* (*)();
+
+// Loads the module once (beside the program, else in ../lib/stripix);
+// null with the reason in error when it cannot be loaded.
+void* qtModule(std::string* error = nullptr);
+
+// A raster service that loads the module on its first use; without the
+// module every encoding fails (empty bytes), as without a raster service.
+class DeferredRasterService : public app::RasterService {
+ public:
+  std::vector<std::uint8_t> encode(const render::Picture& picture, app::PictureFileKind kind, int dpiX,
+                                   int dpiY) override;
+
+ private:
+  app::RasterService* loaded_ = nullptr;
+  bool tried_ = false;
+};
+
+}  // namespace stripix
