@@ -8,6 +8,9 @@
 // repetition, the peak resident memory of the process, and the bytes made
 // per symbol (a check that every implementation did the work). See
 // bench/README.md for the workloads and what each implementation runs.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -359,6 +362,32 @@ long peakKilobytes() {
   return -1;
 }
 
+// The floor of the whole-process rows: the SVG bytes of every label, made
+// beforehand, written to one new file each (open, write, close) into an
+// emptied folder.
+int filesFloor(const std::vector<std::string>& messages, int repetitions, const std::string& dir) {
+  Ours ours(12, false);
+  std::vector<std::string> files;
+  for (const auto& m : messages) files.push_back(output::writeSvg(ours.build(m)));
+  std::vector<double> perLabel;
+  for (int r = 0; r < repetitions; ++r) {
+    for (std::size_t i = 0; i < files.size(); ++i) ::unlink(numberedPath(dir, i, "svg").c_str());
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const int fd = ::open(numberedPath(dir, i, "svg").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0 || ::write(fd, files[i].data(), files[i].size()) != static_cast<ssize_t>(files[i].size()) ||
+          ::close(fd) != 0)
+        throw std::runtime_error("cannot write in " + dir);
+    }
+    const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+    perLabel.push_back(took.count() / static_cast<double>(files.size()));
+  }
+  std::sort(perLabel.begin(), perLabel.end());
+  std::printf("labels floor min=%.3f median=%.3f peak_kb=%ld bytes=%zu n=%zu reps=%d\n", perLabel.front(),
+              perLabel[perLabel.size() / 2], peakKilobytes(), files.front().size(), files.size(), repetitions);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -371,6 +400,7 @@ int main(int argc, char** argv) {
   const std::string outDir = argc > 5 ? argv[5] : ".";
   try {
     const std::vector<std::string> messages = readLines(argv[3]);
+    if (workload == "labels") return filesFloor(messages, repetitions, outDir);
     const Run run = makeRun(workload, impl, messages, outDir);
     if (!run) {
       std::printf("%s %s n/a\n", workload.c_str(), impl.c_str());
@@ -379,7 +409,11 @@ int main(int argc, char** argv) {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < messages.size(); ++i) bytes += run(messages[i], i);  // warm-up, and a check
     std::vector<double> perSymbol;
+    const bool files = workload.size() > 4 && workload.compare(workload.size() - 4, 4, "-wmf") == 0;
     for (int r = 0; r < repetitions; ++r) {
+      // File workloads write new files each time, into an emptied folder.
+      for (std::size_t i = 0; files && i < messages.size(); ++i)
+        for (const char* extension : {"wmf", "emf"}) ::unlink(numberedPath(outDir, i, extension).c_str());
       const auto start = Clock::now();
       for (std::size_t i = 0; i < messages.size(); ++i) run(messages[i], i);
       const std::chrono::duration<double, std::micro> took = Clock::now() - start;
