@@ -14,6 +14,7 @@
 #include "twod/aztec/builder.h"
 #include "twod/datamatrix/builder.h"
 #include "twod/pdf417/builder.h"
+#include "twod/pdf417/cluster_table.h"
 
 namespace app {
 
@@ -94,7 +95,7 @@ void Controller::SelectSymbology(int id) {
     notify(Change::Symbology);
     return;
   }
-  if (id == kPdf417 && ensureClusterTable && !ensureClusterTable()) {
+  if (id == kPdf417 && !(ensureClusterTable ? ensureClusterTable() : loadClusterTable())) {
     notify(Change::Symbology);
     return;
   }
@@ -107,6 +108,28 @@ void Controller::SelectSymbology(int id) {
   refreshFields();
   notify(Change::Symbology);
   notify(Change::Message);
+}
+
+// The PDF417 bar patterns are read once a run, on the first selection of
+// PDF417; when the file is missing the user is asked for its path until it
+// reads or the question is cancelled.
+bool Controller::loadClusterTable() {
+  if (twod::pdf417::sharedClusterTable()) return true;
+  std::string path = twod::pdf417::defaultClusterTablePath();
+  for (;;) {
+    auto load = twod::pdf417::loadClusterTable(path);
+    if (load.ok()) {
+      twod::pdf417::installClusterTable(load.table);
+      return true;
+    }
+    for (int i = 0; i < 3; ++i) beep();
+    std::optional<std::string> answer;
+    if (services_.messages)
+      answer = services_.messages->askText(twod::pdf417::kClusterPromptTitle, twod::pdf417::kClusterPromptText,
+                                           load.path.empty() ? path : load.path);
+    if (!answer || answer->empty()) return false;
+    path = *answer;
+  }
 }
 
 // ---------------------------------------------------------------- fields

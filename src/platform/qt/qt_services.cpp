@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageLayout>
@@ -82,6 +84,15 @@ app::MessageAnswer QtMessages::show(const app::MessageBoxRequest& r) {
 }
 
 void QtMessages::beep() { QApplication::beep(); }
+
+std::optional<std::string> QtMessages::askText(const std::string& title, const std::string& prompt,
+                                               const std::string& proposed) {
+  bool ok = false;
+  const QString answer = QInputDialog::getText(parent_, fromAnsi(title), fromAnsi(prompt), QLineEdit::Normal,
+                                               QString::fromStdString(proposed), &ok);
+  if (!ok) return std::nullopt;
+  return answer.toStdString();
+}
 
 void QtClipboard::setPicture(const render::Picture& picture, app::ClipFormat format) {
   auto* data = new QMimeData;
