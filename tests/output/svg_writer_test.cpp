@@ -122,6 +122,46 @@ TEST(SvgWriter, AlignmentAndTurnTable) {
   }
 }
 
+// The device state as a metafile player keeps it: defaults before any
+// selection, stock objects, a deleted handle that can no longer be selected.
+TEST(SvgWriter, FollowsTheDeviceStateOfThePlayback) {
+  render::PictureRecorder r;
+  r.setWindowOrg(0, 0);
+  r.setWindowExt(1000, -1000);
+  r.rectangle(0, 0, 100, -100);  // white brush, black cosmetic pen
+  r.selectStock(render::StockObject::NullPen);
+  r.rectangle(0, 0, 100, -100);  // fill only
+  r.selectStock(render::StockObject::NullBrush);
+  r.rectangle(0, 0, 100, -100);  // nothing at all
+  const int red = r.createBrush({0x0000FF});
+  r.selectObject(red);
+  r.deleteObject(red);
+  r.rectangle(0, 0, 100, -100);  // still selected: red
+  r.selectStock(render::StockObject::BlackBrush);
+  r.selectObject(red);           // deleted: ignored
+  r.rectangle(0, 0, 100, -100);  // black
+  render::FontSpec times;
+  times.faceName = "Times New Roman";
+  times.height = -100;
+  r.selectObject(r.createFont(times));
+  r.textOut(0, 0, "a");
+  r.selectStock(render::StockObject::SystemFont);
+  r.textOut(0, 0, "b");
+  const std::string svg = output::writeSvg(r.finish(1000, 1000));
+
+  std::vector<std::string> paints;
+  for (const std::string& e : elements(svg, "rect")) {
+    std::smatch m;
+    std::regex_search(e, m, std::regex("fill=\"([^\"]*)\"( stroke=\"([^\"]*)\")?"));
+    paints.push_back(m[1].str() + (m[3].matched ? "/" + m[3].str() : ""));
+  }
+  EXPECT_EQ(paints, (std::vector<std::string>{"#ffffff", "none/#000000", "#ffffff", "#ff0000", "#000000"}));
+  const auto texts = elements(svg, "text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("font-family=\"Times New Roman\" font-size=\"100\""), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("font-family=\"sans-serif\""), std::string::npos) << texts[1];
+}
+
 // xmllint, when installed, reads every sample as well-formed XML; control
 // characters that XML cannot carry are replaced.
 TEST(SvgWriter, WellFormedForXmllint) {
