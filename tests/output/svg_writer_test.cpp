@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,43 @@ TEST(SvgWriter, WellFormedForXmllint) {
     EXPECT_EQ(std::system(("xmllint --noout '" + file.string() + "'").c_str()), 0);
   }
   std::filesystem::remove(file);
+}
+
+// librsvg, when installed, draws the file at its true size, and zxing reads
+// the drawing (both orientations).
+TEST(SvgWriter, RsvgDrawsItAtTrueSizeAndZXingReadsIt) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1 && command -v ZXingReader >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert or ZXingReader not installed";
+  const auto base = std::filesystem::temp_directory_path() / ("stripix_rsvg_" + std::to_string(::getpid()));
+  const std::string svgFile = base.string() + ".svg", pngFile = base.string() + ".png";
+  for (int turn : {0, 1}) {
+    SCOPED_TRACE(turn);
+    samples::Code39Layout layout;
+    layout.textHeight = 350;
+    layout.escapementTurn = turn;
+    const render::Picture picture = samples::code39Abc(layout);
+    std::ofstream(svgFile) << output::writeSvg(picture);
+    ASSERT_EQ(std::system(("rsvg-convert -d 300 -p 300 -b white -o '" + pngFile + "' '" + svgFile + "'").c_str()), 0);
+    std::ifstream png(pngFile, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+      return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+             (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    // IHDR width and height: the header extents at 300 dpi, to a pixel.
+    EXPECT_NEAR(be32(16), picture.extentX * 300 / 2540.0, 1.0);
+    EXPECT_NEAR(be32(20), picture.extentY * 300 / 2540.0, 1.0);
+    std::string out;
+    if (FILE* p = ::popen(("ZXingReader -format Code39 '" + pngFile + "' 2>&1").c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+      ::pclose(p);
+    }
+    EXPECT_NE(out.find("Text:       \"ABC\""), std::string::npos) << out;
+  }
+  std::filesystem::remove(svgFile);
+  std::filesystem::remove(pngFile);
 }
 
 }  // namespace
