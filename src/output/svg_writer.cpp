@@ -1,7 +1,6 @@
 #include "output/svg_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
