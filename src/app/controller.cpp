@@ -6,8 +6,6 @@
 #include "core/numeric.h"
 #include "core/symbology.h"
 #include "output/picture_files.h"
-#include "output/svg_writer.h"
-#include "output/wmf_writer.h"
 #include "render/fim.h"
 #include "render/renderer.h"
 #include "render/units.h"
@@ -517,21 +515,8 @@ void Controller::clearPicture() {
 bool Controller::savePictureTo(const std::string& path) {
   if (path.empty() || picture_.empty()) return true;
   const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
-  std::vector<std::uint8_t> bytes;
-  switch (kind) {
-    case PictureFileKind::Wmf:
-      bytes = output::writeWmf(picture_);
-      break;
-    case PictureFileKind::Svg: {
-      const std::string svg = output::writeSvg(picture_);
-      bytes.assign(svg.begin(), svg.end());
-      break;
-    }
-    case PictureFileKind::Bmp:
-    case PictureFileKind::Png:
-      if (services_.raster) bytes = services_.raster->encode(picture_, kind, s_.PrinterDpiX, s_.PrinterDpiY);
-      break;
-  }
+  const std::vector<std::uint8_t> bytes =
+      output::encodePicture(picture_, kind, services_.raster, s_.PrinterDpiX, s_.PrinterDpiY);
   std::string error;
   if (bytes.empty()) error = "the picture could not be converted";
   else if (output::writeFileAtomically(path, bytes, &error)) return true;
