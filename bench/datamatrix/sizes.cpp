@@ -1,6 +1,8 @@
 // Symbol sizes against the peers on the size corpus: ours, zint's (from the
 // corpus file) and libdmtx's (best encodation, asked here).
-// Usage: datamatrix_sizes tests/twod/datamatrix/data/size_corpus.txt
+// Build: cmake --build build --target datamatrix_sizes
+// Usage: build/bin/datamatrix_sizes tests/twod/datamatrix/data/size_corpus.txt
+// The corpus comes from make_corpus.py beside this file (needs zint).
 #include <dmtx.h>
 
 #include <cstdio>
@@ -13,14 +15,18 @@
 
 namespace {
 
-int dmtxRows(const std::string& raw) {
+int dmtxRows(const std::string& raw, bool rectangular = false) {
   DmtxEncode* enc = dmtxEncodeCreate();
   dmtxEncodeSetProp(enc, DmtxPropScheme, DmtxSchemeAutoBest);
-  dmtxEncodeSetProp(enc, DmtxPropSizeRequest, DmtxSymbolSquareAuto);
+  dmtxEncodeSetProp(enc, DmtxPropSizeRequest, rectangular ? DmtxSymbolRectAuto : DmtxSymbolSquareAuto);
   std::vector<unsigned char> data(raw.begin(), raw.end());
   int rows = 0;
-  if (dmtxEncodeDataMatrix(enc, static_cast<int>(data.size()), data.data()) == DmtxPass)
-    rows = dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, enc->region.sizeIdx);
+  if (dmtxEncodeDataMatrix(enc, static_cast<int>(data.size()), data.data()) == DmtxPass) {
+    // Rectangles compare by area: rows x columns as one number.
+    const int size = enc->region.sizeIdx;
+    rows = dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, size);
+    if (rectangular) rows *= dmtxGetSymbolAttribute(DmtxSymAttribSymbolCols, size);
+  }
   dmtxEncodeDestroy(&enc);
   return rows;
 }
@@ -28,6 +34,7 @@ int dmtxRows(const std::string& raw) {
 struct Tally {
   int smaller = 0, equal = 0, larger = 0, failed = 0;
   long ourModules = 0, peerModules = 0;
+  bool square = true;
   void add(int ours, int peer) {
     if (peer == 0) {
       ++failed;
@@ -36,8 +43,8 @@ struct Tally {
     if (ours < peer) ++smaller;
     else if (ours == peer) ++equal;
     else ++larger;
-    ourModules += static_cast<long>(ours) * ours;
-    peerModules += static_cast<long>(peer) * peer;
+    ourModules += static_cast<long>(ours) * (square ? ours : 1);
+    peerModules += static_cast<long>(peer) * (square ? peer : 1);
   }
   void print(const char* name) const {
     std::printf("%-8s smaller %3d  equal %3d  larger %3d  (peer failed %d)  modules ours %ld vs %ld\n", name, smaller,
@@ -53,7 +60,8 @@ int main(int argc, char** argv) {
   twod::datamatrix::selfTest();
   std::ifstream in(argv[1]);
   std::string line;
-  Tally zint, dmtx;
+  Tally zint, dmtx, rect;
+  rect.square = false;
   int count = 0;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -67,9 +75,15 @@ int main(int argc, char** argv) {
     ++count;
     zint.add(m.rows, zintRows);
     dmtx.add(m.rows, dmtxRows(raw));
+    const auto r = twod::datamatrix::encode(6, twod::datamatrix::kEccCode200, "~r" + data);
+    const int peerArea = dmtxRows(raw, true);
+    if (r.ok() && peerArea != 0) rect.add(r.rows * r.cols, peerArea);
+    else if (r.ok() != (peerArea != 0)) std::printf("rectangle: ours %d, libdmtx %d\n", r.status, peerArea);
   }
   std::printf("%d messages, square symbols\n", count);
   zint.print("zint");
   dmtx.print("libdmtx");
-  return zint.larger + dmtx.larger == 0 ? 0 : 1;
+  std::printf("rectangular symbols (area), where both fit one:\n");
+  rect.print("libdmtx");
+  return zint.larger + dmtx.larger + rect.larger == 0 ? 0 : 1;
 }
