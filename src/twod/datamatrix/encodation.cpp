@@ -43,18 +43,6 @@ constexpr Scheme schemeOf(int state) {
   if (state < kStateB) return kEdifact;
   return kBase256;
 }
-constexpr int baseOf(Scheme s) {
-  switch (s) {
-    case kAscii: return kStateA;
-    case kC40: return kStateC;
-    case kText: return kStateT;
-    case kX12: return kStateX;
-    case kEdifact: return kStateE;
-    case kBase256: return kStateB;
-  }
-  return kStateA;
-}
-
 bool isDigit(int u) { return u >= '0' && u <= '9'; }
 
 // The C40 (text == false) or Text values of one unit, Annex C.
@@ -289,7 +277,7 @@ class Writer {
  public:
   Writer(const ParsedData& d, int capacity) : cap_(capacity), out_(d.prefix) {}
 
-  void latch(Scheme to, int pos) {
+  void latch(Scheme to) {
     switch (to) {
       case kC40: out_.push_back(kLatchC40); break;
       case kText: out_.push_back(kLatchText); break;
@@ -298,7 +286,6 @@ class Writer {
       case kBase256:
         out_.push_back(kLatchBase256);
         bytes_.clear();
-        (void)pos;
         break;
       case kAscii: break;
     }
@@ -453,7 +440,7 @@ std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int 
     const Scheme from = schemeOf(fromState), to = schemeOf(toState);
     if (fromPos == toPos) {
       if (to == kAscii) w.toAscii(from, false);
-      else w.latch(to, fromPos);
+      else w.latch(to);
       continue;
     }
     switch (from) {

@@ -83,6 +83,7 @@ Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
       if (!gInitialised) return failure(kStatusNotInitialised);
       if (data.empty()) return failure(kStatusTooShort);
       return encodeEcc200(data);
+    // ECC 000-140 symbols come from their own encoder (legacy/).
     case 0:
     case 3:
     case 6:

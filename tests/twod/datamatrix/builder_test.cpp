@@ -234,15 +234,21 @@ TEST_F(DataMatrixDrawing, RefusalsCarryTheirCodes) {
     int ecc;
     double moduleSize;
     int code;
+    const char* text;
   };
+  const char* tooLong = "Invalid Data Matrix message!  Data Matrix message is too long.";
+  const char* limits = "Module Height or Width values exceed system limits!  Please enter smaller values for these parameters.";
   const Row rows[] = {
-      {"empty message", "", 1, 26, 50.8, kStatusTooShort},
-      {"invalid tilde sequence", "AB~Q", 0, 26, 50.8, kStatusInvalidData},
-      {"too long", std::string(3117, '1'), 1, 26, 50.8, kStatusTooLong},
-      {"ECC 140 not available yet", "ABC", 1, 12, 50.8, kStatusEccUnavailable},
-      {"symbol wider than 16 bits", "ABC", 1, 26, 3300, core::kErrDrawingLimits},
-      {"48 rows of 1000 overflow", std::string(200, 'x'), 1, 26, 1000, core::kErrDrawingLimits},
-      {"zero module size", "ABC", 1, 26, 0, core::kErrDrawingLimits},
+      {"empty message", "", 1, 26, 50.8, kStatusTooShort, "Invalid Data Matrix message!  Data Matrix message is too short."},
+      {"invalid tilde sequence", "AB~Q", 0, 26, 50.8, kStatusInvalidData,
+       "Invalid Data Matrix message!  Data Matrix message contains invalid characters for the currently selected Data "
+       "Matrix options."},
+      {"too long", std::string(3117, '1'), 1, 26, 50.8, kStatusTooLong, tooLong},
+      {"too long for a rectangle", "~r" + std::string(99, '1'), 0, 26, 50.8, kStatusTooLongForShape, tooLong},
+      {"ECC 140 not available yet", "ABC", 1, 12, 50.8, kStatusEccUnavailable, "Data Matrix encode error #1030"},
+      {"symbol wider than 16 bits", "ABC", 1, 26, 3300, core::kErrDrawingLimits, limits},
+      {"48 rows of 1000 overflow", std::string(200, 'x'), 1, 26, 1000, core::kErrDrawingLimits, limits},
+      {"zero module size", "ABC", 1, 26, 0, core::kErrDrawingLimits, limits},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.label);
@@ -253,9 +259,8 @@ TEST_F(DataMatrixDrawing, RefusalsCarryTheirCodes) {
     const render::BuildOutcome out = BuildDataMatrix(x);
     EXPECT_EQ(out.status, render::BuildOutcome::Status::Error);
     EXPECT_EQ(out.errorCode, r.code);
+    EXPECT_EQ(core::composeErrorText(out.errorCode), r.text);
   }
-  EXPECT_EQ(core::composeErrorText(kStatusEccUnavailable), "Data Matrix encode error #1030");
-  EXPECT_EQ(core::composeErrorText(kStatusTooShort), "Invalid Data Matrix message!  Data Matrix message is too short.");
 }
 
 }  // namespace

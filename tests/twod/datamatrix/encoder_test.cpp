@@ -13,6 +13,7 @@
 #include "support/raster_oracle.h"
 #include "twod/datamatrix/dmtx_oracle.h"
 #include "twod/datamatrix/reed_solomon.h"
+#include "twod/datamatrix/symbol_sizes.h"
 
 namespace twod::datamatrix {
 namespace {
@@ -278,6 +279,34 @@ TEST_F(Ecc200, FuzzedDataReadsBackOrIsRefusedCleanly) {
     EXPECT_TRUE(st == kStatusOk || st == kStatusTooShort || st == kStatusInvalidData) << ::testing::PrintToString(data);
     if (st == kStatusOk) {
       EXPECT_EQ(m.cells.size(), static_cast<std::size_t>(m.rows) * m.cols);
+    }
+  }
+}
+
+// Twice a size's data capacity in digits fills it exactly (one digit pair a
+// codeword, ISO/IEC 16022 Table 7): every square and rectangle, each framed
+// and laid out right, or the readers would not get the digits back.
+TEST_F(Ecc200, EverySizeFilledWithDigitPairsReadsBack) {
+  for (const SymbolSize& size : kSymbolSizes) {
+    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols));
+    std::string digits;
+    for (int i = 0; i < 2 * size.dataCodewords; ++i) digits += static_cast<char>('0' + (i * 3 + i / 7) % 10);
+    const Matrix m = encode(6, kEccCode200, (size.rectangular() ? "~r" : "") + digits);
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.rows, size.rows);
+    EXPECT_EQ(m.cols, size.cols);
+    const testsupport::GreyImage image = dmtest::matrixImage(m, 3);
+    const testsupport::Decoded z = testsupport::decode(image, "DataMatrix");
+    ASSERT_TRUE(z.ok);
+    EXPECT_EQ(z.bytes, digits);
+    if (size.rows == 144) continue;  // libdmtx: see SymbolsReadBackAsTheirBytes
+    const std::optional<std::string> d = dmtest::dmtxDecode(image);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(*d, digits);
+    // One digit more takes the next size up (or none, for the largest).
+    const Matrix bigger = encode(6, kEccCode200, (size.rectangular() ? "~r" : "") + digits + "1");
+    if (bigger.ok()) {
+      EXPECT_GT(bigger.rows * bigger.cols, size.rows * size.cols);
     }
   }
 }
