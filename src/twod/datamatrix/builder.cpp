@@ -41,7 +41,8 @@ std::string encoderData(const core::BarCodeSettings& s) {
 
 render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
   const std::string data = encoderData(s);
-  if (!prepareEncoder()) return render::BuildOutcome::ownMessage({});  // a failed self-test ends quietly
+  // A failed self-test means a broken encoder: say so rather than end silently.
+  if (!prepareEncoder()) return render::BuildOutcome::error(kStatusSelfTestFailed);
 
   const Matrix m = encode(s.DmFormat, s.DmEcc, data);
   if (m.status > 0) return render::BuildOutcome::error(m.status, m.errorPosition);

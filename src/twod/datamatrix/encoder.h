@@ -24,6 +24,7 @@ inline constexpr int kStatusInvalidData = 1025;       // a bad tilde sequence
 inline constexpr int kStatusEccUnavailable = 1030;    // ECC 000-140: not in this encoder
 inline constexpr int kStatusUnknownEcc = 1031;        // not one of the six ECC codes
 inline constexpr int kStatusNotInitialised = 1032;    // encode() before a passed self-test
+inline constexpr int kStatusSelfTestFailed = 1033;    // the self-test did not pass
 
 struct Matrix {
   int status = kStatusOk;
