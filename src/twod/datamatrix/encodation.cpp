@@ -8,7 +8,7 @@ namespace twod::datamatrix {
 
 namespace {
 
-// Codewords of clause 5.2 (Table 2).
+// Codewords of clause 5.2.
 constexpr std::uint8_t kPad = 129;
 constexpr std::uint8_t kLatchC40 = 230;
 constexpr std::uint8_t kLatchBase256 = 231;
@@ -19,7 +19,7 @@ constexpr std::uint8_t kLatchText = 239;
 constexpr std::uint8_t kLatchEdifact = 240;
 constexpr std::uint8_t kUnlatch = 254;
 constexpr int kEdifactUnlatch = 31;
-// C40/Text shift 2 values (5.2.5.2, Table 7 of 16022:2006 annex C).
+// C40/Text shift 2 set values (5.2.5).
 constexpr int kShift2Fnc1 = 27;
 constexpr int kShift2UpperShift = 30;
 
@@ -45,7 +45,7 @@ constexpr Scheme schemeOf(int state) {
 }
 bool isDigit(int u) { return u >= '0' && u <= '9'; }
 
-// The C40 (text == false) or Text values of one unit, Annex C.
+// The C40 (text == false) or Text values of one unit (5.2.5, 5.2.6).
 int triValues(int u, bool text, std::array<int, 4>& v) {
   int n = 0;
   if (u == kFnc1Unit) {
@@ -350,7 +350,7 @@ class Writer {
   int size() const { return static_cast<int>(out_.size()); }
 
   std::vector<std::uint8_t> finish() {
-    // 5.2.3: the first pad is 129, the rest are 253-state randomised.
+    // The first pad is 129, the rest are 253-state randomised (5.2.3).
     if (size() < cap_) out_.push_back(kPad);
     while (size() < cap_) {
       const int pos = size() + 1;
@@ -385,7 +385,7 @@ class Writer {
     edifact_.clear();
   }
 
-  // 5.2.9: the length field, then every codeword of the field 255-state randomised.
+  // The length field, then every codeword of the field 255-state randomised (5.2.9).
   void closeBase256(bool atEnd) {
     const int len = static_cast<int>(bytes_.size());
     std::vector<std::uint8_t> field;

@@ -10,7 +10,7 @@
 //
 // The scheme choice is a shortest path over (position, scheme, values waiting
 // to be packed), found for one symbol capacity at a time: how a scheme may end
-// depends on how many codewords the symbol has left (5.2.5.2, 5.2.7, 5.2.8.2:
+// depends on how many codewords the symbol has left (5.2.5, 5.2.7, 5.2.8:
 // the implied return to ASCII near the end, C40 padding, Base 256 length 0).
 #pragma once
 

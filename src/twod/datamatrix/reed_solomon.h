@@ -1,4 +1,4 @@
-// ECC 200 error correction, ISO/IEC 16022:2006 clause 5.7 and Annex E:
+// ECC 200 error correction, ISO/IEC 16022:2006 clause 5.7:
 // Reed-Solomon over GF(256) with the field polynomial x^8+x^5+x^3+x^2+1
 // (301) and a generator whose roots are alpha^1 .. alpha^n.
 #pragma once

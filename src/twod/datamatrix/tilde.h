@@ -3,7 +3,7 @@
 //
 // "~~" a tilde, "~@" NUL, "~dNNN" the byte NNN (000..255), "~1" FNC1 (as
 // the first thing in the data: the GS1 indicator), "~3" reader programming,
-// "~5" and "~6" the 05/06 macro headers (ISO/IEC 16022:2006 5.2.4), and
+// "~5" and "~6" the 05/06 macro headers (ISO/IEC 16022 macro characters), and
 // "~r" asking for a rectangular symbol. "~3", "~5", "~6" and "~r" belong at
 // the start; "~r" may precede the others. Anything else after a tilde is
 // refused with the invalid-characters status.

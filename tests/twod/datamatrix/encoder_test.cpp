@@ -86,6 +86,8 @@ std::vector<RoundTrip> roundTrips() {
       {"3116 digits fill 144x144", digits3116, digits3116, 144, 144},
       {"1556 bytes of Base 256 fill 144x144", literal(binary1556), binary1556, 144, 144},
       {"1555 bytes of Base 256", literal(binary1555), binary1555, 144, 144},
+      {"two-byte Base 256 length, then digits", bytesRange(128, 255) + bytesRange(128, 255) + std::string(40, '4'),
+       bytesRange(128, 255) + bytesRange(128, 255) + std::string(40, '4')},
       {"2335 capitals in C40 fill 144x144", upper2335, upper2335, 144, 144},
       {"rectangle 8x18", "~rHELLO", "HELLO", 8, 18},
       {"rectangle 12x26", "~rABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS", 12, 26},
