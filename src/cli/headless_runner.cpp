@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/controller.h"
+#include "automation/file_session.h"
 #include "automation/interpreter.h"
 #include "platform/headless/headless_services.h"
 #include "platform/qt/raster_writer.h"
@@ -47,6 +48,8 @@ int runHeadless(const RunOptions& options) {
 
   app::Controller controller(services);
   automation::Interpreter interpreter(controller);
+  automation::FileSession files(controller);
+  files.registerCommands(interpreter);
   controller.CommandLineConfig = options.configFile;
   controller.InitialiseSettings();
 
