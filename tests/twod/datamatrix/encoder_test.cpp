@@ -81,6 +81,7 @@ std::vector<RoundTrip> roundTrips() {
       {"bytes from ~dNNN", "~d065~d000~d255x", "A\0\xffx"s},
       {"GS1 with FNC1 separators", "~101095011010209171719050810ABCD1234~110XYZ", "01095011010209171719050810ABCD1234\x1d" "10XYZ", 0, 0, true},
       {"macro 05 header", "~5Q1234 PART", "[)>\x1e" "05\x1dQ1234 PART\x1e\x04"},
+      {"reader programming", "~3PROG 1", "PROG 1"},
       {"macro 06 header", "~6ABC", "[)>\x1e" "06\x1d" "ABC\x1e\x04"},
       {"one character", "a", "a", 10, 10},
       {"3116 digits fill 144x144", digits3116, digits3116, 144, 144},
