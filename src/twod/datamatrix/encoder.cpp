@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "twod/datamatrix/encodation.h"
+#include "twod/datamatrix/legacy/legacy.h"
 #include "twod/datamatrix/placement.h"
 #include "twod/datamatrix/reed_solomon.h"
 #include "twod/datamatrix/symbol_sizes.h"
@@ -77,7 +78,6 @@ Matrix encodeEcc200(std::string_view data, bool rectangular) {
 }
 
 Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
-  (void)dmFormat;  // only the ECC 000-140 symbols have data formats
   switch (dmEcc) {
     case kEccCode200:
       if (!gInitialised) return failure(kStatusNotInitialised);
@@ -88,8 +88,16 @@ Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
     case 3:
     case 6:
     case 8:
-    case 12:
-      return failure(kStatusEccUnavailable);
+    case 12: {
+      if (!gInitialised) return failure(kStatusNotInitialised);
+      legacy::LegacySymbol symbol = legacy::encodeLegacy(dmFormat, dmEcc, data);
+      if (symbol.status != 0) return failure(symbol.status, symbol.detail);
+      Matrix m;
+      m.rows = symbol.rows;
+      m.cols = symbol.cols;
+      m.cells = std::move(symbol.cells);
+      return m;
+    }
     default:
       return failure(kStatusUnknownEcc);
   }

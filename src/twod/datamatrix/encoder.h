@@ -21,7 +21,6 @@ inline constexpr int kStatusTooShort = 3023;          // no data
 inline constexpr int kStatusTooLong = 1024;           // more than a 144x144 symbol holds
 inline constexpr int kStatusTooLongForShape = 3024;   // "~r": more than a 16x48 symbol holds
 inline constexpr int kStatusInvalidData = 1025;       // a bad tilde sequence
-inline constexpr int kStatusEccUnavailable = 1030;    // ECC 000-140: not in this encoder
 inline constexpr int kStatusUnknownEcc = 1031;        // not one of the six ECC codes
 inline constexpr int kStatusNotInitialised = 1032;    // encode() before a passed self-test
 inline constexpr int kStatusSelfTestFailed = 1033;    // the self-test did not pass

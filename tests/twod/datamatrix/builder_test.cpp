@@ -245,7 +245,7 @@ TEST_F(DataMatrixDrawing, RefusalsCarryTheirCodes) {
        "Matrix options."},
       {"too long", std::string(3117, '1'), 1, 26, 50.8, kStatusTooLong, tooLong},
       {"too long for a rectangle", "~r" + std::string(99, '1'), 0, 26, 50.8, kStatusTooLongForShape, tooLong},
-      {"ECC 140 not available yet", "ABC", 1, 12, 50.8, kStatusEccUnavailable, "Data Matrix encode error #1030"},
+      {"ECC 140 beyond what 49x49 holds", std::string(64, 'x'), 1, 12, 50.8, kStatusTooLong, tooLong},
       {"symbol wider than 16 bits", "ABC", 1, 26, 3300, core::kErrDrawingLimits, limits},
       {"48 rows of 1000 overflow", std::string(200, 'x'), 1, 26, 1000, core::kErrDrawingLimits, limits},
       {"zero module size", "ABC", 1, 26, 0, core::kErrDrawingLimits, limits},

@@ -239,8 +239,15 @@ TEST_F(Ecc200, StatusesForDataThatCannotBeEncoded) {
   }
 }
 
-TEST_F(Ecc200, OtherEccCodesGiveTheirOwnStatus) {
-  for (int ecc : {0, 3, 6, 8, 12}) EXPECT_EQ(encode(5, ecc, "ABC").status, kStatusEccUnavailable) << ecc;
+TEST_F(Ecc200, OlderEccCodesGiveOddSquareSymbolsOrTheirStatus) {
+  for (int ecc : {0, 3, 6, 8, 12}) {
+    SCOPED_TRACE(ecc);
+    const Matrix m = encode(5, ecc, "ABC");
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.rows, m.cols);
+    EXPECT_EQ(m.rows % 2, 1);
+    EXPECT_EQ(encode(1, ecc, "ABC").status, kStatusInvalidData);  // letters in the numeric format
+  }
   for (int ecc : {-1, 1, 25, 200}) EXPECT_EQ(encode(6, ecc, "ABC").status, kStatusUnknownEcc) << ecc;
 }
 
