@@ -139,6 +139,7 @@ class Controller {
 
  private:
   void rebuildIfValid();
+  bool loadClusterTable();
   void applyOutcome(const render::BuildOutcome& outcome);
   bool dimensionChecks();
   char separator() const { return run_.DecimalSeparator.empty() ? '.' : run_.DecimalSeparator[0]; }
