@@ -207,7 +207,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
           break;
         case Symbology::UpcE:
           if (count > b + 52) { Y1 = -Tt; D = D93; }
-          else if (between(4, 49)) D = D93;
+          else if (between(4, 46)) D = D93;  // all three end guard bars run full height
           break;
         default: break;
       }
