@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,11 @@ class Controller {
   // The picture component.
   const render::Picture& shownPicture() const { return picture_; }
   bool hasPicture() const { return !picture_.empty(); }
+  // The display size in whole millimetres: each extent / 100 + 1.
+  std::pair<int, int> displaySizeMm() const {
+    if (picture_.empty()) return {0, 0};
+    return {picture_.extentX / 100 + 1, picture_.extentY / 100 + 1};
+  }
   ClipFormat clipFormat() const { return clipFormat_; }
   void setClipFormat(ClipFormat format) { clipFormat_ = format; }
   void clearPicture();
