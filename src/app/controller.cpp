@@ -49,7 +49,7 @@ void Controller::beep() {
 void Controller::InitialiseSettings() {
   run_.SymbolValid = false;
   s_ = core::BarCodeSettings{};
-  run_.DecimalSeparator = ".";
+  run_.DecimalSeparator = systemDecimalSeparator == "," ? "," : ".";
   if (services_.printer) {
     if (auto r = services_.printer->defaultResolution(); r && r->dpiX > 0 && r->dpiY > 0) {
       s_.PrinterDpiX = r->dpiX;

@@ -138,6 +138,8 @@ class Controller {
   std::string ImageFileName;
   std::string ConfigFileName;
   std::string CommandLineConfig;  // opened at start-up and by "[NEW]"
+  // The user's decimal separator for typed numbers; the runner keeps ".".
+  std::string systemDecimalSeparator = ".";
 
   // Shows a message box (or, headless, writes it out).
   MessageAnswer ask(const MessageBoxRequest& request);

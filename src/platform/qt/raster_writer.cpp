@@ -1,5 +1,7 @@
 #include "platform/qt/raster_writer.h"
 
+#include <clocale>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -63,6 +65,9 @@ bool ensureGuiApp() {
   // Lives until the process ends: fonts and the platform stay usable for
   // every later call, and nothing is torn down in static destruction.
   static QGuiApplication* app = new QGuiApplication(argc, argv);
+  // Qt adopts the user's locale; numbers in files and commands are read and
+  // written with the C library's, which must stay "C".
+  std::setlocale(LC_NUMERIC, "C");
   return app != nullptr;
 }
 
