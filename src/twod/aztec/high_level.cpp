@@ -115,7 +115,7 @@ void appendBits(BitStream& out, unsigned value, int count) {
   for (int i = count - 1; i >= 0; --i) out.push_back(((value >> i) & 1U) != 0);
 }
 
-BitStream encodeHighLevel(std::string_view text) {
+BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int n = static_cast<int>(text.size());
   std::vector<Node> nodes(static_cast<std::size_t>(n + 1) * kStates);
@@ -172,6 +172,7 @@ BitStream encodeHighLevel(std::string_view text) {
   int best = -1;
   for (int s = 0; s < kStates; ++s)
     if (at(n, s).cost != INT_MAX && (best < 0 || at(n, s).cost < at(n, best).cost)) best = s;
+  if (endsWithBinaryShift) *endsWithBinaryShift = hasBinaryShift(best / kRunStates);
   std::vector<int> path;
   for (int idx = n * kStates + best; idx >= 0; idx = nodes[static_cast<std::size_t>(idx)].prev) path.push_back(idx);
 

@@ -18,7 +18,9 @@ using BitStream = std::vector<bool>;
 
 void appendBits(BitStream& out, unsigned value, int count);
 
-// The shortest bit stream for the bytes (any value 0..255).
-BitStream encodeHighLevel(std::string_view data);
+// The shortest bit stream for the bytes (any value 0..255). endsWithBinaryShift
+// tells whether the stream ends latched in a mode whose code 31 is binary
+// shift (Upper, Lower or Mixed), which matters to the padding.
+BitStream encodeHighLevel(std::string_view data, bool* endsWithBinaryShift = nullptr);
 
 }  // namespace twod::aztec

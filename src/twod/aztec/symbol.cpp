@@ -19,6 +19,8 @@ constexpr int kFullMaxDataWords = 2048;     // the 11-bit field of the full-rang
 // count, so it holds at most half as many, in compact 1-layer or full-range
 // symbols of at most 22 layers.
 constexpr int kMenuMaxFullLayers = 22;
+constexpr std::size_t kPadBinaryShift = 10;  // B/S and its 5-bit length
+constexpr unsigned kPadLatch = 30;
 
 struct Stuffed {
   BitStream words;       // whole codewords, the last padded with ones
@@ -214,7 +216,8 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
   }
   result.error = SymbolError::DoesNotFit;
   if (data.empty()) return result;
-  const BitStream bits = encodeHighLevel(data);
+  bool endsWithBinaryShift = false;
+  const BitStream bits = encodeHighLevel(data, &endsWithBinaryShift);
 
   std::vector<Candidate> candidates;
   if (ecCode > 200) candidates.push_back({false, ecCode - 200});
@@ -228,7 +231,20 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
     if (menu && (cand.compact ? cand.layers > 1 : cand.layers > kMenuMaxFullLayers)) continue;
     const int wb = wordBitsForLayers(cand.layers);
     if (!haveStuffed[static_cast<std::size_t>(wb)]) {
-      stuffedBySize[static_cast<std::size_t>(wb)] = stuff(bits, wb);
+      Stuffed s = stuff(bits, wb);
+      // The padding ones read as codes to a decoder until fewer bits remain
+      // than a code takes. Ten or more of them in Upper, Lower or Mixed make
+      // binary shift with a length of 31 and send some decoders reading past
+      // the data; a latch code 11110 in the pad (D/L, D/L, P/L) leaves too
+      // few ones for that and costs no codeword.
+      if (endsWithBinaryShift && s.words.size() - s.bits >= kPadBinaryShift) {
+        BitStream extended = bits;
+        appendBits(extended, kPadLatch, 5);
+        const std::size_t dataBits = s.bits;
+        s = stuff(extended, wb);
+        s.bits = dataBits;  // the latch is padding: the level rule counts data only
+      }
+      stuffedBySize[static_cast<std::size_t>(wb)] = std::move(s);
       haveStuffed[static_cast<std::size_t>(wb)] = true;
     }
     const Stuffed& s = stuffedBySize[static_cast<std::size_t>(wb)];
