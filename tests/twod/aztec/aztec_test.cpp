@@ -117,6 +117,9 @@ TEST(AztecRoundTrip, EveryModeAndCharacterClass) {
       {"all 256 bytes", allBytes(0, 255), 0, false, 0, 0},
       {"binary run over 31 bytes", std::string(40, '\xc4'), 0, false, 0, 0},
       {"mixed text", mixedText(500), 0, false, 0, 0},
+      // 12-bit words with ten or more padding ones after Upper or a binary run.
+      {"padding after upper in 12-bit words", "ABCDE", 232, false, 0, 32},
+      {"padding after a binary run in 12-bit words", "\x80\x81", 228, false, 0, 28},
   };
   for (const DecodeRow& row : rows) checkRoundTrip(row);
 }
