@@ -253,6 +253,37 @@ TEST(AztecHighLevel, ShortestStreams) {
   for (const auto& row : rows) EXPECT_EQ(encodeHighLevel(row.text).size(), row.bits) << row.label;
 }
 
+TEST(AztecMatrix, ModuleForModuleAsPeer) {
+  // Where both encoders choose the same bits, the symbols must agree to the
+  // module: layers, reference grid, mode message, check words, menu flag.
+  std::ifstream in(std::string(STRIPIX_TEST_DATA_DIR) + "/aztec/zint_grids.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int symbols = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("symbol", 0) != 0) continue;
+    std::istringstream head(line.substr(line.find('|') + 1));
+    int code = 0, menu = 0;
+    head >> code >> menu;
+    std::string message;
+    std::getline(head >> std::ws, message);
+    std::vector<std::string> rows;
+    while (std::getline(in, line) && line != "end") rows.push_back(line);
+    SCOPED_TRACE(message);
+    const SymbolResult ours = encodeSymbol(message, code, menu != 0);
+    ASSERT_EQ(ours.error, SymbolError::None);
+    const Matrix& m = ours.symbol.matrix;
+    ASSERT_EQ(static_cast<std::size_t>(m.size), rows.size());
+    for (int y = 0; y < m.size; ++y) {
+      std::string row;
+      for (int x = 0; x < m.size; ++x) row.push_back(m.at(x, y) ? 'X' : '.');
+      EXPECT_EQ(row, rows[static_cast<std::size_t>(y)]) << "row " << y;
+    }
+    ++symbols;
+  }
+  EXPECT_EQ(symbols, 5);
+}
+
 TEST(AztecSize, NeverLargerThanPeer) {
   std::ifstream in(std::string(STRIPIX_TEST_DATA_DIR) + "/aztec/peer_sizes.txt");
   ASSERT_TRUE(in.good());
