@@ -47,8 +47,15 @@ int pairCode(unsigned char a, unsigned char b) {
   return -1;
 }
 
-// The shortest latch from one mode to another (Table 2's latch codes,
-// chained through Upper or Digit where there is no direct one).
+// Table 2's mode-change codes, by the mode they are written in.
+constexpr int kUpperToLower = 28, kUpperToMixed = 29, kUpperToDigit = 30;
+constexpr int kLowerUpperShift = 28, kLowerToMixed = 29, kLowerToDigit = 30;
+constexpr int kMixedToLower = 28, kMixedToUpper = 29, kMixedToPunct = 30;
+constexpr int kPunctToUpper = 31;
+constexpr int kDigitToUpper = 14, kDigitUpperShift = 15;
+
+// The shortest latch from one mode to another, chained through Upper (or,
+// from Lower to Upper, through Digit) where there is no direct one.
 struct Step {
   int mode;  // the mode the code is written in
   int code;
@@ -62,28 +69,29 @@ struct Latch {
     return b;
   }
 };
-constexpr int kUL = 29, kLL = 28, kML = 29, kPL = 30, kDL = 30;  // in Upper/Lower: M/L 29, D/L 30
+constexpr Step kU2L{kUpper, kUpperToLower}, kU2M{kUpper, kUpperToMixed}, kU2D{kUpper, kUpperToDigit};
+constexpr Step kL2M{kLower, kLowerToMixed}, kL2D{kLower, kLowerToDigit};
+constexpr Step kM2L{kMixed, kMixedToLower}, kM2U{kMixed, kMixedToUpper}, kM2P{kMixed, kMixedToPunct};
+constexpr Step kP2U{kPunct, kPunctToUpper};
+constexpr Step kD2U{kDigit, kDigitToUpper};
 constexpr std::array<std::array<Latch, kModeCount>, kModeCount> kLatches = {{
-    // from Upper
-    {{{0, {}}, {1, {{{kUpper, kLL}}}}, {1, {{{kUpper, kML}}}}, {2, {{{kUpper, kML}, {kMixed, kPL}}}},
-      {1, {{{kUpper, kDL}}}}}},
-    // from Lower: U/L through Digit is one bit shorter than through Mixed
-    {{{2, {{{kLower, kDL}, {kDigit, 14}}}}, {0, {}}, {1, {{{kLower, kML}}}}, {2, {{{kLower, kML}, {kMixed, kPL}}}},
-      {1, {{{kLower, kDL}}}}}},
+    // from Upper to Upper, Lower, Mixed, Punctuation, Digit
+    {{{0, {}}, {1, {kU2L}}, {1, {kU2M}}, {2, {kU2M, kM2P}}, {1, {kU2D}}}},
+    // from Lower: U/L through Digit (9 bits) is one bit shorter than through Mixed
+    {{{2, {kL2D, kD2U}}, {0, {}}, {1, {kL2M}}, {2, {kL2M, kM2P}}, {1, {kL2D}}}},
     // from Mixed
-    {{{1, {{{kMixed, kUL}}}}, {1, {{{kMixed, kLL}}}}, {0, {}}, {1, {{{kMixed, kPL}}}},
-      {2, {{{kMixed, kUL}, {kUpper, kDL}}}}}},
-    // from Punctuation: its only latch is U/L
-    {{{1, {{{kPunct, 31}}}}, {2, {{{kPunct, 31}, {kUpper, kLL}}}}, {2, {{{kPunct, 31}, {kUpper, kML}}}}, {0, {}},
-      {2, {{{kPunct, 31}, {kUpper, kDL}}}}}},
-    // from Digit: its only latch is U/L
-    {{{1, {{{kDigit, 14}}}}, {2, {{{kDigit, 14}, {kUpper, kLL}}}}, {2, {{{kDigit, 14}, {kUpper, kML}}}},
-      {3, {{{kDigit, 14}, {kUpper, kML}, {kMixed, kPL}}}}, {0, {}}}},
+    {{{1, {kM2U}}, {1, {kM2L}}, {0, {}}, {1, {kM2P}}, {2, {kM2U, kU2D}}}},
+    // from Punctuation, whose only latch is U/L
+    {{{1, {kP2U}}, {2, {kP2U, kU2L}}, {2, {kP2U, kU2M}}, {0, {}}, {2, {kP2U, kU2D}}}},
+    // from Digit, whose only latch is U/L
+    {{{1, {kD2U}}, {2, {kD2U, kU2L}}, {2, {kD2U, kU2M}}, {3, {kD2U, kU2M, kM2P}}, {0, {}}}},
 }};
 
 constexpr int kPunctShift = 0;   // P/S in Upper, Lower, Mixed and Digit
 constexpr int kBinaryShift = 31;  // B/S in Upper, Lower and Mixed
-constexpr int upperShiftCode(int mode) { return mode == kLower ? 28 : mode == kDigit ? 15 : -1; }
+constexpr int upperShiftCode(int mode) {
+  return mode == kLower ? kLowerUpperShift : mode == kDigit ? kDigitUpperShift : -1;
+}
 constexpr bool hasBinaryShift(int mode) { return mode == kUpper || mode == kLower || mode == kMixed; }
 
 // Binary shift lengths (clause 7.3.1.4): 1..31 in 5 bits; 32..2078 as a
@@ -208,7 +216,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
         break;
       case kRunStart: {
         std::size_t length = 1;
-        while (length < p + 1 && p >= length && nodes[static_cast<std::size_t>(path[p - length])].action == kRunByte) ++length;
+        while (length <= p && nodes[static_cast<std::size_t>(path[p - length])].action == kRunByte) ++length;
         appendBits(out, kBinaryShift, 5);
         if (length <= kShortRunMax) {
           appendBits(out, static_cast<unsigned>(length), 5);
