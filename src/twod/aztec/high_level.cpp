@@ -12,7 +12,7 @@ enum Mode : int { kUpper = 0, kLower, kMixed, kPunct, kDigit, kModeCount };
 
 constexpr int modeBits(int mode) { return mode == kDigit ? 4 : 5; }
 
-// ISO/IEC 24778 Table 2: the code of each byte in each mode, -1 where absent.
+// ISO/IEC 24778, the character table: the code of each byte in each mode, -1 where absent.
 using CodeTable = std::array<std::array<std::int8_t, 256>, kModeCount>;
 constexpr CodeTable makeCodeTable() {
   CodeTable t{};
@@ -37,7 +37,7 @@ constexpr CodeTable makeCodeTable() {
 }
 constexpr CodeTable kCodes = makeCodeTable();
 
-// Table 2, Punctuation codes 2..5: two bytes in one code.
+// The character table's Punctuation codes 2..5: two bytes in one code.
 int pairCode(unsigned char a, unsigned char b) {
   if (a == '\r' && b == '\n') return 2;
   if (b != ' ') return -1;
@@ -47,7 +47,7 @@ int pairCode(unsigned char a, unsigned char b) {
   return -1;
 }
 
-// Table 2's mode-change codes, by the mode they are written in.
+// The character table's mode-change codes, by the mode they are written in.
 constexpr int kUpperToLower = 28, kUpperToMixed = 29, kUpperToDigit = 30;
 constexpr int kLowerUpperShift = 28, kLowerToMixed = 29, kLowerToDigit = 30;
 constexpr int kMixedToLower = 28, kMixedToUpper = 29, kMixedToPunct = 30;
@@ -94,7 +94,7 @@ constexpr int upperShiftCode(int mode) {
 }
 constexpr bool hasBinaryShift(int mode) { return mode == kUpper || mode == kLower || mode == kMixed; }
 
-// Binary shift lengths (clause 7.3.1.4): 1..31 in 5 bits; 32..2078 as a
+// Binary shift lengths: 1..31 in 5 bits; 32..2078 as a
 // zero length followed by the length - 31 in 11 bits.
 constexpr int kShortRunMax = 31;
 constexpr int kLongRunExtraBits = 11;

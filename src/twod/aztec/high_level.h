@@ -1,4 +1,4 @@
-// High-level encoding of Aztec data (ISO/IEC 24778 clause 7.3.1): bytes to the
+// High-level encoding of Aztec data (ISO/IEC 24778): bytes to the
 // bit stream of mode characters before bit stuffing.
 //
 // Five character sets (modes) share one stream: Upper, Lower, Mixed and

@@ -7,7 +7,7 @@ namespace twod::aztec {
 
 namespace {
 
-// ISO/IEC 24778 clause 7.2.2: the prime polynomial of each field.
+// ISO/IEC 24778: the prime polynomial of each field.
 struct FieldSpec {
   int bits;
   int prime;

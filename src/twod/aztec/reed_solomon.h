@@ -1,4 +1,4 @@
-// Reed-Solomon check words over the Galois fields of ISO/IEC 24778 clause 7.2.2.
+// Reed-Solomon check words over the Galois fields of ISO/IEC 24778.
 //
 // A codeword of b bits is an element of GF(2^b). The mode message uses
 // GF(16); the data uses GF(64), GF(256), GF(1024) or GF(4096) by layer count.

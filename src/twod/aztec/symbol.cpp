@@ -116,7 +116,7 @@ Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& mes
   const int c = n / 2;
   Grid g(n);
 
-  // Layer coordinates skip the reference grid lines (clause 7.1.3): base
+  // Layer coordinates skip the reference grid lines: base
   // position i of the grid-free layout maps to map[i].
   const int base = (compact ? 11 : 14) + 4 * layers;
   std::vector<int> map(static_cast<std::size_t>(base));
@@ -151,13 +151,13 @@ Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& mes
     }
   }
 
-  // Finder: the bull's-eye of concentric squares (clause 7.1.1).
+  // Finder: the bull's-eye of concentric squares.
   const int eye = compact ? 4 : 6;
   for (int y = c - eye; y <= c + eye; ++y)
     for (int x = c - eye; x <= c + eye; ++x)
       if (std::max(std::abs(x - c), std::abs(y - c)) % 2 == 0) g.set(x, y);
 
-  // Orientation marks at the corners of the mode message ring (clause 7.1.2):
+  // Orientation marks at the corners of the mode message ring:
   // three modules top left, two top right, one bottom right.
   const int r = eye + 1;
   for (auto [x, y] : std::array<std::pair<int, int>, 6>{{{c - r, c - r}, {c - r + 1, c - r}, {c - r, c - r + 1},
@@ -176,7 +176,7 @@ Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& mes
     if (mode[static_cast<std::size_t>(4 * perSide - 1 - i)]) g.set(c - r, offset);
   }
 
-  // Reference grid of full-range symbols (clause 7.1.3): lines every 16
+  // Reference grid of full-range symbols: lines every 16
   // modules from the centre, dark on the modules of the centre's parity.
   if (!compact) {
     for (int i = 0, j = 0; i < base / 2 - 1; i += 15, j += 16)

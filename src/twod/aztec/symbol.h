@@ -6,7 +6,7 @@
 // has 1..32 layers round a 15-module core and a reference grid every 16
 // modules. Each layer is two modules thick. The data bits are cut into
 // codewords of 6, 8, 10 or 12 bits by layer count; a codeword that would be
-// all zeros or all ones in its first bits gets a stuffed bit (clause 7.3.1.2).
+// all zeros or all ones in its first bits gets a stuffed bit.
 // Check words fill the rest of the layers.
 #pragma once
 

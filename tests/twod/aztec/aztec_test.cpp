@@ -205,7 +205,7 @@ TEST(AztecLimits, LongestMessagesThatFit) {
       {"full 1 letters", 'A', 201, 21},     {"full 1 bytes", 'b', 201, 12},
       // Compact 4: the mode message counts at most 64 data codewords of 8 bits.
       {"compact 4 digits", 'd', 104, 126},  {"compact 4 bytes", 'b', 104, 61},
-      // ISO/IEC 24778 Table 1: 32 layers at the recommended 23 % + 3 codewords.
+      // ISO/IEC 24778's capacities of 32 layers at the recommended 23 % + 3 codewords.
       {"default letters", 'A', 0, 3067},    {"default bytes", 'b', 0, 1914},
   };
   for (const LimitRow& row : rows) {
