@@ -506,5 +506,33 @@ TEST(AztecFuzz, AnyBytesAnyCode) {
   }
 }
 
+TEST(AztecFuzz, AnyRecord) {
+  // Every field at random, now and then out of range or disagreeing with
+  // its text: a status, never a crash, and a picture within 16 bits.
+  std::mt19937 rng(3832);
+  auto sometimes = [&](int wrong) { return rng() % 4 == 0 ? wrong : 0; };
+  for (int i = 0; i < 400; ++i) {
+    AztecParams p = record(mixedText(rng() % 200), static_cast<int>(rng() % 240) - 5, rng() % 3 == 0);
+    p.messageLength += sometimes(static_cast<int>(rng() % 5) - 2);
+    p.comment = std::string(rng() % 120, 'c');
+    p.commentLength = static_cast<int>(p.comment.size()) + sometimes(static_cast<int>(rng() % 5) - 2);
+    p.moduleSize = static_cast<int>(rng() % 400) - 5;
+    p.barWidthAdjustPercent = static_cast<int>(rng() % 220) - 110;
+    p.fontSize = static_cast<int>(rng() % 120) - 2;
+    p.orientation = std::array{0, 1, 3, 0, 1, 3, 2, 4}[rng() % 8];
+    p.flags = (static_cast<std::uint32_t>(rng()) & (kFlagCommentBelow | kFlagMenuSymbol | kFlagBold | kFlagItalic)) +
+              static_cast<std::uint32_t>(rng() % 4) * kFlagAlignUnit;
+    AztecPicture made;
+    const int status = makeAztec(p, made);
+    EXPECT_TRUE(status == kStatusOk || status == kStatusFailure || status == kStatusMessageLength ||
+                status == kStatusCommentLength || status == kStatusModuleSize)
+        << status;
+    if (status == kStatusOk) {
+      EXPECT_LE(made.extentX, 32767);
+      EXPECT_LE(made.extentY, 32767);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace twod::aztec
