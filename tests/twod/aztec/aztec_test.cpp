@@ -335,6 +335,9 @@ TEST(AztecStatus, RecordFaults) {
   EXPECT_EQ(makeAztec(p, made), kStatusFailure);
   EXPECT_EQ(makeAztec(record(""), made), kStatusMessageLength);
   EXPECT_EQ(makeAztec(record(std::string(200, 'A'), 101), made), kStatusMessageLength);
+  // The level, not the length, is what does not fit.
+  EXPECT_EQ(makeAztec(record(mixedText(1000), 50), made), kStatusOk);
+  EXPECT_EQ(makeAztec(record(mixedText(1000), 99), made), kStatusMessageLength);
 }
 
 TEST(AztecStatus, BuildMessages) {
