@@ -1,1 +1,564 @@
-#include "app/services.h"
+#include "app/controller.h"
+
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "core/symbology.h"
+#include "output/picture_files.h"
+#include "render/fim.h"
+#include "render/renderer.h"
+#include "render/units.h"
+#include "twod/aztec/builder.h"
+#include "twod/datamatrix/builder.h"
+#include "twod/pdf417/builder.h"
+#include "twod/pdf417/cluster_table.h"
+
+namespace app {
+
+using core::Symbology;
+
+namespace {
+
+constexpr int kPdf417 = static_cast<int>(Symbology::Pdf417);
+constexpr int kAztec = static_cast<int>(Symbology::Aztec);
+constexpr int kDataMatrix = static_cast<int>(Symbology::DataMatrix);
+constexpr int kPostnet = static_cast<int>(Symbology::Postnet);
+
+bool isCode39(int id) { return id == 1 || id == 2; }
+
+}  // namespace
+
+Controller::Controller(PlatformServices services) : services_(services) {}
+
+void Controller::notify(Change change) {
+  for (auto& o : observers_) o(change);
+}
+
+MessageAnswer Controller::ask(const MessageBoxRequest& request) {
+  if (!services_.messages) return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+  return services_.messages->show(request);
+}
+
+void Controller::beep() {
+  if (services_.messages) services_.messages->beep();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void Controller::InitialiseSettings() {
+  run_.SymbolValid = false;
+  s_ = core::BarCodeSettings{};
+  run_.DecimalSeparator = ".";
+  if (services_.printer) {
+    if (auto r = services_.printer->defaultResolution(); r && r->dpiX > 0 && r->dpiY > 0) {
+      s_.PrinterDpiX = r->dpiX;
+      s_.PrinterDpiY = r->dpiY;
+    }
+  }
+  core::updateDerivedResolution(s_);
+  ImageFileName.clear();
+  ConfigFileName.clear();
+  checkText_.clear();
+  run_.SymbolWidth = run_.SymbolHeight = 0;
+  widthText_ = "13";
+  heightText_ = "1";
+  magnifyText_ = "100";
+  refreshFields();
+  notify(Change::Symbology);
+  notify(Change::Settings);
+  notify(Change::Message);
+  notify(Change::Readouts);
+  notify(Change::Title);
+  run_.ConfigDirty = false;
+  if (!CommandLineConfig.empty() && openConfiguration) openConfiguration(CommandLineConfig);
+}
+
+bool Controller::newConfiguration(bool askFirst) {
+  if (askFirst && askSaveChanges && !askSaveChanges()) return false;
+  if (run_.SymbolValid) clearPicture();
+  clipFormat_ = ClipFormat::Metafile;
+  run_.Reinitialising = true;
+  if (closeAllFiles) closeAllFiles();
+  InitialiseSettings();
+  run_.Reinitialising = false;
+  return true;
+}
+
+// ---------------------------------------------------------------- symbology
+
+void Controller::SelectSymbology(int id) {
+  if (id < 1 || id > 19) return;
+  if (id == s_.Symbology) {
+    notify(Change::Symbology);
+    return;
+  }
+  if (id == kPdf417 && !(ensureClusterTable ? ensureClusterTable() : loadClusterTable())) {
+    notify(Change::Symbology);
+    return;
+  }
+  run_.ConfigDirty = true;
+  run_.SymbolValid = false;
+  if (s_.PdfShowCodewords && s_.Symbology == kPdf417) s_.Supplement.clear();
+  const bool wasUpcEan = core::isUpcEan(s_.Symbology);
+  s_.Symbology = id;
+  if (core::isUpcEan(id) && !wasUpcEan) magnifyText_ = core::formatNumber(s_.Magnification, "##0", separator());
+  refreshFields();
+  notify(Change::Symbology);
+  notify(Change::Message);
+}
+
+// The PDF417 bar patterns are read once a run, on the first selection of
+// PDF417; when the file is missing the user is asked for its path until it
+// reads or the question is cancelled.
+bool Controller::loadClusterTable() {
+  if (twod::pdf417::sharedClusterTable()) return true;
+  std::string path = twod::pdf417::defaultClusterTablePath();
+  for (;;) {
+    auto load = twod::pdf417::loadClusterTable(path);
+    if (load.ok()) {
+      twod::pdf417::installClusterTable(load.table);
+      return true;
+    }
+    for (int i = 0; i < 3; ++i) beep();
+    std::optional<std::string> answer;
+    if (services_.messages)
+      answer = services_.messages->askText(twod::pdf417::kClusterPromptTitle, twod::pdf417::kClusterPromptText,
+                                           load.path.empty() ? path : load.path);
+    if (!answer || answer->empty()) return false;
+    path = *answer;
+  }
+}
+
+// ---------------------------------------------------------------- fields
+
+void Controller::setMessage(const std::string& raw) {
+  s_.Message = raw;
+  run_.SymbolValid = false;
+  notify(Change::Message);
+}
+
+void Controller::setSupplement(const std::string& text) {
+  s_.Supplement = text;
+  if (s_.Symbology != kPdf417) run_.SymbolValid = false;
+  notify(Change::Message);
+}
+
+void Controller::setComment(const std::string& text) {
+  s_.Comment = text;
+  run_.ConfigDirty = true;
+  notify(Change::Message);
+}
+
+std::string Controller::ShowMessageText() const {
+  std::string shown = s_.Message;
+  for (char& c : shown)
+    if (c == '\0') c = static_cast<char>(255);
+  return shown;
+}
+
+void Controller::setWidthFieldText(const std::string& text, bool followOther) {
+  widthText_ = text;
+  const double v = core::localeNumber(text, separator()) * render::widthFactor(s_.Units, s_.DpiAcross);
+  if (s_.Symbology == kPdf417) {
+    s_.PdfModuleWidth = v;
+  } else if (s_.Symbology == kAztec || s_.Symbology == kDataMatrix) {
+    s_.MatrixModuleSize = v;
+  } else {
+    s_.NarrowBarWidth = v;
+    if (followOther) {
+      magnifyText_ = core::formatNumber(s_.NarrowBarWidth * 100 / 13 / 2.54, "##0", separator());
+      s_.Magnification = core::localeNumber(magnifyText_, separator());
+    }
+  }
+  run_.ConfigDirty = true;
+  notify(Change::Fields);
+}
+
+void Controller::setHeightFieldText(const std::string& text) {
+  heightText_ = text;
+  const double n = core::localeNumber(text, separator());
+  if (s_.Symbology == kPdf417 || s_.Symbology == kAztec)
+    s_.PdfModuleHeight = n * render::moduleHeightFactor(s_.Units, s_.DpiAlong);
+  else
+    s_.BarHeight = n * render::barHeightFactor(s_.Units, s_.DpiAlong);
+  run_.ConfigDirty = true;
+  notify(Change::Fields);
+}
+
+void Controller::setMagnifyFieldText(const std::string& text, bool followOther) {
+  magnifyText_ = text;
+  run_.ConfigDirty = true;
+  const double n = core::localeNumber(text, separator());
+  if (s_.Symbology == kPdf417) {
+    s_.PdfAspectRatio = n;
+  } else {
+    s_.Magnification = n;
+    if (followOther) {
+      const double mils = s_.Magnification / 100 * 13;
+      std::string w;
+      switch (s_.Units) {
+        case core::MeasurementUnits::Mils: w = core::formatNumber(mils, "#0.0#", separator()); break;
+        case core::MeasurementUnits::Metric: w = core::formatNumber(mils * 2.54, "#0.0#", separator()); break;
+        case core::MeasurementUnits::PrinterDots:
+          w = core::formatNumber(mils * s_.DpiAcross / 1000.0, "##0", separator());
+          break;
+      }
+      setWidthFieldText(w, false);
+    }
+  }
+  notify(Change::Fields);
+}
+
+void Controller::setRatioIndex(int index) {
+  if (index < 0 || index >= core::kRatioCount) return;
+  s_.WideToNarrowRatio = index;
+  run_.ConfigDirty = true;
+  notify(Change::Fields);
+}
+
+void Controller::refreshFields() {
+  if (!core::isPostal(s_.Symbology)) core::updateDerivedResolution(s_);
+  widthText_ = render::widthFieldText(s_, separator());
+  heightText_ = render::heightFieldText(s_, separator());
+  notify(Change::Fields);
+  notify(Change::Readouts);
+}
+
+// ---------------------------------------------------------------- options
+
+void Controller::rebuildIfValid() {
+  if (run_.SymbolValid) BuildSymbol();
+}
+
+void Controller::toggleIncludeText() {
+  s_.IncludeText = !s_.IncludeText;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  if (s_.Symbology != kPdf417) rebuildIfValid();
+}
+
+void Controller::toggleTextAbove() {
+  s_.TextAbove = !s_.TextAbove;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  if (s_.Symbology != kPdf417) rebuildIfValid();
+}
+
+void Controller::toggleCommentAbove() {
+  s_.CommentAbove = !s_.CommentAbove;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  if (s_.Symbology != kPdf417) rebuildIfValid();
+}
+
+void Controller::toggleAutoFontScaling() {
+  s_.AutoFontScaling = !s_.AutoFontScaling;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  if (s_.IncludeText) rebuildIfValid();
+}
+
+void Controller::toggleQuietZones() {
+  s_.QuietZones = !s_.QuietZones;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  rebuildIfValid();
+}
+
+void Controller::toggleBearerBars() {
+  s_.BearerBars = !s_.BearerBars;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  if (s_.Symbology != kPdf417) rebuildIfValid();
+}
+
+void Controller::toggleCheckDigit() {
+  s_.CheckDigit = !s_.CheckDigit;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  notify(Change::Readouts);
+  if (isCode39(s_.Symbology)) rebuildIfValid();
+}
+
+void Controller::toggleMessageWarnings() {
+  s_.MessageWarnings = !s_.MessageWarnings;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+}
+
+void Controller::togglePrinterWarnings() {
+  s_.PrinterWarnings = s_.PrinterWarnings ? 0 : 1;
+  notify(Change::Settings);
+}
+
+void Controller::toggleFixDriver() {
+  s_.FixDriver = !s_.FixDriver;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+}
+
+void Controller::setCommentAlign(core::CommentAlignment align) {
+  s_.CommentAlign = align;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+}
+
+void Controller::setOrientation(core::Orientation orientation) {
+  s_.Orientation = orientation;
+  run_.ConfigDirty = true;
+  refreshFields();
+  notify(Change::Settings);
+  rebuildIfValid();
+}
+
+void Controller::setUnits(core::MeasurementUnits units) {
+  if (units == s_.Units) return;
+  s_.Units = units;
+  run_.ConfigDirty = true;
+  refreshFields();
+  notify(Change::Settings);
+}
+
+void Controller::setBarWidthStep(int step) {
+  s_.BarWidthAdjust = (step & core::kBarWidthStepMask) | (s_.BarWidthAdjust & core::kBarWidthGainBit);
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+}
+
+void Controller::setBarWidthGain(bool gain) {
+  s_.BarWidthAdjust = (s_.BarWidthAdjust & core::kBarWidthStepMask) | (gain ? core::kBarWidthGainBit : 0);
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+}
+
+void Controller::setPrinterResolution(int dpiX, int dpiY) {
+  s_.PrinterDpiX = dpiX > 0 ? dpiX : 1;
+  s_.PrinterDpiY = dpiY > 0 ? dpiY : 1;
+  core::updateDerivedResolution(s_);
+  if (s_.Units == core::MeasurementUnits::PrinterDots) refreshFields();
+}
+
+// ---------------------------------------------------------------- build
+
+void Controller::ReportError(int code) {
+  beep();
+  run_.SymbolValid = false;
+  if (!s_.MessageWarnings) {
+    if (services_.clipboard) services_.clipboard->clear();
+    return;
+  }
+  ask({core::composeErrorText(code), "Stripix", MessageIcon::None, MessageButtons::Ok});
+}
+
+namespace {
+
+struct Minimum {
+  const char* name;
+  double minimum;
+};
+
+}  // namespace
+
+// The two warnings about dimensions a scanner or the target printer may not
+// resolve; false when the user cancels.
+bool Controller::dimensionChecks() {
+  const int id = s_.Symbology;
+  if (id == kPostnet) return true;
+  const int X = static_cast<int>(s_.NarrowBarWidth < 1000 ? core::roundHalfEven(s_.NarrowBarWidth) : 1000);
+  const int H = static_cast<int>(s_.BarHeight < 20 ? core::roundHalfEven(s_.BarHeight * 1000) : 20000);
+
+  if (s_.MessageWarnings) {
+    const char* failed = nullptr;
+    if (id == kPdf417) {
+      if (s_.PdfModuleWidth < 16.6624) failed = "Module Width";
+      if (s_.PdfModuleHeight < 25.4) failed = "Module Height";
+    } else if (id == kAztec || id == kDataMatrix) {
+      if (s_.MatrixModuleSize < 25.4) failed = "Module Size";
+    } else if (core::isUpcEan(id)) {
+      if (s_.NarrowBarWidth < 26.4) failed = "Narrow Bar Width";
+    } else if (s_.NarrowBarWidth < 19) {
+      failed = "Narrow Bar Width";
+    }
+    if (failed) {
+      const std::string name = failed;
+      const std::string text = "WARNING! - The Specified " + name + " is less than the smallest allowable nominal " +
+                               name +
+                               " defined in the specifications for the selected symbology. Bar Codes produced "
+                               "using this dimension may be unreadable!\r\n\r\n"
+                               "Do you want to continue generating this bar code?";
+      beep();
+      run_.SymbolValid = false;
+      if (ask({text, "Invalid Dimension Warning", MessageIcon::Exclamation, MessageButtons::OkCancel}) !=
+          MessageAnswer::Ok)
+        return false;
+    }
+  }
+
+  if (s_.PrinterWarnings != 0) {
+    core::updateDerivedResolution(s_);
+    const double dotAcross = 2540.0 / (s_.DpiAcross > 0 ? s_.DpiAcross : 1);
+    const double dotAlong = 2540.0 / (s_.DpiAlong > 0 ? s_.DpiAlong : 1);
+    const char* failed = nullptr;
+    if (id == kPdf417) {
+      if (s_.PdfModuleWidth / dotAcross < 3) failed = "Module Width";
+      if (s_.PdfModuleHeight / dotAlong < 3) failed = "Module Height";
+    } else if (id == kAztec || id == kDataMatrix) {
+      if (s_.MatrixModuleSize / dotAcross < 3) failed = "Module Size";
+      if (s_.MatrixModuleSize / dotAlong < 3) failed = "Module Size";
+    } else {
+      if (X / dotAcross < 3) failed = "Narrow Bar Width";
+      if (H / dotAlong < 3) failed = "Bar Code Height";
+    }
+    if (failed) {
+      const std::string name = failed;
+      const std::string text = "WARNING! - The Specified " + name +
+                               " is less than three printer dots for the chosen target printer. Bar Codes "
+                               "produced using this dimension may be unreadable!\r\n"
+                               "Either increase the " +
+                               name +
+                               " dimension or select a different target printer.\r\n\r\n"
+                               "Do you want to continue generating this bar code?";
+      beep();
+      if (ask({text, "Printer Resolution Warning", MessageIcon::Exclamation, MessageButtons::OkCancel}) !=
+          MessageAnswer::Ok)
+        return false;
+    }
+  }
+  return true;
+}
+
+void Controller::BuildSymbol() {
+  if (run_.Reinitialising) return;
+  if (s_.Message.empty()) {
+    ReportError(core::kErrMissingMessage);
+    return;
+  }
+  if (!dimensionChecks()) return;
+
+  const std::string message = s_.Message;
+  const int X = static_cast<int>(s_.NarrowBarWidth < 1000 ? core::roundHalfEven(s_.NarrowBarWidth) : 1000);
+  const int H = static_cast<int>(s_.BarHeight < 20 ? core::roundHalfEven(s_.BarHeight * 1000) : 20000);
+  lastNarrowUnits_ = X;
+
+  render::BuildOutcome outcome;
+  switch (s_.Symbology) {
+    case kPdf417:
+      outcome = twod::pdf417::BuildPdf417(s_, message);
+      break;
+    case kAztec:
+      outcome = twod::aztec::BuildAztec(s_, message);
+      break;
+    case kDataMatrix:
+      outcome = twod::datamatrix::BuildDataMatrix(s_);
+      break;
+    default:
+      linear::buildPatternTables(s_, tables_);
+      outcome = render::RenderSymbol(s_, tables_, message, H, X);
+      break;
+  }
+  applyOutcome(outcome);
+}
+
+void Controller::DrawFim(int pattern) {
+  if (run_.Reinitialising) return;
+  applyOutcome(render::drawFim(s_, pattern));
+}
+
+void Controller::applyOutcome(const render::BuildOutcome& outcome) {
+  if (outcome.messageRewritten) {
+    s_.Message = outcome.rewrittenMessage;
+    notify(Change::Message);
+  }
+  switch (outcome.status) {
+    case render::BuildOutcome::Status::Error:
+      ReportError(outcome.errorCode);
+      return;
+    case render::BuildOutcome::Status::Message: {
+      const auto& m = outcome.message;
+      if (s_.MessageWarnings) {
+        beep();
+        if (m.clearsSymbolValid) run_.SymbolValid = false;
+        ask({m.text, m.title.empty() ? "Stripix" : m.title, m.exclamation ? MessageIcon::Exclamation : MessageIcon::None,
+             MessageButtons::Ok});
+      } else {
+        if (m.beepWhenSilent) beep();
+        if (m.clearWhenSilent && services_.clipboard) services_.clipboard->clear();
+      }
+      return;
+    }
+    case render::BuildOutcome::Status::Built:
+      break;
+  }
+  picture_ = outcome.picture;
+  if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_);
+  run_.SymbolWidth = outcome.symbolWidth;
+  run_.SymbolHeight = outcome.symbolHeight;
+  checkText_ = outcome.checkText;
+  if (s_.Symbology == kPdf417 && s_.PdfShowCodewords) {
+    s_.Supplement = outcome.supplement;
+    notify(Change::Message);
+  }
+  saveAvailable_ = true;
+  run_.SymbolValid = true;
+  notify(Change::Picture);
+  notify(Change::Readouts);
+}
+
+// ---------------------------------------------------------------- picture component
+
+void Controller::clearPicture() {
+  picture_ = render::Picture{};
+  notify(Change::Picture);
+}
+
+bool Controller::savePictureTo(const std::string& path) {
+  if (path.empty() || picture_.empty()) return true;
+  const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
+  const std::vector<std::uint8_t> bytes =
+      output::encodePicture(picture_, kind, services_.raster, s_.PrinterDpiX, s_.PrinterDpiY);
+  std::string error;
+  if (bytes.empty()) error = "the picture could not be converted";
+  else if (output::writeFileAtomically(path, bytes, &error)) return true;
+  ask({"Error Saving File: " + path + "\r\n" + error, "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
+  return false;
+}
+
+bool Controller::print() {
+  if (!run_.SymbolValid || !services_.printer) return true;
+  return services_.printer->print(picture_, leftMargin, topMargin);
+}
+
+// ---------------------------------------------------------------- read-outs
+
+Readout Controller::totalReadout() const {
+  const bool vertical = s_.Orientation != core::Orientation::Horizontal;
+  Readout r{vertical ? "Total Symbol Height =" : "Total Symbol Width =", ""};
+  if (hasPicture()) r.value = render::formatLength(run_.SymbolWidth, s_.Units, separator());
+  return r;
+}
+
+Readout Controller::checkReadout() const {
+  const int id = s_.Symbology;
+  const bool vertical = s_.Orientation != core::Orientation::Horizontal;
+  Readout r;
+  if (core::isUpcEan(id)) {
+    r.caption = vertical ? "Bar To Bar Height =" : "Bar To Bar Width =";
+    if (hasPicture())
+      r.value = render::formatLength(run_.SymbolWidth - (s_.QuietZones ? 38 : 18) * lastNarrowUnits_, s_.Units,
+                                     separator());
+  } else if (core::isTwoDimensional(id)) {
+    r.caption = vertical ? "Total Symbol Width =" : "Total Symbol Height =";
+    if (hasPicture()) r.value = render::formatLength(run_.SymbolHeight, s_.Units, separator());
+  } else if ((isCode39(id) && s_.CheckDigit) || id == static_cast<int>(Symbology::MsiPlessey) ||
+             id == static_cast<int>(Symbology::Code128) || id == static_cast<int>(Symbology::EanUcc128)) {
+    r.caption = "Check Digit Value =";
+    r.value = checkText_;
+  } else if (id == static_cast<int>(Symbology::Code93)) {
+    r.caption = "Check Digit Values =";
+    r.value = checkText_;
+  }
+  return r;
+}
+
+}  // namespace app

@@ -1,10 +1,13 @@
 #include "linear/pattern.h"
 
+#include "linear/upc_ean.h"
+
 namespace linear {
 
 void buildPatternTables(core::BarCodeSettings& settings, PatternTables& tables) {
   if (settings.Symbology == 0) settings.Symbology = 1;
   for (auto& p : tables.charPatterns) p.clear();
+  fillEvenSetPatterns(tables);
   codecFor(settings.Symbology).fillTables(settings.Symbology, tables);
 }
 

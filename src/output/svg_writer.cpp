@@ -1,7 +1,351 @@
 #include "output/svg_writer.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "output/cp1252.h"
+
 namespace output {
 
-std::string writeSvg(const render::Picture&) { return {}; }
+namespace {
+
+// Vertical metrics and average character width of a face, in font units
+// (OS/2 winAscent, winDescent, xAvgCharWidth; 2048 units per em). The
+// metric-compatible faces share their model's numbers.
+struct FaceMetrics {
+  double ascent;
+  double descent;
+  double avgWidth;
+};
+constexpr double kUnitsPerEm = 2048.0;
+constexpr FaceMetrics kSansMetrics{1854, 434, 904};  // Arial, Liberation Sans, Arimo
+constexpr FaceMetrics kSerifMetrics{1825, 443, 821};  // Times New Roman, Liberation Serif, Tinos
+constexpr FaceMetrics kMonoMetrics{1705, 615, 1229};  // Courier New, Liberation Mono, Cousine
+
+// The stock system font's cell height, also used for a height of 0.
+constexpr int kDefaultCellHeight = 16;
+
+bool containsNoCase(std::string_view haystack, std::string_view needle) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                     [&](char a, char b) { return lower(a) == lower(b); }) != haystack.end();
+}
+
+const FaceMetrics& metricsFor(std::string_view face) {
+  for (std::string_view s : {"times", "serif", "tinos", "roman", "georgia", "garamond"})
+    if (containsNoCase(face, s) && !containsNoCase(face, "sans")) return kSerifMetrics;
+  for (std::string_view s : {"courier", "mono", "cousine", "consol", "terminal", "fixed"})
+    if (containsNoCase(face, s)) return kMonoMetrics;
+  return kSansMetrics;
+}
+
+class SvgOut {
+ public:
+  explicit SvgOut(std::size_t reserve) { s_.reserve(reserve); }
+
+  SvgOut& raw(std::string_view text) {
+    s_.append(text);
+    return *this;
+  }
+  SvgOut& num(long long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s_.append(buf, r.ptr);
+    return *this;
+  }
+  // Fixed point with at most three decimals, trailing zeros dropped.
+  SvgOut& real(double v) {
+    if (std::abs(v - std::round(v)) < 5e-4) return num(static_cast<long long>(std::llround(v)));
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    char* end = r.ptr;
+    while (end > buf && end[-1] == '0') --end;
+    if (end > buf && end[-1] == '.') --end;
+    s_.append(buf, end);
+    return *this;
+  }
+  // A length of 0.001 cm as exact millimetres.
+  SvgOut& millimetres(int units) {
+    const long long a = std::llabs(static_cast<long long>(units));
+    if (units < 0) s_.push_back('-');
+    num(a / 100);
+    if (const long long frac = a % 100; frac != 0) {
+      s_.push_back('.');
+      s_.push_back(static_cast<char>('0' + frac / 10));
+      if (frac % 10 != 0) s_.push_back(static_cast<char>('0' + frac % 10));
+    }
+    return raw("mm");
+  }
+  SvgOut& colour(render::Colour c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    const char text[7] = {'#', kHex[r >> 4], kHex[r & 15], kHex[g >> 4], kHex[g & 15], kHex[b >> 4], kHex[b & 15]};
+    s_.append(text, 7);
+    return *this;
+  }
+  // Windows-1252 text as escaped UTF-8 character data or attribute value.
+  SvgOut& text(std::string_view cp1252) {
+    for (char ch : cp1252) {
+      const auto byte = static_cast<std::uint8_t>(ch);
+      switch (byte) {
+        case '&': s_.append("&amp;"); break;
+        case '<': s_.append("&lt;"); break;
+        case '>': s_.append("&gt;"); break;
+        case '"': s_.append("&quot;"); break;
+        case '\'': s_.append("&apos;"); break;
+        default:
+          if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            appendUtf8(s_, U'\uFFFD');  // not allowed in XML 1.0
+          else
+            appendUtf8(s_, cp1252ToCodePoint(byte));
+      }
+    }
+    return *this;
+  }
+  std::string take() { return std::move(s_); }
+
+ private:
+  std::string s_;
+};
+
+struct Mapping {
+  render::Point origin;
+  int signX = 1;  // logical to SVG (y down) direction of each axis
+  int signY = -1;
+  long long x(int lx) const { return static_cast<long long>(lx - origin.x) * signX; }
+  long long y(int ly) const { return static_cast<long long>(ly - origin.y) * signY; }
+};
+
+void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
+  long long x0 = m.x(r.rect.left), x1 = m.x(r.rect.right);
+  long long y0 = m.y(r.rect.top), y1 = m.y(r.rect.bottom);
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  if (r.filled) {
+    out.raw("<rect x=\"").num(x0).raw("\" y=\"").num(y0).raw("\" width=\"").num(x1 - x0).raw("\" height=\"")
+        .num(y1 - y0).raw("\" fill=\"").colour(r.fill).raw("\"/>\n");
+  }
+  // The pen adds a frame only where it shows: a null pen, or an inside frame
+  // of the fill's own colour, leaves the filled rectangle as it is.
+  const bool framed = r.outlined && r.pen.style != render::kPenNull &&
+                      !(r.filled && r.pen.colour == r.fill && r.pen.style == render::kPenInsideFrame);
+  if (!framed) return;
+  const bool cosmetic = r.pen.width <= 1;
+  const double w = cosmetic ? 1.0 : r.pen.width;
+  // Inside frame: the stroke lies within the rectangle; other pens centre it.
+  const double inset = r.pen.style == render::kPenInsideFrame && !cosmetic ? w / 2 : 0.0;
+  out.raw("<rect x=\"").real(x0 + inset).raw("\" y=\"").real(y0 + inset).raw("\" width=\"")
+      .real(std::max(0.0, x1 - x0 - 2 * inset)).raw("\" height=\"").real(std::max(0.0, y1 - y0 - 2 * inset))
+      .raw("\" fill=\"none\" stroke=\"").colour(r.pen.colour).raw("\" stroke-width=\"").real(w);
+  if (cosmetic) out.raw("\" vector-effect=\"non-scaling-stroke");
+  out.raw("\"/>\n");
+}
+
+void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
+               unsigned align, render::Colour colour) {
+  const bool system = f.faceName.empty();
+  const FaceMetrics& fm = metricsFor(f.faceName);
+  const double cellPerEm = (fm.ascent + fm.descent) / kUnitsPerEm;
+  // Positive heights are cell heights, negative ones character (em) heights.
+  double em = 0;
+  if (f.height > 0)
+    em = f.height / cellPerEm;
+  else if (f.height < 0)
+    em = -f.height;
+  else
+    em = kDefaultCellHeight / cellPerEm;
+
+  double baseline = 0;  // offset of the baseline below the reference point, glyph frame
+  switch (align & render::kTaVerticalMask) {
+    case render::kTaBaseline: baseline = 0; break;
+    case render::kTaBottom: baseline = -em * fm.descent / kUnitsPerEm; break;
+    default: baseline = em * fm.ascent / kUnitsPerEm; break;
+  }
+  const char* anchor = "start";
+  switch (align & render::kTaHorizontalMask) {
+    case render::kTaCenter: anchor = "middle"; break;
+    case render::kTaRight: anchor = "end"; break;
+    default: break;
+  }
+  // Escapement is counter-clockwise in the logical space: where that space
+  // is mirrored against the SVG one (y up), the turn is seen clockwise.
+  const double degrees = f.escapement / 10.0 * m.signX * m.signY;  // counter-clockwise as seen
+  const double stretch = f.width > 0 ? f.width / (em * fm.avgWidth / kUnitsPerEm) : 1.0;
+
+  const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
+  const bool turned = std::fmod(degrees, 360.0) != 0.0;
+  const bool stretched = std::abs(stretch - 1.0) > 1e-9;
+  out.raw("<text");
+  if (turned || stretched) {
+    out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(")");
+    if (turned) out.raw(" rotate(").real(-degrees).raw(")");
+    if (stretched) out.raw(" scale(").real(stretch).raw(" 1)");
+    out.raw("\" x=\"0\" y=\"").real(baseline);
+  } else {
+    out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + baseline);
+  }
+  out.raw("\" font-family=\"");
+  if (system)
+    out.raw("sans-serif");
+  else
+    out.text(f.faceName);
+  out.raw("\" font-size=\"").real(em);
+  if (f.weight != 400 && f.weight != 0) out.raw("\" font-weight=\"").num(std::clamp(f.weight / 100, 1, 9) * 100);
+  if (f.italic) out.raw("\" font-style=\"italic");
+  if (f.underline || f.strikeOut) {
+    out.raw("\" text-decoration=\"");
+    if (f.underline) out.raw(f.strikeOut ? "underline line-through" : "underline");
+    else out.raw("line-through");
+  }
+  if (anchor[0] != 's') out.raw("\" text-anchor=\"").raw(anchor);
+  out.raw("\" fill=\"").colour(colour).raw("\">").text(t.text).raw("</text>\n");
+}
+
+// The device state while the records are played, as render::resolve() keeps
+// it, without building the shape list: the writer streams.
+class Player {
+ public:
+  explicit Player(const render::Picture& picture) : picture_(picture) {
+    handles_.assign(picture.records.size(), nullptr);
+  }
+
+  template <typename OnRect, typename OnText>
+  void play(OnRect&& onRect, OnText&& onText) {
+    for (const render::Record& record : picture_.records) {
+      std::visit(
+          [&](const auto& r) {
+            using T = std::decay_t<decltype(r)>;
+            namespace rec = render::rec;
+            if constexpr (std::is_same_v<T, rec::CreatePen> || std::is_same_v<T, rec::CreateBrush> ||
+                          std::is_same_v<T, rec::CreateFont>) {
+              store(r.handle, &record);
+            } else if constexpr (std::is_same_v<T, rec::SelectObject>) {
+              select(r.handle);
+            } else if constexpr (std::is_same_v<T, rec::SelectStock>) {
+              selectStock(r.stock);
+            } else if constexpr (std::is_same_v<T, rec::DeleteObject>) {
+              store(r.handle, nullptr);
+            } else if constexpr (std::is_same_v<T, rec::Rectangle>) {
+              render::DrawnRect d;
+              d.rect = r.rect;
+              d.filled = !brushNull_;
+              d.fill = brush_;
+              d.pen = pen_;
+              d.outlined = !penNull_;
+              onRect(d);
+            } else if constexpr (std::is_same_v<T, rec::SetBkMode>) {
+              bkMode_ = r.mode;
+            } else if constexpr (std::is_same_v<T, rec::SetBkColor>) {
+              bkColour_ = r.colour;
+            } else if constexpr (std::is_same_v<T, rec::SetTextColor>) {
+              textColour_ = r.colour;
+            } else if constexpr (std::is_same_v<T, rec::SetTextAlign>) {
+              align_ = r.flags;
+            } else if constexpr (std::is_same_v<T, rec::TextOut>) {
+              onText(r, *font_, align_, textColour_);
+            }
+          },
+          record);
+    }
+  }
+
+ private:
+  // Recorded handles count up from 0; others fall back to a search.
+  void store(int handle, const render::Record* record) {
+    if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size()) {
+      handles_[static_cast<std::size_t>(handle)] = record;
+      return;
+    }
+    for (auto& [h, r] : others_)
+      if (h == handle) {
+        r = record;
+        return;
+      }
+    others_.emplace_back(handle, record);
+  }
+  const render::Record* find(int handle) const {
+    if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size())
+      return handles_[static_cast<std::size_t>(handle)];
+    for (const auto& [h, r] : others_)
+      if (h == handle) return r;
+    return nullptr;
+  }
+  void select(int handle) {
+    const render::Record* r = find(handle);
+    if (r == nullptr) return;
+    if (const auto* p = std::get_if<render::rec::CreatePen>(r)) {
+      pen_ = p->pen;
+      penNull_ = p->pen.style == render::kPenNull;
+    } else if (const auto* b = std::get_if<render::rec::CreateBrush>(r)) {
+      brush_ = b->brush.colour;
+      brushNull_ = false;
+    } else if (const auto* f = std::get_if<render::rec::CreateFont>(r)) {
+      font_ = &f->font;
+    }
+  }
+  void selectStock(render::StockObject stock) {
+    switch (stock) {
+      case render::StockObject::WhiteBrush: brush_ = 0xFFFFFF; brushNull_ = false; break;
+      case render::StockObject::BlackBrush: brush_ = 0; brushNull_ = false; break;
+      case render::StockObject::NullBrush: brushNull_ = true; break;
+      case render::StockObject::BlackPen: pen_ = {render::kPenSolid, 0, 0}; penNull_ = false; break;
+      case render::StockObject::NullPen: penNull_ = true; break;
+      case render::StockObject::SystemFont: font_ = &kSystemFont; break;
+    }
+  }
+
+  static inline const render::FontSpec kSystemFont{};
+  const render::Picture& picture_;
+  std::vector<const render::Record*> handles_;
+  std::vector<std::pair<int, const render::Record*>> others_;
+  render::PenSpec pen_{render::kPenSolid, 0, 0};
+  bool penNull_ = false;
+  render::Colour brush_ = 0xFFFFFF;
+  bool brushNull_ = false;
+  const render::FontSpec* font_ = &kSystemFont;
+  render::Colour textColour_ = 0;
+  render::Colour bkColour_ = 0xFFFFFF;
+  int bkMode_ = render::kBkOpaque;
+  unsigned align_ = render::kTaLeft | render::kTaTop;
+};
+
+}  // namespace
+
+std::string writeSvg(const render::Picture& picture) {
+  // The window in force: the last one set, else the header's extents.
+  render::Point origin{0, 0};
+  render::Point extent{picture.extentX, -picture.extentY};
+  for (const render::Record& record : picture.records) {
+    if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
+    if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
+  }
+  SvgOut out(512 + picture.records.size() * 72);
+  const int ex = extent.x, ey = extent.y;
+
+  out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"")
+      .millimetres(std::abs(picture.extentX))
+      .raw("\" height=\"")
+      .millimetres(std::abs(picture.extentY))
+      .raw("\" viewBox=\"0 0 ")
+      .num(std::abs(ex))
+      .raw(" ")
+      .num(std::abs(ey))
+      .raw("\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\" xml:space=\"preserve\">\n");
+  if (ex != 0 && ey != 0) {
+    const Mapping m{origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
+    Player(picture).play([&](const render::DrawnRect& r) { writeRect(out, m, r); },
+                         [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
+                             render::Colour colour) { writeText(out, m, t, font, align, colour); });
+  }
+  out.raw("</svg>\n");
+  return out.take();
+}
 
 }  // namespace output

@@ -1,4 +1,18 @@
 // SVG at true size (millimetres) from a picture.
+//
+// The root element is as large as the picture header (x and y extent in
+// 0.001 cm, written as millimetres); its viewBox spans the logical window, so
+// coordinates stay the picture's own integers, with y turned to grow
+// downward. Every Rectangle becomes one <rect> (a pen that differs from the
+// fill adds an inside frame); every TextOut one <text> in the selected font,
+// anchored by its alignment and turned by the escapement.
+//
+// SVG has no font metrics of its own, so the cell height of a font (a
+// positive LOGFONT height) is turned into an em size, and TA_TOP/TA_BOTTOM
+// into a baseline offset, with the vertical metrics of the common faces
+// (Arial and its metric-compatible faces unless the face is known to be a
+// serif or monospace face). An opaque background behind text is not drawn:
+// its width would need the glyph widths.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "render/picture.h"
 
@@ -11,6 +12,10 @@ namespace render {
 struct OwnMessage {  // a builder's own message box (the width limit, Aztec statuses)
   std::string text;
   std::string title;  // empty: the program's name
+  bool exclamation = false;     // the exclamation icon
+  bool beepWhenSilent = false;  // beep even with message warnings off
+  bool clearWhenSilent = false; // with message warnings off, empty the clipboard instead
+  bool clearsSymbolValid = true;
 };
 
 struct BuildOutcome {
@@ -23,7 +28,9 @@ struct BuildOutcome {
   int symbolWidth = 0;      // total width along the bars' run, 0.001 cm
   int symbolHeight = 0;     // the other extent
   std::string checkText;    // check value read-out, where the symbology has one
+  std::string humanReadable;  // the text printed with a linear symbol
   std::string supplement;   // PDF417 codeword display, UPC/EAN supplement as encoded
+  std::vector<std::string> aspectCandidates;  // PDF417 aspect ratio mode: the ratios offered, "#0.000"
   std::string rewrittenMessage;  // set when the encoder rewrites Message (POSTNET)
   bool messageRewritten = false;
 

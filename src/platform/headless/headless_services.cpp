@@ -1,1 +1,42 @@
-#include "app/services.h"
+#include "platform/headless/headless_services.h"
+
+#include <ostream>
+
+namespace platform {
+
+app::MessageAnswer StreamMessages::show(const app::MessageBoxRequest& request) {
+  ++shown_;
+  std::string text = request.text;
+  // The program's texts break lines with CR or CR LF.
+  std::string flat;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      flat += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      flat += text[i];
+    }
+  }
+  out_ << request.title << ": " << flat << '\n';
+  switch (request.buttons) {
+    case app::MessageButtons::Ok: return app::MessageAnswer::Ok;
+    case app::MessageButtons::OkCancel: return accept_ ? app::MessageAnswer::Ok : app::MessageAnswer::Cancel;
+    case app::MessageButtons::YesNo: return accept_ ? app::MessageAnswer::Yes : app::MessageAnswer::No;
+    case app::MessageButtons::YesNoCancel: return accept_ ? app::MessageAnswer::No : app::MessageAnswer::Cancel;
+  }
+  return app::MessageAnswer::Ok;
+}
+
+std::optional<std::string> StreamMessages::askText(const std::string& title, const std::string& prompt,
+                                                   const std::string& proposed) {
+  ++shown_;
+  out_ << title << ": " << prompt << " [" << proposed << "]\n";
+  return std::nullopt;
+}
+
+bool NoPrinter::print(const render::Picture&, double, double) {
+  if (messages_) messages_->show({"No printer is available when running without a window.", "Stripix"});
+  return false;
+}
+
+}  // namespace platform

@@ -1,5 +1,23 @@
 // Paints a picture with QPainter: the one interpreter for the window, the
-// printer and raster files.
+// printer and raster files, so all of them show the same thing.
+//
+// The logical window maps onto the target rectangle the way an anisotropic
+// mapping plays a metafile into a frame. Rectangles are filled with their
+// brush, without antialiasing, each edge snapped to the nearest whole unit of
+// the painter's coordinates (printer dots or pixels when the painter is not
+// scaled), so bars land on whole dots; a visible pen adds its frame inside
+// the rectangle (PS_INSIDEFRAME) or centred on its edge (other styles), at
+// least one dot wide, and keeps a rectangle narrower than a dot visible.
+//
+// Text runs use the selected font: a positive height is the cell height
+// (ascent + descent), a negative one the em height, both in logical units;
+// width is the average character width (0 keeps the face's own); weight,
+// italic, underline and strike-out as given. Escapement turns the baseline
+// counter-clockwise in the logical space, so with y growing upward
+// escapement 900 reads top to bottom and 2700 bottom to top, the glyphs
+// turned with the symbol. Alignment is TA_LEFT/TA_CENTER/TA_RIGHT with
+// TA_TOP/TA_BASELINE/TA_BOTTOM; an opaque background mode fills the text
+// cell with the background colour. Text runs are Windows-1252 bytes.
 #pragma once
 
 class QPainter;
@@ -9,7 +27,15 @@ class QRectF;
 
 namespace platform {
 
-// Paints the picture into target (device coordinates), scaled to fill it.
-void paintPicture(QPainter& painter, const render::Picture& picture, const QRectF& target);
+struct PaintOptions {
+  // Off for pictures that must stay pure black and white (1-bit files).
+  bool antialiasText = true;
+};
+
+// Paints the picture into target (painter coordinates), scaled to fill it.
+void paintPicture(QPainter& painter, const render::Picture& picture, const QRectF& target,
+                  const PaintOptions& options = {});
+void paintPicture(QPainter& painter, const render::ResolvedPicture& picture, const QRectF& target,
+                  const PaintOptions& options = {});
 
 }  // namespace platform

@@ -1,0 +1,256 @@
+// Code 128: 107 symbol characters of 11 modules (three bars and three
+// spaces, 1 to 4 modules each) read in one of three code sets: A (controls
+// and upper case), B (printable ASCII) and C (digit pairs). A fixed
+// look-ahead picks the start set and the switches; it is not an optimiser,
+// and its choices set the check character and the width, so they are kept
+// exactly. The check character is the modulo 103 sum of the start value and
+// every following value times its position.
+//
+// Positions below are 1-based, as the look-ahead rules are stated.
+#include "linear/code128.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/errors.h"
+
+namespace linear {
+namespace {
+
+// ISO/IEC 15417 table 1: bar/space widths by symbol value, 0..105.
+constexpr std::array<std::string_view, 106> kWidths{
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
+    "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
+    "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",
+    "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",
+    "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331",
+    "231131", "213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111",
+    "314111", "221411", "431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214",
+    "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",
+    "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
+    "114131", "311141", "411131", "211412", "211214", "211232"};
+constexpr std::string_view kStopWidths = "2331112";
+
+constexpr int kShift = 98, kCodeC = 99, kCodeB = 100, kCodeA = 101, kFnc1Value = 102;
+constexpr int kStartA = 103, kStartB = 104, kStartC = 105;
+
+std::string elements(std::string_view widths) {
+  constexpr std::string_view kBars = "3567", kSpaces = "189A";
+  std::string out;
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    out += (i % 2 == 0 ? kBars : kSpaces)[static_cast<std::size_t>(widths[i] - '1')];
+  return out;
+}
+
+void fillTables(int, PatternTables& t) {
+  for (std::size_t v = 0; v < kWidths.size(); ++v) t.charPatterns[v] = elements(kWidths[v]);
+  t.stopPattern = elements(kStopWidths);
+}
+
+enum class Set { A, B, C };
+
+// The look-ahead over one message.
+class Message {
+ public:
+  explicit Message(const std::string& m) : m_(m), n_(static_cast<int>(m.size())) {
+    while (leadingFnc1_ < n_ && at(leadingFnc1_ + 1) == kFnc1) ++leadingFnc1_;
+  }
+  int size() const { return n_; }
+  // The code at p, or -1 past either end.
+  int at(int p) const { return p >= 1 && p <= n_ ? static_cast<unsigned char>(m_[static_cast<std::size_t>(p - 1)]) : -1; }
+  static bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+  int digitRun(int p) const {
+    int run = 0;
+    while (isDigit(at(p + run))) ++run;
+    return run;
+  }
+  bool allDigits() const { return n_ >= 2 && digitRun(1) == n_; }
+  int setChooser(int p) const {
+    int control = n_ + 1, lower = n_ + 1;
+    for (int q = std::max(p, 1); q <= n_; ++q) {
+      const int c = at(q);
+      if (c < 32 && control > n_) control = q;
+      if (c >= 'a' && c <= 'z' && lower > n_) lower = q;
+    }
+    return control < lower ? -1 : (lower < control ? 1 : 0);
+  }
+  bool setCAhead(int p) const {
+    const int d = digitRun(p + leadingFnc1_);
+    int r = 0;
+    while (isDigit(at(p + r)) || at(p + r) == kFnc1) ++r;
+    return r >= 4 && d >= 2 && (p == 1 || d % 2 == 0);
+  }
+  // setCAhead, except where set C would be entered at a lone digit before an
+  // FNC1 (possible when the message starts with several FNC1, which shift the
+  // digit count): that digit stays in set A or B and set C can follow it.
+  bool enterSetC(int p) const { return setCAhead(p) && !(isDigit(at(p)) && digitRun(p) == 1); }
+
+ private:
+  const std::string& m_;
+  int n_;
+  int leadingFnc1_ = 0;
+};
+
+bool isSetBOnly(int c) { return c >= 96 && c <= 127; }
+
+int valueInA(int c) {
+  switch (c) {
+    case kFnc1: return kFnc1Value;
+    case kFnc2: return 97;
+    case kFnc3: return 96;
+    case kFnc4: return 101;
+    default: return c < 32 ? c + 64 : c - 32;
+  }
+}
+
+int valueInB(int c) {
+  switch (c) {
+    case kFnc1: return kFnc1Value;
+    case kFnc2: return 97;
+    case kFnc3: return 96;
+    case kFnc4: return 100;
+    default: return c - 32;
+  }
+}
+
+}  // namespace
+
+Code128Symbols code128Symbols(const std::string& text, bool eanUcc) {
+  const Message m(text);
+  Code128Symbols out;
+  auto& v = out.values;
+  Set set;
+  if (m.setCAhead(1) || m.allDigits()) {
+    set = Set::C;
+    v.push_back(kStartC);
+  } else if (m.setChooser(1) == -1) {
+    set = Set::A;
+    v.push_back(kStartA);
+  } else {
+    set = Set::B;
+    v.push_back(kStartB);
+  }
+  if (eanUcc) v.push_back(kFnc1Value);
+
+  const int n = m.size();
+  int i = 1;
+  while (i <= n) {
+    const int c = m.at(i);
+    if (c > kFnc4) {
+      out.error = core::kErrCode128;
+      out.errorDetail = i - 1;
+      return out;
+    }
+    const int next = m.at(i + 1);
+    if (set == Set::A) {
+      if (isSetBOnly(c)) {
+        // A set-B-only character while set A is current: shift for it when
+        // a control character comes before any lower-case letter, else
+        // latch to set B and take it there.
+        if (m.setChooser(i + 1) != -1) {
+          v.push_back(kCodeB);
+          set = Set::B;
+          continue;
+        }
+        v.push_back(kShift);
+        v.push_back(valueInB(c));
+      } else {
+        v.push_back(valueInA(c));
+      }
+      if (i < n) {
+        if (m.enterSetC(i + 1)) {
+          v.push_back(kCodeC);
+          set = Set::C;
+        } else if (isSetBOnly(next)) {
+          if (m.setChooser(i + 2) == -1) {
+            v.push_back(kShift);
+            v.push_back(valueInB(next));
+            ++i;
+          } else {
+            v.push_back(kCodeB);
+            set = Set::B;
+          }
+        }
+      }
+    } else if (set == Set::B) {
+      if (c < 32) {  // unreachable by the rules above; latch rather than misencode
+        v.push_back(kCodeA);
+        set = Set::A;
+        continue;
+      }
+      v.push_back(valueInB(c));
+      if (i < n) {
+        if (m.enterSetC(i + 1)) {
+          v.push_back(kCodeC);
+          set = Set::C;
+        } else if (next < 32) {
+          if (m.setChooser(i + 2) == 1) {
+            v.push_back(kShift);
+            v.push_back(valueInA(next));
+            ++i;
+          } else {
+            v.push_back(kCodeA);
+            set = Set::A;
+          }
+        }
+      }
+    } else {
+      if (c == kFnc1) {
+        v.push_back(kFnc1Value);
+      } else if (Message::isDigit(c) && Message::isDigit(next)) {
+        v.push_back((c - '0') * 10 + (next - '0'));
+        ++i;
+      } else {  // a lone digit or a non-digit: leave set C before it
+        const bool toA = m.setChooser(i) == -1;
+        v.push_back(toA ? kCodeA : kCodeB);
+        set = toA ? Set::A : Set::B;
+        continue;
+      }
+      if (i < n) {
+        const int after = m.at(i + 1);
+        if (after != kFnc1 && (!Message::isDigit(after) || m.digitRun(i + 1) < 2)) {
+          const bool toA = m.setChooser(i + 1) == -1;
+          v.push_back(toA ? kCodeA : kCodeB);
+          set = toA ? Set::A : Set::B;
+        }
+      }
+    }
+    ++i;
+  }
+
+  int sum = v.front();
+  for (std::size_t p = 1; p < v.size(); ++p) sum = (sum + static_cast<int>(p) * v[p]) % 103;
+  out.check = sum;
+  return out;
+}
+
+namespace {
+
+EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& message) {
+  const Code128Symbols s = code128Symbols(message, symbology == 13);
+  if (s.error != 0) return EncodeResult::fail(s.error, s.errorDetail);
+  EncodeResult r;
+  for (int v : s.values) r.pattern += t.charPatterns[static_cast<std::size_t>(v)];
+  r.pattern += t.charPatterns[static_cast<std::size_t>(s.check)];
+  r.pattern += t.stopPattern;
+  r.checkText = std::to_string(s.check);
+  for (char ch : message) {
+    switch (static_cast<unsigned char>(ch)) {
+      case kFnc1: r.text += static_cast<char>(185); break;
+      case kFnc2: r.text += static_cast<char>(178); break;
+      case kFnc3: r.text += static_cast<char>(179); break;
+      case kFnc4: r.text += static_cast<char>(128); break;
+      default: r.text += ch;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+const FamilyCodec kCode128Codec{fillTables, encode};
+
+}  // namespace linear

@@ -1,0 +1,131 @@
+#include "output/picture_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "output/svg_writer.h"
+#include "output/wmf_writer.h"
+
+namespace output {
+
+namespace {
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  const std::string_view tail = text.substr(text.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = tail[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+std::string systemReason(const char* what, const std::string& path, int err) {
+  return std::string(what) + " " + path + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+app::PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode) {
+  using K = app::PictureFileKind;
+  constexpr std::array<std::pair<std::string_view, K>, 4> kByExtension = {{
+      {".wmf", K::Wmf}, {".bmp", K::Bmp}, {".svg", K::Svg}, {".png", K::Png}}};
+  // Only the last path component carries an extension.
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  for (const auto& [extension, kind] : kByExtension)
+    if (name.size() > extension.size() && endsWithNoCase(name, extension)) return kind;
+  return imageSaveMode == 1 ? K::Bmp : K::Wmf;
+}
+
+std::vector<std::uint8_t> encodePicture(const render::Picture& picture, app::PictureFileKind kind,
+                                        app::RasterService* raster, int dpiX, int dpiY) {
+  switch (kind) {
+    case app::PictureFileKind::Wmf: return writeWmf(picture);
+    case app::PictureFileKind::Svg: {
+      const std::string svg = writeSvg(picture);
+      return {svg.begin(), svg.end()};
+    }
+    case app::PictureFileKind::Bmp:
+    case app::PictureFileKind::Png:
+      if (raster == nullptr) return {};
+      return raster->encode(picture, kind, dpiX, dpiY);
+  }
+  return {};
+}
+
+bool writeFileAtomically(const std::string& givenPath, const std::vector<std::uint8_t>& bytes, std::string* error) {
+  auto fail = [&](std::string reason) {
+    if (error != nullptr) *error = std::move(reason);
+    return false;
+  };
+  if (givenPath.empty() || givenPath.back() == '/') return fail("No file name: " + givenPath);
+  // A symbolic link is followed, so the file it names is replaced, not the link.
+  std::string path = givenPath;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+
+  // A replaced file keeps its permissions; a new one gets the usual ones.
+  mode_t mode = 0;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) return fail(systemReason("Cannot replace", path, EISDIR));
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  std::string temp = folder + "/." + name + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return fail(systemReason("Cannot create a file in", folder, errno));
+
+  int err = 0;
+  const char* step = "Cannot write";
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) {
+    err = errno;
+    step = "Cannot replace";
+  }
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return fail(systemReason(step, path, err));
+  }
+  // Make the rename itself durable.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace output

@@ -1,0 +1,34 @@
+// Picture files: which kind a save path asks for, the bytes of each kind, and
+// a write that never leaves a half-written file behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/services.h"
+#include "render/picture.h"
+
+namespace output {
+
+// The kind named by the path's extension (.wmf, .bmp, .svg, .png, any letter
+// case); any other path takes the preferred kind, ImageSaveMode 0 metafile,
+// 1 bitmap (other values count as metafile).
+app::PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode);
+
+// The file bytes of a picture: metafile and SVG here, the raster kinds through
+// the platform's raster service at dpiX x dpiY. Empty on failure (also when a
+// raster kind is asked for and there is no raster service).
+std::vector<std::uint8_t> encodePicture(const render::Picture& picture, app::PictureFileKind kind,
+                                        app::RasterService* raster, int dpiX, int dpiY);
+
+// Writes bytes to a temporary file in the path's folder, flushes it to disk
+// and renames it over the path, so the path holds either its old content or
+// all of the new. On failure the temporary file is removed, the old file is
+// untouched, false is returned and, when error is given, it receives the
+// system's reason.
+bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                         std::string* error = nullptr);
+
+}  // namespace output

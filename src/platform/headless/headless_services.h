@@ -1,0 +1,69 @@
+// Services for running without a window: message boxes go to a stream
+// (standard error), prompts take a fixed answer, the clipboard lives in the
+// process, and there is no printer.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "app/services.h"
+
+namespace platform {
+
+class StreamMessages : public app::MessageService {
+ public:
+  // acceptPrompts: OK/Yes to every question; otherwise Cancel/No.
+  StreamMessages(std::ostream& out, bool acceptPrompts) : out_(out), accept_(acceptPrompts) {}
+  app::MessageAnswer show(const app::MessageBoxRequest& request) override;
+  void beep() override { ++beeps_; }
+  // Without a terminal to ask, the question is written out and cancelled.
+  std::optional<std::string> askText(const std::string& title, const std::string& prompt,
+                                     const std::string& proposed) override;
+  int beeps() const { return beeps_; }
+  int shown() const { return shown_; }
+
+ private:
+  std::ostream& out_;
+  bool accept_;
+  int beeps_ = 0;
+  int shown_ = 0;
+};
+
+class InProcessClipboard : public app::ClipboardService {
+ public:
+  void setPicture(const render::Picture& picture, app::ClipFormat format) override {
+    picture_ = picture;
+    format_ = format;
+    text_.reset();
+  }
+  void setText(const std::string& text) override {
+    text_ = text;
+    picture_.reset();
+  }
+  std::optional<std::string> text() override { return text_; }
+  void clear() override {
+    text_.reset();
+    picture_.reset();
+  }
+  const std::optional<render::Picture>& picture() const { return picture_; }
+  app::ClipFormat format() const { return format_; }
+
+ private:
+  std::optional<std::string> text_;
+  std::optional<render::Picture> picture_;
+  app::ClipFormat format_ = app::ClipFormat::Metafile;
+};
+
+class NoPrinter : public app::PrinterService {
+ public:
+  explicit NoPrinter(app::MessageService* messages) : messages_(messages) {}
+  std::optional<app::PrinterResolution> defaultResolution() override { return std::nullopt; }
+  bool print(const render::Picture&, double, double) override;
+  std::optional<app::PrinterResolution> setupDialog() override { return std::nullopt; }
+
+ private:
+  app::MessageService* messages_;
+};
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// A FIM is 17 positions of 80 units (0.8 mm, 1/32 inch), each a bar or a
+// gap, drawn the full height of the 1350 x 1588 mark. The last position
+// reaches x = 1360, 10 units past the picture's extent, as the mark's
+// nominal bar pitch gives it.
+#include "render/fim.h"
+
+#include <array>
+#include <string_view>
+
+namespace render {
+namespace {
+
+constexpr int kPitch = 80;
+constexpr int kWidth = 1350;
+constexpr int kHeight = 1588;
+
+constexpr std::array<std::string_view, 3> kFims{
+    "10100000100000101",  // FIM-A
+    "10001010001010001",  // FIM-B
+    "10100010001000101",  // FIM-C
+};
+
+}  // namespace
+
+BuildOutcome drawFim(const core::BarCodeSettings& s, int kind) {
+  const std::string_view fim = kFims[kind == 1 ? 0 : kind == 2 ? 1 : 2];
+  const bool vertical = s.Orientation != core::Orientation::Horizontal;
+  const int extX = vertical ? kHeight : kWidth;
+  const int extY = vertical ? kWidth : kHeight;
+
+  PictureRecorder rec;
+  rec.setWindowOrg(0, 0);
+  rec.setWindowExt(extX, -extY);
+  int bgBrush = -1, bgPen = -1;
+  if (!s.Transparent) {
+    bgBrush = rec.createBrush({s.BackColor});
+    bgPen = rec.createPen({kPenInsideFrame, 0, s.BackColor});
+    rec.selectObject(bgBrush);
+    rec.selectObject(bgPen);
+    rec.rectangle(0, 0, extX, -extY);
+    rec.setBkColor(s.BackColor);
+  }
+  rec.setBkMode(kBkTransparent);
+  const int barBrush = rec.createBrush({s.BarColor});
+  const int barPen = rec.createPen({kPenInsideFrame, s.FixDriver ? 200 : 1, s.BarColor});
+  rec.selectObject(barBrush);
+  rec.selectObject(barPen);
+
+  // Bar width reduction (or gain) in 5 % steps of the 80-unit position.
+  int steps = s.BarWidthAdjust & core::kBarWidthStepMask;
+  if (s.BarWidthAdjust & core::kBarWidthGainBit) steps = -steps;
+  const int adjust = kPitch * steps * 5 / 100;
+
+  for (std::size_t k = 0; k < fim.size(); ++k) {
+    if (fim[k] != '1') continue;
+    const int left = kPitch * static_cast<int>(k);
+    const int right = left + kPitch - adjust;
+    switch (s.Orientation) {
+      case core::Orientation::Horizontal: rec.rectangle(left, 0, right, -kHeight); break;
+      case core::Orientation::Vertical90: rec.rectangle(0, -right, kHeight, -left); break;
+      case core::Orientation::Vertical270: rec.rectangle(0, -(kWidth - right), kHeight, -(kWidth - left)); break;
+    }
+  }
+
+  rec.selectStock(StockObject::BlackPen);
+  rec.selectStock(StockObject::BlackBrush);
+  rec.deleteObject(barPen);
+  rec.deleteObject(barBrush);
+  if (bgPen >= 0) {
+    rec.deleteObject(bgPen);
+    rec.deleteObject(bgBrush);
+  }
+
+  BuildOutcome out;
+  out.status = BuildOutcome::Status::Built;
+  out.picture = rec.finish(extX, extY);
+  out.symbolWidth = kWidth;
+  out.symbolHeight = kHeight;
+  return out;
+}
+
+}  // namespace render

@@ -1,0 +1,281 @@
+// The controller's actions: start-up defaults, symbology selection, the build
+// driver's prompts and checks, error reporting, fields and read-outs.
+#include "app/controller.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_services.h"
+
+namespace {
+
+using app::MessageAnswer;
+using testsupport::ControllerFixture;
+
+const std::string kDimensionWarning =
+    "WARNING! - The Specified Narrow Bar Width is less than the smallest allowable nominal Narrow Bar Width "
+    "defined in the specifications for the selected symbology. Bar Codes produced using this dimension may be "
+    "unreadable!\r\n\r\nDo you want to continue generating this bar code?";
+
+std::string printerWarning(const std::string& name) {
+  return "WARNING! - The Specified " + name +
+         " is less than three printer dots for the chosen target printer. Bar Codes produced using this dimension "
+         "may be unreadable!\r\nEither increase the " +
+         name + " dimension or select a different target printer.\r\n\r\nDo you want to continue generating this bar code?";
+}
+
+TEST(StartUp, Defaults) {
+  ControllerFixture f;
+  const auto& s = f.settings();
+  EXPECT_EQ(s.Symbology, 1);
+  EXPECT_DOUBLE_EQ(s.NarrowBarWidth, 33.02);
+  EXPECT_DOUBLE_EQ(s.BarHeight, 2.54);
+  EXPECT_DOUBLE_EQ(s.wideToNarrowRatio(), 2.5);
+  EXPECT_EQ(s.Units, core::MeasurementUnits::Mils);
+  EXPECT_TRUE(s.IncludeText);
+  EXPECT_FALSE(s.QuietZones);
+  EXPECT_FALSE(s.BearerBars);
+  EXPECT_EQ(s.PrinterDpiX, 300);  // no printer
+  EXPECT_EQ(f.controller.widthFieldText(), "13.00");
+  EXPECT_EQ(f.controller.heightFieldText(), "1.00");
+  EXPECT_FALSE(f.clipboard.picture);
+  EXPECT_FALSE(f.controller.state().ConfigDirty);
+}
+
+TEST(StartUp, PrinterResolutionComesFromTheDefaultPrinter) {
+  ControllerFixture f;
+  f.printer.resolution = app::PrinterResolution{600, 1200};
+  f.controller.InitialiseSettings();
+  EXPECT_EQ(f.settings().PrinterDpiX, 600);
+  EXPECT_EQ(f.settings().DpiAlong, 1200);
+}
+
+TEST(SelectSymbology, SameSymbologyChangesNothing) {
+  ControllerFixture f;
+  f.settings().Message = "ABC";
+  f.controller.BuildSymbol();
+  ASSERT_TRUE(f.controller.state().SymbolValid);
+  f.controller.SelectSymbology(1);
+  EXPECT_TRUE(f.controller.state().SymbolValid);
+  EXPECT_FALSE(f.controller.state().ConfigDirty);
+  f.controller.SelectSymbology(2);
+  EXPECT_FALSE(f.controller.state().SymbolValid);
+  EXPECT_TRUE(f.controller.state().ConfigDirty);
+  EXPECT_EQ(f.settings().Symbology, 2);
+}
+
+TEST(Build, PlacesThePictureAndReadouts) {
+  ControllerFixture f;
+  f.settings().Message = "AB";
+  f.settings().CheckDigit = true;
+  f.controller.BuildSymbol();
+  ASSERT_TRUE(f.clipboard.picture);
+  EXPECT_TRUE(f.controller.state().SymbolValid);
+  EXPECT_TRUE(f.messages.shown.empty());
+  EXPECT_EQ(f.controller.checkReadout().caption, "Check Digit Value =");
+  EXPECT_EQ(f.controller.checkReadout().value, "21");
+  EXPECT_EQ(f.controller.totalReadout().caption, "Total Symbol Width =");
+  EXPECT_EQ(f.controller.totalReadout().value, "0.94 \"");  // 5 characters x 477 units
+}
+
+TEST(Build, DimensionWarningPromptsAndCancelKeepsTheClipboard) {
+  ControllerFixture f;
+  f.settings().Message = "AB";
+  f.controller.BuildSymbol();
+  const int before = f.clipboard.pictures;
+  f.settings().NarrowBarWidth = 18.99;
+  f.settings().PrinterWarnings = 0;
+  f.messages.answers = {MessageAnswer::Cancel};
+  f.controller.BuildSymbol();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, kDimensionWarning);
+  EXPECT_EQ(f.messages.shown[0].title, "Invalid Dimension Warning");
+  EXPECT_EQ(f.messages.shown[0].buttons, app::MessageButtons::OkCancel);
+  EXPECT_EQ(f.messages.shown[0].icon, app::MessageIcon::Exclamation);
+  EXPECT_EQ(f.clipboard.pictures, before);
+  EXPECT_FALSE(f.controller.state().SymbolValid);
+  EXPECT_EQ(f.messages.beeps, 1);
+
+  f.settings().NarrowBarWidth = 19;  // exactly the minimum passes
+  f.controller.BuildSymbol();
+  EXPECT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_TRUE(f.controller.state().SymbolValid);
+}
+
+struct DimensionRow {
+  const char* label;
+  int symbology;
+  double width;
+  bool warned;
+};
+
+TEST(Build, MinimumsBySymbology) {
+  const DimensionRow rows[] = {
+      {"upc_80_percent_passes", 3, 26.416, false},
+      {"upc_79_percent_warns", 3, 26.086, true},
+      {"postnet_never_warns", 18, 1, false},
+      {"bpo_is_tested_like_linear", 19, 18, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    ControllerFixture f;
+    f.settings().Symbology = r.symbology;
+    f.settings().NarrowBarWidth = r.width;
+    f.settings().PrinterWarnings = 0;
+    f.settings().Message = "12345678901";
+    f.messages.answers = {MessageAnswer::Cancel};
+    f.controller.BuildSymbol();
+    const bool warned = !f.messages.shown.empty() && f.messages.shown[0].title == "Invalid Dimension Warning";
+    EXPECT_EQ(warned, r.warned);
+  }
+}
+
+TEST(Build, PrinterResolutionWarning) {
+  ControllerFixture f;
+  f.settings().Message = "AB";
+  f.settings().NarrowBarWidth = 25;  // under 3 dots of 8.4667 at 300 dpi
+  f.messages.answers = {MessageAnswer::Cancel};
+  f.controller.BuildSymbol();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].title, "Printer Resolution Warning");
+  EXPECT_EQ(f.messages.shown[0].text, printerWarning("Narrow Bar Width"));
+
+  // Both tests fail: the message names the later one.
+  ControllerFixture g;
+  g.settings().Message = "AB";
+  g.settings().NarrowBarWidth = 25;
+  g.settings().BarHeight = 0.02;
+  g.settings().MessageWarnings = false;  // no dimension warning, the printer one still comes
+  g.messages.answers = {MessageAnswer::Cancel};
+  g.controller.BuildSymbol();
+  ASSERT_EQ(g.messages.shown.size(), 1u);
+  EXPECT_EQ(g.messages.shown[0].text, printerWarning("Bar Code Height"));
+
+  // Turned with a 600 x 300 printer: widths are tested against 300 dpi.
+  ControllerFixture h;
+  h.settings().Message = "AB";
+  h.settings().NarrowBarWidth = 20;
+  h.settings().PrinterDpiX = 600;
+  h.settings().PrinterDpiY = 300;
+  h.settings().Orientation = core::Orientation::Vertical90;
+  h.messages.answers = {MessageAnswer::Cancel};
+  h.controller.BuildSymbol();
+  ASSERT_EQ(h.messages.shown.size(), 1u);
+  EXPECT_EQ(h.messages.shown[0].title, "Printer Resolution Warning");
+  h.settings().Orientation = core::Orientation::Horizontal;
+  h.controller.BuildSymbol();
+  EXPECT_EQ(h.messages.shown.size(), 1u);  // 20 units are 4.7 dots at 600 dpi
+  EXPECT_TRUE(h.controller.state().SymbolValid);
+}
+
+TEST(ReportError, WarningsOnShowsTheTextWarningsOffEmptiesTheClipboard) {
+  ControllerFixture f;
+  f.controller.BuildSymbol();  // empty message
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, "Missing or invalid bar code message!  Please re-enter bar code text.");
+  EXPECT_EQ(f.messages.shown[0].title, "Stripix");
+
+  f.settings().Message = "AB";
+  f.controller.BuildSymbol();
+  ASSERT_TRUE(f.clipboard.picture);
+  f.settings().Message = "a#";
+  f.settings().MessageWarnings = false;
+  f.controller.BuildSymbol();
+  EXPECT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_FALSE(f.clipboard.picture);
+  EXPECT_FALSE(f.controller.state().SymbolValid);
+
+  f.settings().MessageWarnings = true;
+  f.settings().NarrowBarWidth = 0;
+  f.settings().Message = "AB";
+  f.settings().PrinterWarnings = 0;
+  f.controller.BuildSymbol();  // the dimension prompt (OK), then the renderer refuses
+  EXPECT_EQ(f.messages.shown.back().text, "Invalid or Missing Narrow Bar Width! Please Re-Enter.");
+}
+
+TEST(Build, LimitsOfTheDerivedDimensions) {
+  ControllerFixture f;
+  f.settings().Message = "1";
+  f.settings().BarHeight = 25;  // drawn as 20 cm
+  f.controller.BuildSymbol();
+  EXPECT_EQ(f.controller.state().SymbolHeight, 20000 + 352);
+}
+
+TEST(Options, ToggleRebuildsOnlyWhileValid) {
+  ControllerFixture f;
+  f.settings().Message = "AB";
+  f.controller.toggleQuietZones();
+  EXPECT_EQ(f.clipboard.pictures, 0);
+  f.controller.BuildSymbol();
+  f.controller.toggleQuietZones();
+  EXPECT_EQ(f.clipboard.pictures, 2);
+  f.controller.setMessage("CD");  // editing the message clears SymbolValid
+  f.controller.toggleQuietZones();
+  EXPECT_EQ(f.clipboard.pictures, 2);
+}
+
+TEST(Options, BarWidthStepAndGain) {
+  ControllerFixture f;
+  f.controller.setBarWidthStep(3);
+  f.controller.setBarWidthGain(true);
+  EXPECT_EQ(f.settings().BarWidthAdjust, 35);
+  f.controller.setBarWidthStep(2);
+  EXPECT_EQ(f.settings().BarWidthAdjust, 34);
+  f.controller.setBarWidthStep(4);
+  EXPECT_EQ(f.settings().BarWidthAdjust, 36);
+}
+
+TEST(Fields, WidthAndMagnificationFollowEachOther) {
+  ControllerFixture f;
+  f.controller.setWidthFieldText("15", true);
+  EXPECT_DOUBLE_EQ(f.settings().NarrowBarWidth, 38.1);
+  EXPECT_EQ(f.controller.magnifyFieldText(), "115");
+  f.controller.SelectSymbology(3);
+  f.controller.setMagnifyFieldText("80", true);
+  EXPECT_EQ(f.controller.widthFieldText(), "10.4");
+  EXPECT_NEAR(f.settings().NarrowBarWidth, 26.416, 1e-9);
+  EXPECT_TRUE(f.controller.state().ConfigDirty);
+}
+
+TEST(Fields, UnitsRewriteTheFieldsNotTheValues) {
+  ControllerFixture f;
+  f.controller.setUnits(core::MeasurementUnits::Metric);
+  EXPECT_EQ(f.controller.widthFieldText(), "33.02");
+  f.controller.setUnits(core::MeasurementUnits::PrinterDots);
+  EXPECT_EQ(f.controller.widthFieldText(), "4");
+  EXPECT_EQ(f.controller.heightFieldText(), "300");
+  EXPECT_DOUBLE_EQ(f.settings().NarrowBarWidth, 33.02);
+}
+
+TEST(Message, DisplayFormShowsNulAsCharacter255) {
+  ControllerFixture f;
+  f.controller.setMessage(std::string("A\0B", 3));
+  EXPECT_EQ(f.controller.ShowMessageText(), std::string("A\xff" "B"));
+  EXPECT_EQ(f.settings().Message.size(), 3u);
+}
+
+TEST(NewConfiguration, CancelledSavePromptChangesNothing) {
+  ControllerFixture f;
+  f.controller.setWidthFieldText("20", true);
+  f.controller.askSaveChanges = [] { return false; };
+  EXPECT_FALSE(f.controller.newConfiguration());
+  EXPECT_NEAR(f.settings().NarrowBarWidth, 50.8, 1e-9);
+  f.controller.askSaveChanges = [] { return true; };
+  EXPECT_TRUE(f.controller.newConfiguration());
+  EXPECT_DOUBLE_EQ(f.settings().NarrowBarWidth, 33.02);
+  EXPECT_FALSE(f.controller.state().ConfigDirty);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Fim, DrawsThePatternAndKeepsTheSymbology) {
+  ControllerFixture f;
+  f.controller.SelectSymbology(12);
+  f.controller.DrawFim(1);
+  EXPECT_TRUE(f.clipboard.picture);
+  EXPECT_TRUE(f.controller.state().SymbolValid);
+  EXPECT_EQ(f.settings().Symbology, 12);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The command language: splitting, code notation, value rules and refusals.
+#include "automation/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_services.h"
+
+namespace {
+
+struct Fixture : testsupport::ControllerFixture {
+  automation::Interpreter interpreter{controller};
+  bool run(const std::string& request) { return interpreter.ExecuteCommands(request); }
+};
+
+TEST(CodeNotation, QuotesAndCodes) {
+  using automation::DecodeCodeNotation;
+  EXPECT_EQ(DecodeCodeNotation("'ABC' 13 10 'DEF'"), "ABC\r\nDEF");
+  EXPECT_EQ(DecodeCodeNotation("65,66,67"), "ABC");
+  EXPECT_EQ(DecodeCodeNotation("'12345'"), "12345");
+  EXPECT_EQ(DecodeCodeNotation("12345"), std::string(1, static_cast<char>(12345 & 0xFF)));
+  EXPECT_EQ(DecodeCodeNotation("0"), std::string(1, '\0'));
+  EXPECT_EQ(DecodeCodeNotation("65'B'"), "AB");  // an opening quote ends a number
+  EXPECT_EQ(DecodeCodeNotation("'it' 39 's'"), "it's");
+  EXPECT_EQ(DecodeCodeNotation(std::string(400, '9')).size(), 1u);  // long numbers do not overflow
+}
+
+TEST(Splitting, CaseBlanksAndUnknownCommands) {
+  Fixture f;
+  EXPECT_FALSE(f.run("  [beep] [Build/Copy]  "));
+  EXPECT_EQ(f.messages.beeps, 2);  // the beep, and the empty-message report
+  EXPECT_TRUE(f.run("[XYZ]"));
+  EXPECT_TRUE(f.run("junk[BEEP]"));
+  EXPECT_FALSE(f.run("[BEEP] trailing text without a bracket"));
+  EXPECT_FALSE(f.run("no bracket at all"));
+  // A refused command does not stop the ones after it.
+  EXPECT_TRUE(f.run("[XYZ][CODE128]"));
+  EXPECT_EQ(f.settings().Symbology, 12);
+}
+
+TEST(ValueCommands, MessageForms) {
+  Fixture f;
+  EXPECT_FALSE(f.run("[MESSAGE='AB' 13 10 'CD']"));
+  EXPECT_EQ(f.settings().Message, "AB\r\nCD");
+  EXPECT_FALSE(f.run("[MSGTEXT='AB']"));
+  EXPECT_EQ(f.settings().Message, "'AB'");
+  EXPECT_FALSE(f.run("[MESSAGE=]"));
+  EXPECT_EQ(f.settings().Message, "");
+  EXPECT_FALSE(f.run("[barcode=Abc]"));  // value keeps its case; then builds
+  EXPECT_EQ(f.settings().Message, "Abc");
+  EXPECT_TRUE(f.controller.state().SymbolValid);
+  EXPECT_FALSE(f.run("[COMMENT=Lot 7]"));
+  EXPECT_EQ(f.settings().Comment, "Lot 7");
+}
+
+TEST(ValueCommands, RangesAndRefusals) {
+  Fixture f;
+  struct Row {
+    const char* command;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"[SUPPLEMENT=5]", true},  // too short to be the prefix: unknown
+      {"[SUPPLEMENT=12]", false}, {"[SUPPLEMENT='1' 'A']", true},
+      {"[BARREDUCTION=80]", true}, {"[AZTECECP=100]", true}, {"[AZTECECP=105]", true},
+      {"[AZTECECP=200]", true},   {"[AZTECECP=233]", true}, {"[AZTECECP=0]", false},
+      {"[AZTECECP=104]", false},  {"[AZTECECP=201]", false}, {"[PDFMAXROWS=2]", true},
+      {"[PDFMAXROWS=3]", false},  {"[PDFMAXCOLS=30]", false}, {"[PDFMAXCOLS=31]", true},
+      {"[RATIO=3.5]", true},      {"[HORIZONTALDPI=0]", true}, {"[VERTICALDPI=100000]", true},
+      {"[MAGNIFY=120]", true},  // Code 39 is not in the UPC/EAN family
+      {"[DMECC=140]", false},     {"[DMECC=120]", true}, {"[DMFORMAT=7]", true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.command);
+    EXPECT_EQ(f.run(r.command), r.refused);
+  }
+  EXPECT_EQ(f.settings().Supplement, "12");
+  EXPECT_EQ(f.settings().AztecErrorCorrection, 201);
+  EXPECT_EQ(f.settings().DmEcc, 12);
+}
+
+TEST(ValueCommands, NumbersAndDimensions) {
+  Fixture f;
+  f.run("[BARREDUCTION=12]");
+  EXPECT_EQ(f.settings().BarWidthAdjust, 2);
+  f.run("[BARREDUCTION=-75]");
+  EXPECT_EQ(f.settings().BarWidthAdjust, 47);
+  f.run("[RATIO=2.55]");
+  EXPECT_EQ(f.settings().WideToNarrowRatio, 6);
+  f.run("[BARWIDTH=15]");
+  EXPECT_DOUBLE_EQ(f.settings().NarrowBarWidth, 38.1);
+  EXPECT_EQ(f.controller.magnifyFieldText(), "115");
+  f.run("[BARHEIGHT=0.5]");
+  EXPECT_DOUBLE_EQ(f.settings().BarHeight, 1.27);
+  f.run("[HORIZONTALDPI=600][VERTICALDPI=1200.4]");
+  EXPECT_EQ(f.settings().PrinterDpiX, 600);
+  EXPECT_EQ(f.settings().PrinterDpiY, 1200);
+  f.run("[VERTDOWN]");
+  EXPECT_EQ(f.settings().DpiAcross, 1200);
+  f.run("[UPCA][MAGNIFY=80]");
+  EXPECT_NEAR(f.settings().NarrowBarWidth, 26.416, 1e-9);
+}
+
+TEST(ValueCommands, Colours) {
+  Fixture f;
+  f.run("[FORECOLOR=NAVY][BACKCOLOR= turquoise ][FONTCOLORRGB=255,0,0]");
+  EXPECT_EQ(f.settings().BarColor, 0x800000u);
+  EXPECT_EQ(f.settings().BackColor, 0u);
+  EXPECT_EQ(f.settings().TextColor, 0x0000FFu);
+  f.run("[BACKCOLOR=fuschia][FORECOLORRGB=128]");
+  EXPECT_EQ(f.settings().BackColor, 0xFF00FFu);
+  EXPECT_EQ(f.settings().BarColor, 0x800000u);  // blue 128
+}
+
+TEST(Keywords, SetsAndAsTheMenu) {
+  Fixture f;
+  f.run("[MSGTEXT=AB][BUILD/COPY]");
+  ASSERT_TRUE(f.controller.state().SymbolValid);
+  const int pictures = f.clipboard.pictures;
+  f.run("[QUIETZONES=ON]");  // sets: no rebuild, no ConfigDirty
+  EXPECT_EQ(f.clipboard.pictures, pictures);
+  EXPECT_FALSE(f.controller.state().ConfigDirty);
+  f.run("[BEARERBARS=ON]");  // as the menu: rebuild and ConfigDirty
+  EXPECT_EQ(f.clipboard.pictures, pictures + 1);
+  EXPECT_TRUE(f.controller.state().ConfigDirty);
+  f.run("[BEARERBARS=ON]");  // already on: nothing
+  EXPECT_EQ(f.clipboard.pictures, pictures + 1);
+  f.run("[ZIP]");
+  EXPECT_EQ(f.settings().Symbology, 18);
+  f.run("[BPO][APPEXIT][METRIC]");
+  EXPECT_EQ(f.settings().Symbology, 19);
+  EXPECT_TRUE(f.interpreter.exitRequested());
+  EXPECT_EQ(f.settings().Units, core::MeasurementUnits::Metric);
+  f.run("[NEW]");
+  EXPECT_EQ(f.settings().Symbology, 1);
+  EXPECT_EQ(f.settings().Units, core::MeasurementUnits::Mils);
+}
+
+TEST(Keywords, ClipboardText) {
+  Fixture f;
+  EXPECT_TRUE(f.run("[PASTE]"));
+  f.run("[MESSAGE='X' 0 'Y'][COPYMESSAGE]");
+  EXPECT_EQ(f.clipboard.textContent, std::string("X\0Y", 3));
+  EXPECT_FALSE(f.run("[MESSAGE=][PASTE/BUILD/COPY]"));
+  EXPECT_EQ(f.settings().Message, std::string("X\0Y", 3));
+}
+
+TEST(FileCommands, SaveBarCodeNeedsASymbol) {
+  Fixture f;
+  f.controller.fileMenuOpened();  // no valid symbol: saving is unavailable
+  EXPECT_TRUE(f.run("[SAVEBARCODE(x.wmf)]"));
+  EXPECT_EQ(f.controller.ImageFileName, "x.wmf");
+  EXPECT_TRUE(f.run("[SAVEBARCODE]"));
+  f.run("[MSGTEXT=AB][BUILD/COPY]");
+  f.controller.ImageFileName.clear();
+  EXPECT_FALSE(f.run("[SAVEBARCODE]"));  // an empty name writes nothing and is accepted
+}
+
+TEST(Robustness, HostileRequests) {
+  Fixture f;
+  std::string junk;
+  unsigned state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1103515245u + 12345u;
+    junk += static_cast<char>((state >> 16) & 0xFF);
+  }
+  f.run(junk);
+  f.run(std::string(1 << 20, '['));
+  f.run("[MESSAGE=" + std::string(1 << 20, '7') + "]");
+  f.run("[BUILD/COPY]");
+  SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The headless runner as scripts use it: exit statuses, messages on standard
+// error, and picture files that real readers accept.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/raster_oracle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string err;
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Cli : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("stripix-cli-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult run(const std::string& args) {
+    const fs::path errFile = dir_ / "stderr.txt";
+    const std::string cmd = "cd " + quote(dir_.string()) + " && QT_QPA_PLATFORM=offscreen " + STRIPIX_BINARY + " " + args +
+                            " </dev/null >/dev/null 2>" + quote(errFile.string());
+    const int raw = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.err = ss.str();
+    return r;
+  }
+  RunResult exec(const std::string& request, const std::string& extra = "") { return run(extra + " --exec " + quote(request)); }
+
+  fs::path dir_;
+};
+
+TEST_F(Cli, UsageAndExitStatus) {
+  EXPECT_EQ(run("--help").status, 0);
+  EXPECT_EQ(run("--version").status, 0);
+  EXPECT_EQ(run("--frobnicate").status, 2);
+  EXPECT_EQ(run("--exec").status, 2);
+  EXPECT_EQ(exec("[CODE39][MSGTEXT=ABC][BUILD/COPY]").status, 0);
+  EXPECT_EQ(exec("[XYZ]").status, 1);
+  // Requests run in order in one process.
+  EXPECT_EQ(run("--exec '[MSGTEXT=AB]' --exec '[BUILD/COPY][SAVEBARCODE(a.svg)]'").status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "a.svg"));
+}
+
+TEST_F(Cli, BadInputIsRefusedClearly) {
+  struct Row {
+    const char* label;
+    std::string request;
+    std::string message;  // on standard error
+  };
+  const Row rows[] = {
+      {"empty", "[BUILD/COPY]", "Missing or invalid bar code message!  Please re-enter bar code text."},
+      {"too_long", "[MSGTEXT=" + std::string(101, 'A') + "][BUILD/COPY]", "Bar Code Message is too large! Please Re-Enter."},
+      {"not_code39", "[MSGTEXT=AB#][BUILD/COPY]", "Normal Code 39 bar codes may contain only"},
+      {"zero_width", "[MSGTEXT=AB][BARWIDTH=0][BUILD/COPY]", "Invalid or Missing Narrow Bar Width! Please Re-Enter."},
+      {"zero_height", "[MSGTEXT=AB][BARHEIGHT=0][BUILD/COPY]", "Invalid or Missing Bar Code Height! Please Re-Enter."},
+      {"huge_width", "[MSGTEXT=AB][BARWIDTH=9999][BUILD/COPY]", "Total Width exceeds system limit."},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    const RunResult out = exec(r.request);
+    EXPECT_EQ(out.status, 0);  // a failed build still acknowledges the request
+    EXPECT_NE(out.err.find(r.message), std::string::npos) << out.err;
+  }
+}
+
+TEST_F(Cli, NoCancelsPromptsAndNothingIsDrawn) {
+  const RunResult r = exec("[MSGTEXT=AB][BARWIDTH=5][BUILD/COPY][SAVEBARCODE(x.png)]", "--no");
+  EXPECT_NE(r.err.find("Invalid Dimension Warning"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+TEST_F(Cli, ScriptsRunOneRequestPerLine) {
+  std::ofstream(dir_ / "job.txt") << "[CODE39][MSGTEXT=ONE][BUILD/COPY][SAVEBARCODE(one.svg)]\n"
+                                  << "[MSGTEXT=TWO][BUILD/COPY][SAVEBARCODE(two.wmf)]\r\n"
+                                  << "[NOPE]\n";
+  EXPECT_EQ(run("--script job.txt").status, 1);
+  EXPECT_TRUE(fs::exists(dir_ / "one.svg"));
+  EXPECT_TRUE(fs::exists(dir_ / "two.wmf"));
+  EXPECT_EQ(run("--script missing.txt").status, 2);
+}
+
+TEST_F(Cli, PngFilesDecodeAtPrinterResolutions) {
+  struct Row {
+    const char* request;
+    std::string expected;
+    bool fullAscii;
+  };
+  const Row rows[] = {
+      {"[CODE39][MSGTEXT=ABC][QUIETZONES=ON]", "ABC", false},
+      {"[CODE39FULLASCII][MSGTEXT=Hello, World!][QUIETZONES=ON][CODE39CHECK=ON]", "Hello, World!", true},
+  };
+  for (const auto& row : rows) {
+    for (const char* orientation : {"[HORIZONTAL]", "[VERTDOWN]", "[VERTUP]"}) {
+      for (int dpi : {300, 600}) {
+        SCOPED_TRACE(std::string(row.request) + orientation + std::to_string(dpi));
+        const std::string dpiCmds = "[HORIZONTALDPI=" + std::to_string(dpi) + "][VERTICALDPI=" + std::to_string(dpi) + "]";
+        ASSERT_EQ(exec(std::string(row.request) + dpiCmds + orientation + "[BUILD/COPY][SAVEBARCODE(s.png)]").status, 0);
+        QImage image(QString::fromStdString((dir_ / "s.png").string()));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NEAR(image.dotsPerMeterX(), dpi / 0.0254, 1.0);
+        // A white border, as on paper, then the decoder.
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        testsupport::GreyImage g;
+        const int margin = 40;
+        g.width = grey.width() + 2 * margin;
+        g.height = grey.height() + 2 * margin;
+        g.pixels.assign(static_cast<std::size_t>(g.width) * g.height, 255);
+        for (int y = 0; y < grey.height(); ++y)
+          std::copy_n(grey.constScanLine(y), grey.width(), g.pixels.begin() + static_cast<long>((y + margin) * g.width + margin));
+        const auto d = testsupport::decode(g, "Code39", row.fullAscii);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.text.substr(0, row.expected.size()), row.expected);
+      }
+    }
+  }
+}
+
+TEST_F(Cli, WmfPlaysInAnIndependentReader) {
+  ASSERT_EQ(exec("[CODE39][MSGTEXT=ABC][BUILD/COPY][SAVEBARCODE(abc.wmf)]").status, 0);
+  if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg is not installed";
+  const std::string cmd = "wmf2svg " + quote((dir_ / "abc.wmf").string()) + " -o " + quote((dir_ / "abc.svg").string()) +
+                          " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_GT(fs::file_size(dir_ / "abc.svg"), 100u);
+  // The placeable header gives the read-out size: 3 characters + start/stop of 477 units, 1 inch + text high.
+  std::ifstream in(dir_ / "abc.wmf", std::ios::binary);
+  unsigned char h[22];
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  const auto word = [&](int i) { return static_cast<int>(static_cast<std::int16_t>(h[i] | (h[i + 1] << 8))); };
+  EXPECT_EQ(word(10) - word(6), 5 * 477);
+  EXPECT_EQ(std::abs(word(12) - word(8)), 2540 + 352);
+  EXPECT_EQ(word(14), 2540);  // units per inch: the picture plays at true size
+}
+
+}  // namespace

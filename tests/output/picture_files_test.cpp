@@ -1,0 +1,131 @@
+#include "output/picture_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "output/sample_pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::PictureFileKind;
+
+TEST(PictureFiles, KindFromExtensionElseSaveMode) {
+  struct Case {
+    const char* path;
+    int saveMode;
+    PictureFileKind kind;
+  };
+  const Case cases[] = {
+      {"abc.wmf", 1, PictureFileKind::Wmf},  {"abc.BMP", 0, PictureFileKind::Bmp},
+      {"dir/abc.Svg", 1, PictureFileKind::Svg}, {"/tmp/x/ABC.PNG", 0, PictureFileKind::Png},
+      {"abc", 0, PictureFileKind::Wmf},      {"abc", 1, PictureFileKind::Bmp},
+      {"abc.jpg", 1, PictureFileKind::Bmp},  {"abc.png.txt", 0, PictureFileKind::Wmf},
+      {"dir.png/abc", 1, PictureFileKind::Bmp}, {".png", 0, PictureFileKind::Wmf},
+      {"abc", 7, PictureFileKind::Wmf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(output::pictureKindForPath(c.path, c.saveMode), c.kind);
+  }
+}
+
+TEST(PictureFiles, EncodesVectorKindsHereAndRasterKindsThroughTheService) {
+  struct FakeRaster : app::RasterService {
+    std::vector<std::uint8_t> encode(const render::Picture&, PictureFileKind kind, int dpiX, int dpiY) override {
+      return {static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(dpiX / 100),
+              static_cast<std::uint8_t>(dpiY / 100)};
+    }
+  } raster;
+  const render::Picture p = samples::code39Abc();
+  EXPECT_EQ(output::encodePicture(p, PictureFileKind::Wmf, nullptr, 300, 300)[0], 0xD7);
+  const auto svg = output::encodePicture(p, PictureFileKind::Svg, nullptr, 300, 300);
+  EXPECT_EQ(std::string(svg.begin(), svg.begin() + 5), "<?xml");
+  EXPECT_EQ(output::encodePicture(p, PictureFileKind::Png, &raster, 600, 300),
+            (std::vector<std::uint8_t>{static_cast<std::uint8_t>(PictureFileKind::Png), 6, 3}));
+  EXPECT_TRUE(output::encodePicture(p, PictureFileKind::Bmp, nullptr, 300, 300).empty());
+}
+
+class AtomicWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("stripix_atomic_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Only the files the test made itself: no temporary left behind.
+  std::size_t fileCount() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  fs::path dir_;
+};
+
+TEST_F(AtomicWrite, CreatesAndReplacesKeepingPermissions) {
+  const fs::path target = dir_ / "abc.wmf";
+  std::string error;
+  ASSERT_TRUE(output::writeFileAtomically(target.string(), {'o', 'n', 'e'}, &error)) << error;
+  EXPECT_EQ(contents(target), "one");
+  ::chmod(target.c_str(), 0640);
+  ASSERT_TRUE(output::writeFileAtomically(target.string(), {'t', 'w', 'o', '!'}, &error)) << error;
+  EXPECT_EQ(contents(target), "two!");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(fileCount(), 1u);
+
+  // Through a symbolic link the file it names is replaced; the link stays.
+  const fs::path link = dir_ / "link.wmf";
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(output::writeFileAtomically(link.string(), {'3'}, &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(contents(target), "3");
+  EXPECT_EQ(fileCount(), 2u);
+}
+
+TEST_F(AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
+  const fs::path target = dir_ / "abc.png";
+  ASSERT_TRUE(output::writeFileAtomically(target.string(), {'o', 'l', 'd'}));
+
+  // A write that the system cuts short: the file size limit (which also
+  // holds for root) refuses the bytes.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 2;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool ok = output::writeFileAtomically(target.string(), std::vector<std::uint8_t>(4096, 'n'), &error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(error.find("abc.png"), std::string::npos) << error;
+  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(fileCount(), 1u);
+
+  // A folder that does not exist, and a folder in the way of the name.
+  EXPECT_FALSE(output::writeFileAtomically((dir_ / "missing" / "abc.wmf").string(), {'x'}, &error));
+  EXPECT_FALSE(error.empty());
+  fs::create_directory(dir_ / "taken.wmf");
+  EXPECT_FALSE(output::writeFileAtomically((dir_ / "taken.wmf").string(), {'x'}, &error));
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken.wmf"));
+  EXPECT_EQ(fileCount(), 2u);
+  EXPECT_FALSE(output::writeFileAtomically("", {'x'}, &error));
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "output/svg_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "output/golden.h"
+#include "output/sample_pictures.h"
+
+namespace {
+
+std::vector<std::string> elements(const std::string& svg, const std::string& tag) {
+  std::vector<std::string> out;
+  const std::regex re("<" + tag + "[ >][^\n]*");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it)
+    out.push_back(it->str());
+  return out;
+}
+
+TEST(SvgWriter, TrueSizeInMillimetresWithTheLogicalViewBox) {
+  struct Case {
+    const char* label;
+    int turn;
+    const char* root;
+  };
+  const Case cases[] = {
+      {"horizontal", 0, "width=\"32.67mm\" height=\"16.2mm\" viewBox=\"0 0 3267 1620\""},
+      {"vertical", 1, "width=\"16.2mm\" height=\"32.67mm\" viewBox=\"0 0 1620 3267\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    samples::Code39Layout layout;
+    layout.textHeight = 350;
+    layout.escapementTurn = c.turn;
+    const std::string svg = output::writeSvg(samples::code39Abc(layout));
+    EXPECT_NE(svg.find(c.root), std::string::npos) << svg.substr(0, 300);
+    EXPECT_EQ(elements(svg, "rect").size(), 26u);  // background and 25 bars, nothing merged
+    EXPECT_EQ(elements(svg, "text").size(), 5u);
+  }
+}
+
+TEST(SvgWriter, BarsKeepTheirIntegerCoordinatesWithYTurnedDown) {
+  const std::string svg = output::writeSvg(samples::code39Abc());
+  const auto rects = elements(svg, "rect");
+  ASSERT_EQ(rects.size(), 26u);
+  EXPECT_EQ(rects[0], "<rect x=\"0\" y=\"0\" width=\"3267\" height=\"1270\" fill=\"#ffffff\"/>");
+  // "*" starts n w n n w n w n n after ten quiet modules of 33.
+  EXPECT_EQ(rects[1], "<rect x=\"330\" y=\"0\" width=\"33\" height=\"1270\" fill=\"#000000\"/>");
+  EXPECT_EQ(rects[2], "<rect x=\"462\" y=\"0\" width=\"33\" height=\"1270\" fill=\"#000000\"/>");
+  EXPECT_EQ(rects[3], "<rect x=\"528\" y=\"0\" width=\"99\" height=\"1270\" fill=\"#000000\"/>");
+}
+
+TEST(SvgWriter, TextCarriesFontAlignmentTurnAndConvertedCharacters) {
+  const std::string svg = output::writeSvg(samples::handmade());
+  const auto texts = elements(svg, "text");
+  ASSERT_EQ(texts.size(), 1u);
+  const std::string& t = texts[0];
+  // Windows-1252 0x80 is the euro sign, 0xE9 e acute; markup is escaped.
+  EXPECT_NE(t.find(">A&amp;&lt;\xE2\x82\xAC\xC3\xA9&quot;</text>"), std::string::npos) << t;
+  for (const char* attribute :
+       {"font-family=\"Arial\"", "font-weight=\"700\"", "font-style=\"italic\"", "text-decoration=\"underline\"",
+        "text-anchor=\"end\"", "fill=\"#00ff00\"",
+        // escapement 900 in a window whose y grows upward: turned clockwise as seen
+        "transform=\"translate(500 100) rotate(90)\"",
+        // cell height 120 over Arial's (1854 + 434) / 2048 em, on the baseline
+        "font-size=\"107.413\"", "y=\"0\""})
+    EXPECT_NE(t.find(attribute), std::string::npos) << attribute << " in " << t;
+
+  // Coloured rectangles, the inside frame of a differing pen and the grey
+  // solid pen's frame centred on the second rectangle.
+  const auto rects = elements(svg, "rect");
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_EQ(rects[0], "<rect x=\"10\" y=\"20\" width=\"290\" height=\"380\" fill=\"#ff0000\"/>");
+  EXPECT_EQ(rects[1],
+            "<rect x=\"20\" y=\"30\" width=\"270\" height=\"360\" fill=\"none\" stroke=\"#0000ff\" "
+            "stroke-width=\"20\"/>");
+  EXPECT_NE(rects[3].find("stroke=\"#808080\""), std::string::npos);
+
+  golden::offer("handmade.svg", svg);
+  EXPECT_EQ(svg, golden::read("handmade.svg")) << "differs from tests/data/output/handmade.svg";
+}
+
+TEST(SvgWriter, AlignmentAndTurnTable) {
+  struct Case {
+    const char* label;
+    unsigned align;
+    int escapement;
+    const char* expected;
+  };
+  // Arial cell 2288 units per 2048 em: height 2288 gives em 2048, ascent 1854.
+  const Case cases[] = {
+      {"left top", render::kTaLeft | render::kTaTop, 0, "x=\"100\" y=\"2054\""},
+      {"center baseline", render::kTaCenter | render::kTaBaseline, 0, "x=\"100\" y=\"200\""},
+      {"right bottom", render::kTaRight | render::kTaBottom, 0, "x=\"100\" y=\"-234\""},
+      {"turned 2700", render::kTaCenter | render::kTaTop, 2700, "translate(100 200) rotate(270)\" x=\"0\" y=\"1854\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    render::PictureRecorder r;
+    r.setWindowOrg(0, 0);
+    r.setWindowExt(5000, -5000);
+    render::FontSpec f;
+    f.height = 2288;
+    f.escapement = c.escapement;
+    f.faceName = "Arial";
+    r.selectObject(r.createFont(f));
+    r.setTextAlign(c.align);
+    r.textOut(100, -200, "x");
+    const std::string svg = output::writeSvg(r.finish(5000, 5000));
+    EXPECT_NE(svg.find(c.expected), std::string::npos) << svg;
+    const bool middle = (c.align & render::kTaHorizontalMask) == render::kTaCenter;
+    const bool end = (c.align & render::kTaHorizontalMask) == render::kTaRight;
+    EXPECT_EQ(svg.find("text-anchor=\"middle\"") != std::string::npos, middle);
+    EXPECT_EQ(svg.find("text-anchor=\"end\"") != std::string::npos, end);
+  }
+}
+
+// The device state as a metafile player keeps it: defaults before any
+// selection, stock objects, a deleted handle that can no longer be selected.
+TEST(SvgWriter, FollowsTheDeviceStateOfThePlayback) {
+  render::PictureRecorder r;
+  r.setWindowOrg(0, 0);
+  r.setWindowExt(1000, -1000);
+  r.rectangle(0, 0, 100, -100);  // white brush, black cosmetic pen
+  r.selectStock(render::StockObject::NullPen);
+  r.rectangle(0, 0, 100, -100);  // fill only
+  r.selectStock(render::StockObject::NullBrush);
+  r.rectangle(0, 0, 100, -100);  // nothing at all
+  const int red = r.createBrush({0x0000FF});
+  r.selectObject(red);
+  r.deleteObject(red);
+  r.rectangle(0, 0, 100, -100);  // still selected: red
+  r.selectStock(render::StockObject::BlackBrush);
+  r.selectObject(red);           // deleted: ignored
+  r.rectangle(0, 0, 100, -100);  // black
+  render::FontSpec times;
+  times.faceName = "Times New Roman";
+  times.height = -100;
+  r.selectObject(r.createFont(times));
+  r.textOut(0, 0, "a");
+  r.selectStock(render::StockObject::SystemFont);
+  r.textOut(0, 0, "b");
+  const std::string svg = output::writeSvg(r.finish(1000, 1000));
+
+  std::vector<std::string> paints;
+  for (const std::string& e : elements(svg, "rect")) {
+    std::smatch m;
+    std::regex_search(e, m, std::regex("fill=\"([^\"]*)\"( stroke=\"([^\"]*)\")?"));
+    paints.push_back(m[1].str() + (m[3].matched ? "/" + m[3].str() : ""));
+  }
+  EXPECT_EQ(paints, (std::vector<std::string>{"#ffffff", "none/#000000", "#ffffff", "#ff0000", "#000000"}));
+  const auto texts = elements(svg, "text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("font-family=\"Times New Roman\" font-size=\"100\""), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("font-family=\"sans-serif\""), std::string::npos) << texts[1];
+}
+
+// xmllint, when installed, reads every sample as well-formed XML; control
+// characters that XML cannot carry are replaced.
+TEST(SvgWriter, WellFormedForXmllint) {
+  render::PictureRecorder odd;
+  odd.setWindowOrg(0, 0);
+  odd.setWindowExt(100, -100);
+  odd.textOut(0, 0, std::string("\x01\x1F\x7F\x81\xFF<>&'\"\t", 11));
+  const std::vector<std::pair<const char*, render::Picture>> pictures = {
+      {"code39", samples::code39Abc()}, {"handmade", samples::handmade()}, {"controls", odd.finish(100, 100)}};
+  const std::string controls = output::writeSvg(pictures[2].second);
+  EXPECT_EQ(controls.find('\x01'), std::string::npos);
+  EXPECT_NE(controls.find("\xEF\xBF\xBD"), std::string::npos);
+
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint not installed";
+  const auto file = std::filesystem::temp_directory_path() / ("stripix_svg_" + std::to_string(::getpid()) + ".svg");
+  for (const auto& [label, picture] : pictures) {
+    SCOPED_TRACE(label);
+    std::ofstream(file) << output::writeSvg(picture);
+    EXPECT_EQ(std::system(("xmllint --noout '" + file.string() + "'").c_str()), 0);
+  }
+  std::filesystem::remove(file);
+}
+
+// librsvg, when installed, draws the file at its true size, and zxing reads
+// the drawing (both orientations).
+TEST(SvgWriter, RsvgDrawsItAtTrueSizeAndZXingReadsIt) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1 && command -v ZXingReader >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert or ZXingReader not installed";
+  const auto base = std::filesystem::temp_directory_path() / ("stripix_rsvg_" + std::to_string(::getpid()));
+  const std::string svgFile = base.string() + ".svg", pngFile = base.string() + ".png";
+  for (int turn : {0, 1}) {
+    SCOPED_TRACE(turn);
+    samples::Code39Layout layout;
+    layout.textHeight = 350;
+    layout.escapementTurn = turn;
+    const render::Picture picture = samples::code39Abc(layout);
+    std::ofstream(svgFile) << output::writeSvg(picture);
+    ASSERT_EQ(std::system(("rsvg-convert -d 300 -p 300 -b white -o '" + pngFile + "' '" + svgFile + "'").c_str()), 0);
+    std::ifstream png(pngFile, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+      return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+             (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    // IHDR width and height: the header extents at 300 dpi, to a pixel.
+    EXPECT_NEAR(be32(16), picture.extentX * 300 / 2540.0, 1.0);
+    EXPECT_NEAR(be32(20), picture.extentY * 300 / 2540.0, 1.0);
+    std::string out;
+    if (FILE* p = ::popen(("ZXingReader -format Code39 '" + pngFile + "' 2>&1").c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+      ::pclose(p);
+    }
+    EXPECT_NE(out.find("Text:       \"ABC\""), std::string::npos) << out;
+  }
+  std::filesystem::remove(svgFile);
+  std::filesystem::remove(pngFile);
+}
+
+}  // namespace

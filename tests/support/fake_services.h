@@ -1,0 +1,84 @@
+// Test doubles for the platform services: they record what the controller
+// showed and answer prompts from a script.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controller.h"
+#include "app/services.h"
+
+namespace testsupport {
+
+class FakeMessages : public app::MessageService {
+ public:
+  app::MessageAnswer show(const app::MessageBoxRequest& request) override {
+    shown.push_back(request);
+    if (!answers.empty()) {
+      const auto a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return request.buttons == app::MessageButtons::Ok ? app::MessageAnswer::Ok
+           : request.buttons == app::MessageButtons::OkCancel ? app::MessageAnswer::Ok
+                                                              : app::MessageAnswer::Yes;
+  }
+  void beep() override { ++beeps; }
+
+  std::vector<app::MessageBoxRequest> shown;
+  std::deque<app::MessageAnswer> answers;  // answered in order, then the default
+  int beeps = 0;
+};
+
+class FakeClipboard : public app::ClipboardService {
+ public:
+  void setPicture(const render::Picture& p, app::ClipFormat f) override {
+    picture = p;
+    format = f;
+    textContent.reset();
+    ++pictures;
+  }
+  void setText(const std::string& t) override {
+    textContent = t;
+    picture.reset();
+  }
+  std::optional<std::string> text() override { return textContent; }
+  void clear() override {
+    textContent.reset();
+    picture.reset();
+    ++clears;
+  }
+
+  std::optional<render::Picture> picture;
+  std::optional<std::string> textContent;
+  app::ClipFormat format = app::ClipFormat::Metafile;
+  int pictures = 0;
+  int clears = 0;
+};
+
+class FakePrinter : public app::PrinterService {
+ public:
+  std::optional<app::PrinterResolution> defaultResolution() override { return resolution; }
+  bool print(const render::Picture&, double left, double top) override {
+    printed.push_back({left, top});
+    return true;
+  }
+  std::optional<app::PrinterResolution> setupDialog() override { return resolution; }
+
+  std::optional<app::PrinterResolution> resolution;
+  std::vector<std::pair<double, double>> printed;
+};
+
+// A controller wired to fakes, initialised as at start-up.
+struct ControllerFixture {
+  FakeMessages messages;
+  FakeClipboard clipboard;
+  FakePrinter printer;
+  app::Controller controller{app::PlatformServices{&messages, &clipboard, &printer, nullptr, nullptr}};
+  ControllerFixture() { controller.InitialiseSettings(); }
+  core::BarCodeSettings& settings() { return controller.settings(); }
+};
+
+}  // namespace testsupport
