@@ -29,7 +29,10 @@ render::BuildOutcome BuildAztec(const core::BarCodeSettings& settings, const std
   AztecPicture made;
   const int status = makeAztec(paramsFromSettings(settings, message), made);
   if (status != kStatusOk) {
+    // Shown with the exclamation icon when message warnings are on; with
+    // them off nothing happens and the previous picture stays.
     render::BuildOutcome o = render::BuildOutcome::ownMessage(statusText(status), kTitle);
+    o.message.exclamation = true;
     o.errorDetail = status;
     return o;
   }

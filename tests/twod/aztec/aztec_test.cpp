@@ -369,6 +369,8 @@ TEST(AztecStatus, BuildMessages) {
     EXPECT_EQ(o.status, render::BuildOutcome::Status::Message);
     EXPECT_EQ(o.message.text, row.text);
     EXPECT_EQ(o.message.title, "Cannot Create Bar Code!");
+    EXPECT_TRUE(o.message.exclamation);
+    EXPECT_FALSE(o.message.beepWhenSilent || o.message.clearWhenSilent);
   }
 }
 
