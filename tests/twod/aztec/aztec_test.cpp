@@ -152,18 +152,18 @@ TEST(AztecRoundTrip, ErrorCorrectionPercent) {
 }
 
 TEST(AztecRoundTrip, DefaultLevelAndDamage) {
-  // 23 % of the codewords plus 3 are check words; with a third of them
-  // spoiled the symbol still reads, so the check words are genuine.
+  // 23 % of the codewords plus 3 are check words (21 here, compact 3 layers).
+  // With the whole left side of the outer layer blackened, some six
+  // codewords, the symbol still reads: the check words really correct.
   const std::string message = "Aztec symbols survive damage: ISO/IEC 24778";
   const Symbol s = encodeSymbol(message, 0, false).symbol;
   EXPECT_GE(100 * (s.checkWords - 3), kDefaultEcPercent * (s.dataWords + s.checkWords));
   AztecPicture made;
   ASSERT_EQ(makeAztec(record(message), made), kStatusOk);
-  // Blacken the top left corner of the data layers (3 x 3 modules of the
-  // outer layer at 3 pixels a module, inside the 40-pixel margin).
   testsupport::GreyImage img = testsupport::rasterise(made.picture, kDpi, kDpi);
-  for (int y = 40; y < 40 + 9; ++y)
-    for (int x = 40; x < 40 + 9; ++x) img.pixels[static_cast<std::size_t>(y) * img.width + x] = 0;
+  const int margin = 40, pixels = 3;  // the oracle's margin; pixels a module
+  for (int y = margin; y < margin + s.matrix.size * pixels; ++y)
+    for (int x = margin; x < margin + 2 * pixels; ++x) img.pixels[static_cast<std::size_t>(y) * img.width + x] = 0;
   EXPECT_EQ(readImage(img).bytes, message);
 }
 
