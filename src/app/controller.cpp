@@ -8,13 +8,13 @@
 #include "core/symbology.h"
 #include "output/picture_files.h"
 #include "output/svg_writer.h"
-#include "output/wmf_writer.h"
 #include "render/fim.h"
 #include "render/renderer.h"
 #include "render/units.h"
 #include "twod/aztec/builder.h"
 #include "twod/datamatrix/builder.h"
 #include "twod/pdf417/builder.h"
+#include "twod/pdf417/cluster_table.h"
 
 namespace app {
 
@@ -51,7 +51,7 @@ void Controller::beep() {
 void Controller::InitialiseSettings() {
   run_.SymbolValid = false;
   s_ = core::BarCodeSettings{};
-  run_.DecimalSeparator = ".";
+  run_.DecimalSeparator = systemDecimalSeparator == "," ? "," : ".";
   if (services_.printer) {
     if (auto r = services_.printer->defaultResolution(); r && r->dpiX > 0 && r->dpiY > 0) {
       s_.PrinterDpiX = r->dpiX;
@@ -95,7 +95,7 @@ void Controller::SelectSymbology(int id) {
     notify(Change::Symbology);
     return;
   }
-  if (id == kPdf417 && ensureClusterTable && !ensureClusterTable()) {
+  if (id == kPdf417 && !(ensureClusterTable ? ensureClusterTable() : loadClusterTable())) {
     notify(Change::Symbology);
     return;
   }
@@ -108,6 +108,28 @@ void Controller::SelectSymbology(int id) {
   refreshFields();
   notify(Change::Symbology);
   notify(Change::Message);
+}
+
+// The PDF417 bar patterns are read once a run, on the first selection of
+// PDF417; when the file is missing the user is asked for its path until it
+// reads or the question is cancelled.
+bool Controller::loadClusterTable() {
+  if (twod::pdf417::sharedClusterTable()) return true;
+  std::string path = twod::pdf417::defaultClusterTablePath();
+  for (;;) {
+    auto load = twod::pdf417::loadClusterTable(path);
+    if (load.ok()) {
+      twod::pdf417::installClusterTable(load.table);
+      return true;
+    }
+    for (int i = 0; i < 3; ++i) beep();
+    std::optional<std::string> answer;
+    if (services_.messages)
+      answer = services_.messages->askText(twod::pdf417::kClusterPromptTitle, twod::pdf417::kClusterPromptText,
+                                           load.path.empty() ? path : load.path);
+    if (!answer || answer->empty()) return false;
+    path = *answer;
+  }
 }
 
 // ---------------------------------------------------------------- fields
@@ -499,20 +521,13 @@ void Controller::clearPicture() {
 bool Controller::savePictureTo(const std::string& path) {
   if (path.empty() || picture_.empty()) return true;
   const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
+  // SVG is written as it is made, not copied into a byte vector first.
+  std::string svg;
   std::vector<std::uint8_t> bytes;
-  std::string svg;  // written as it is, not copied into bytes
-  switch (kind) {
-    case PictureFileKind::Wmf:
-      bytes = output::writeWmf(picture_);
-      break;
-    case PictureFileKind::Svg:
-      svg = output::writeSvg(picture_);
-      break;
-    case PictureFileKind::Bmp:
-    case PictureFileKind::Png:
-      if (services_.raster) bytes = services_.raster->encode(picture_, kind, s_.PrinterDpiX, s_.PrinterDpiY);
-      break;
-  }
+  if (kind == PictureFileKind::Svg)
+    svg = output::writeSvg(picture_);
+  else
+    bytes = output::encodePicture(picture_, kind, services_.raster, s_.PrinterDpiX, s_.PrinterDpiY);
   std::string error;
   const void* data = svg.empty() ? static_cast<const void*>(bytes.data()) : svg.data();
   const std::size_t size = svg.empty() ? bytes.size() : svg.size();

@@ -1,5 +1,9 @@
 // The module's entry points (see qt_module.h).
+#include <QString>
+#include <QtGlobal>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/qt/raster_writer.h"
 #include "qt_module.h"
@@ -7,6 +11,17 @@
 #ifdef STRIPIX_HAVE_GUI
 #include "ui/main_window.h"
 #endif
+
+namespace {
+
+// Qt's own chatter (font and runtime-directory notes) would mix with the
+// program's messages on standard error; STRIPIX_QT_DEBUG keeps it.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg || std::getenv("STRIPIX_QT_DEBUG"))
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -23,7 +38,9 @@ __attribute__((visibility("default"))) int stripix_qt_run_window(int argc, char*
 #endif
 }
 
+// The raster service of the headless runner, which keeps Qt quiet.
 __attribute__((visibility("default"))) app::RasterService* stripix_qt_raster_service() {
+  qInstallMessageHandler(quietQt);
   static platform::QtRasterService service;
   return &service;
 }

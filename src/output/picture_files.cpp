@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -81,42 +82,51 @@ bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t
   return writeFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error) {
+namespace {
+
+struct Place {
+  std::string folder;
+  std::string name;
+};
+
+Place placeOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A temporary name beside the file: its own name with this process's id and
+// a counter, so two saves never share one.
+std::string temporaryName(const Place& place) {
+  static std::atomic<unsigned> counter{0};
+  static const pid_t pid = ::getpid();
+  return place.folder + "/." + place.name + "." + std::to_string(pid) + "." + std::to_string(counter++);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& givenPath, const void* data, std::size_t size, std::string* error) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   auto fail = [&](std::string reason) {
     if (error != nullptr) *error = std::move(reason);
     return false;
   };
-  if (path.empty() || path.back() == '/') return fail("No file name: " + path);
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (givenPath.empty() || givenPath.back() == '/') return fail("No file name: " + givenPath);
 
-  // The temporary names: the file's own with this process's id and a
-  // counter, created exclusively, so two saves never share one.
-  static std::atomic<unsigned> counter{0};
-  static const pid_t pid = ::getpid();
-  const std::string stem = folder + "/." + name + "." + std::to_string(pid) + ".";
-  std::string temp;  // empty while the file has no name
+  std::string path = givenPath;
+  Place place = placeOf(path);
+  std::string temp;  // the file's temporary name; empty while it has none
+  int fd = -1;
 
   // The bytes go first into an unnamed file (O_TMPFILE) that is linked into
-  // place once whole: for a new file that is one directory entry and four
-  // system calls. File systems without unnamed files get a named one.
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = stem + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return fail(systemReason("Cannot create a file in", folder, errno));
-  auto abandon = [&](const char* step, int err) {
-    ::close(fd);
-    if (!temp.empty()) ::unlink(temp.c_str());
-    return fail(systemReason(step, path, err));
-  };
-  if (const int err = writeAll(fd, bytes, size); err != 0) return abandon("Cannot write", err);
-
-  if (temp.empty()) {
+  // place once whole: for a new file one directory entry and four system
+  // calls. A taken name gets a temporary one and a rename below.
+  fd = ::open(place.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    if (const int err = writeAll(fd, bytes, size); err != 0) {
+      ::close(fd);
+      return fail(systemReason("Cannot write", path, err));
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       if (::close(fd) == 0) return true;
@@ -124,19 +134,52 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
       ::unlink(path.c_str());
       return fail(systemReason("Cannot write", path, err));
     }
-    // The name is taken (or /proc is missing): name the file and rename it over.
-    for (int attempt = 0; temp.empty() && attempt < 100; ++attempt) {
-      std::string candidate = stem + std::to_string(counter++);
+    const bool taken = errno == EEXIST;
+    struct stat link {};
+    const bool symlink = taken && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    for (int attempt = 0; taken && !symlink && temp.empty() && attempt < 100; ++attempt) {
+      std::string candidate = temporaryName(place);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
         temp = std::move(candidate);
       else if (errno != EEXIST)
-        return abandon("Cannot create a file in", errno);
+        break;
     }
-    if (temp.empty()) return abandon("Cannot create a file in", EEXIST);
+    if (temp.empty()) {  // a link, or no /proc: the named way
+      ::close(fd);
+      fd = -1;
+    }
+  }
+
+  if (fd < 0) {
+    // A symbolic link is followed, so the file it names is replaced, not the link.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (char* real = ::realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+        place = placeOf(path);
+      }
+    }
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+      temp = temporaryName(place);
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return fail(systemReason("Cannot create a file in", place.folder, errno));
+    if (const int err = writeAll(fd, bytes, size); err != 0) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return fail(systemReason("Cannot write", path, err));
+    }
   }
 
   // Replacing: the file keeps its permissions; a new one has the usual ones
   // (0666 less the umask, applied by the kernel at creation).
+  auto abandon = [&](const char* step, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(systemReason(step, path, err));
+  };
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) return abandon("Cannot replace", EISDIR);
@@ -146,16 +189,10 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
   // and flushing each picture to the disk made a batch of ten thousand labels
   // wait on the disk ten thousand times (0.7 ms each) for a guarantee against
   // power loss that no other writer of these files gives.
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return fail(systemReason("Cannot write", path, err));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return fail(systemReason("Cannot replace", path, err));
-  }
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon("Cannot write", errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("Cannot replace", errno);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <clocale>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -84,6 +87,7 @@ MainWindow::MainWindow() {
       default: refreshAll(); break;
     }
   });
+  controller_->systemDecimalSeparator = QLocale::system().decimalPoint().toStdString();
   controller_->InitialiseSettings();
   refreshAll();
   resize(760, 560);
@@ -390,6 +394,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 int runMainWindow(int argc, char** argv, const std::string& configFile) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stripix"));
+  // Qt adopts the user's locale; the C library's number functions must stay
+  // "C" for files and commands. Typed dimensions follow the user's separator.
+  std::setlocale(LC_NUMERIC, "C");
   MainWindow window;
   window.controller().CommandLineConfig = configFile;
   if (!configFile.empty() && window.controller().openConfiguration) window.controller().openConfiguration(configFile);
