@@ -11,9 +11,10 @@ import sys
 SEED = 9
 
 # Printable ASCII without the characters that would split a message-file
-# entry or a command-language request (',', '"', '[', ']') or need quoting in
-# a shell; everything else of 0x20..0x7E appears.
-TEXT_ALPHABET = [chr(c) for c in range(0x20, 0x7F) if chr(c) not in ',"[]\'\\`$']
+# entry or a command-language request (',', '"', '[', ']'), start a Data
+# Matrix tilde sequence ('~') or need quoting in a shell; everything else of
+# 0x20..0x7E appears.
+TEXT_ALPHABET = [chr(c) for c in range(0x20, 0x7F) if chr(c) not in ',"[]~\'\\`$']
 
 
 def mixed_text(rng, length):
@@ -68,12 +69,12 @@ def main():
     write(os.path.join(out, 'datamatrix.txt'), [mixed_text(rng, 300) for _ in range(1000)])
     write(os.path.join(out, 'aztec.txt'), [mixed_text(rng, 500) for _ in range(1000)])
 
-    # The largest symbol of each 2-D kind: lengths chosen so the symbol is at
-    # or near the top size (PDF417 ~900 of 928 codewords, Data Matrix
-    # 144 x 144, Aztec 32 layers).
-    write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1500)])
-    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1400)])
-    write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 1700)])
+    # The largest symbol of each 2-D kind: lengths chosen so that ours comes
+    # out at or near the top size (PDF417 near 928 codewords at the automatic
+    # level, Data Matrix 144 x 144, Aztec 32 layers).
+    write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1330)])
+    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1800)])
+    write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 2700)])
 
 
 if __name__ == '__main__':

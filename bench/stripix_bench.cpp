@@ -124,7 +124,6 @@ struct Ours {
 void configure2D(app::Controller& c, const std::string& workload) {
   auto& s = c.settings();
   s.MessageWarnings = true;
-  if (workload.rfind("datamatrix-large", 0) == 0) s.DmFormat = 30;  // 144 x 144
   if (workload.rfind("aztec", 0) == 0) s.AztecErrorCorrection = 0;  // default: 23 % + 3 words
 }
 
