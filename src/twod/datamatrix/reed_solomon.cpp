@@ -7,12 +7,12 @@ namespace twod::datamatrix {
 namespace {
 
 struct Field {
-  std::array<std::uint8_t, 255> exp{};
+  std::array<std::uint8_t, 510> exp{};  // twice over, so a sum of two logs needs no modulo
   std::array<int, 256> log{};
   constexpr Field() {
     int v = 1;
     for (int i = 0; i < 255; ++i) {
-      exp[i] = static_cast<std::uint8_t>(v);
+      exp[i] = exp[i + 255] = static_cast<std::uint8_t>(v);
       log[v] = i;
       v <<= 1;
       if (v & 0x100) v ^= 301;
@@ -47,13 +47,23 @@ std::vector<std::uint8_t> generator(int n) {
 
 std::vector<std::uint8_t> reedSolomonBlock(const std::vector<std::uint8_t>& data, int checkCount) {
   const std::vector<std::uint8_t> g = generator(checkCount);
-  std::vector<std::uint8_t> rem(static_cast<std::size_t>(checkCount), 0);
+  const auto n = static_cast<std::size_t>(checkCount);
+  // The generator's coefficients as logarithms (-1 for a zero), so each step
+  // is one table look-up per coefficient; the remainder shifts in the same pass.
+  std::vector<int> logG(n);
+  for (std::size_t j = 0; j < n; ++j) logG[j] = g[j] == 0 ? -1 : kField.log[g[j]];
+  std::vector<std::uint8_t> rem(n + 1, 0);  // rem[n] stays 0: what shifts in
   for (std::uint8_t d : data) {
     const std::uint8_t factor = d ^ rem[0];
-    rem.erase(rem.begin());
-    rem.push_back(0);
-    for (int j = 0; j < checkCount; ++j) rem[j] ^= kField.mul(g[j], factor);
+    if (factor == 0) {
+      for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1];
+      continue;
+    }
+    const int logF = kField.log[factor];
+    for (std::size_t j = 0; j < n; ++j)
+      rem[j] = rem[j + 1] ^ (logG[j] < 0 ? 0 : kField.exp[static_cast<std::size_t>(logG[j] + logF)]);
   }
+  rem.pop_back();
   return rem;
 }
 
