@@ -33,6 +33,8 @@ class Field {
   }
   int mul(int a, int b) const { return (a == 0 || b == 0) ? 0 : exp_[log_[a] + log_[b]]; }
   int alphaPow(int i) const { return exp_[i % (size_ - 1)]; }
+  int log(int a) const { return log_[a]; }  // a != 0
+  int exp(int i) const { return exp_[i]; }  // 0 <= i < 2 (size - 1)
 
  private:
   int size_;
@@ -54,21 +56,32 @@ std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
   // g(x) = (x - a^1)(x - a^2)...(x - a^k), coefficients highest first, g[0] = 1.
   std::vector<int> g{1};
   for (int i = 1; i <= k; ++i) {
-    const int root = gf.alphaPow(i);
+    const int logRoot = gf.log(gf.alphaPow(i));
     std::vector<int> next(g.size() + 1, 0);
     for (std::size_t j = 0; j < g.size(); ++j) {
       next[j] ^= g[j];
-      next[j + 1] ^= gf.mul(g[j], root);
+      if (g[j] != 0) next[j + 1] ^= gf.exp(gf.log(g[j]) + logRoot);
     }
     g = std::move(next);
   }
-  // The remainder of data(x) * x^k divided by g(x), by a shift register.
-  std::vector<int> rem(static_cast<std::size_t>(k), 0);
+  if (k <= 0) return {};
+  // The remainder of data(x) * x^k divided by g(x), by a shift register. The
+  // generator is held as logarithms (-1 for a zero), so that each step costs
+  // one table look-up per coefficient.
+  const auto n = static_cast<std::size_t>(k);
+  std::vector<int> logG(n + 1);
+  for (std::size_t j = 0; j <= n; ++j) logG[j] = g[j] == 0 ? -1 : gf.log(g[j]);
+  std::vector<int> rem(n + 1, 0);  // rem[n] stays 0: what shifts in
   for (int d : data) {
-    const int feedback = d ^ (k > 0 ? rem[0] : 0);
-    for (int j = 0; j + 1 < k; ++j) rem[j] = rem[j + 1] ^ gf.mul(feedback, g[j + 1]);
-    if (k > 0) rem[k - 1] = gf.mul(feedback, g[k]);
+    const int feedback = d ^ rem[0];
+    if (feedback == 0) {
+      for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1];
+      continue;
+    }
+    const int logF = gf.log(feedback);
+    for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1] ^ (logG[j + 1] < 0 ? 0 : gf.exp(logG[j + 1] + logF));
   }
+  rem.pop_back();
   return rem;
 }
 
