@@ -110,12 +110,25 @@ enum Action : std::uint8_t {
   kNone, kLatchTo, kEndRun, kChar, kPair, kShiftPunct, kShiftPunctPair, kShiftUpper, kRunStart, kRunByte
 };
 
+// Eight bytes, as the search keeps one per position and state (a 32-layer
+// message has some 450,000). The predecessor's position follows from the
+// action (how many bytes it consumed), so only its state is kept.
 struct Node {
   int cost = INT_MAX;
-  int prev = -1;      // node index (position * kStates + state)
-  int runLength = 0;  // actual bytes in the binary run
+  std::uint16_t runLength = 0;  // actual bytes in the binary run
   Action action = kNone;
+  std::uint8_t prevState = 0;
 };
+static_assert(kStates <= 256 && kRunMax <= 65535);
+
+// Bytes an action consumes: its predecessor lies that many positions back.
+constexpr int consumed(Action action) {
+  switch (action) {
+    case kPair: case kShiftPunctPair: return 2;
+    case kChar: case kShiftPunct: case kShiftUpper: case kRunStart: case kRunByte: return 1;
+    default: return 0;
+  }
+}
 
 }  // namespace
 
@@ -128,9 +141,17 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   const int n = static_cast<int>(text.size());
   std::vector<Node> nodes(static_cast<std::size_t>(n + 1) * kStates);
   auto at = [&](int pos, int state) -> Node& { return nodes[static_cast<std::size_t>(pos) * kStates + state]; };
+  // prev: the predecessor's node index (position * kStates + state).
   auto relax = [&](int pos, int state, int cost, int prev, Action action, int runLength = 0) {
     Node& node = at(pos, state);
-    if (cost < node.cost) node = Node{cost, prev, runLength, action};
+    if (cost < node.cost)
+      node = Node{cost, static_cast<std::uint16_t>(runLength), action, static_cast<std::uint8_t>(prev % kStates)};
+  };
+  // The predecessor of a node index, -1 at the start.
+  auto prevOf = [&](int idx) {
+    const Node& node = nodes[static_cast<std::size_t>(idx)];
+    if (node.action == kNone) return -1;
+    return (idx / kStates - consumed(node.action)) * kStates + node.prevState;
   };
   at(0, stateOf(kUpper, 0)).cost = 0;
 
@@ -182,7 +203,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     if (at(n, s).cost != INT_MAX && (best < 0 || at(n, s).cost < at(n, best).cost)) best = s;
   if (endsWithBinaryShift) *endsWithBinaryShift = hasBinaryShift(best / kRunStates);
   std::vector<int> path;
-  for (int idx = n * kStates + best; idx >= 0; idx = nodes[static_cast<std::size_t>(idx)].prev) path.push_back(idx);
+  for (int idx = n * kStates + best; idx >= 0; idx = prevOf(idx)) path.push_back(idx);
 
   BitStream out;
   out.reserve(static_cast<std::size_t>(at(n, best).cost));
