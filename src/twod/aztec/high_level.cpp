@@ -1,6 +1,7 @@
 #include "twod/aztec/high_level.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -154,14 +155,22 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     return (idx / kStates - consumed(node.action)) * kStates + node.prevState;
   };
   at(0, stateOf(kUpper, 0)).cost = 0;
+  // The binary-run states reached so far, a bit per run length, for each
+  // position and binary-capable mode (Upper, Lower, Mixed are 0, 1, 2), so
+  // that the loops below visit those alone.
+  static_assert(kUpper == 0 && kLower == 1 && kMixed == 2 && kRunStates <= 64);
+  std::vector<std::uint64_t> runs(static_cast<std::size_t>(n + 1) * 3, 0);
+  auto runMask = [&](int pos, int mode) -> std::uint64_t& { return runs[static_cast<std::size_t>(pos) * 3 + mode]; };
 
   for (int i = 0; i <= n; ++i) {
     const int base = i * kStates;
     // A binary run may end anywhere; the decoder returns to the mode it left.
     for (int m : {kUpper, kLower, kMixed})
-      for (int r = 1; r < kRunStates; ++r)
+      for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
+        const int r = std::countr_zero(bits);
         if (at(i, stateOf(m, r)).cost != INT_MAX)
           relax(i, stateOf(m, 0), at(i, stateOf(m, r)).cost, base + stateOf(m, r), kEndRun);
+      }
     for (int from = 0; from < kModeCount; ++from) {
       const Node& src = at(i, stateOf(from, 0));
       if (src.cost == INT_MAX) continue;
@@ -185,15 +194,25 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
           if (pair >= 0) relax(i + 2, self, cost + w + 5, base + self, kShiftPunctPair);
         }
         if (upperShiftCode(m) >= 0 && kCodes[kUpper][c] >= 0) relax(i + 1, self, cost + w + 5, base + self, kShiftUpper);
-        if (hasBinaryShift(m)) relax(i + 1, stateOf(m, 1), cost + 5 + 5 + 8, base + self, kRunStart, 1);
+        if (hasBinaryShift(m)) {
+          relax(i + 1, stateOf(m, 1), cost + 5 + 5 + 8, base + self, kRunStart, 1);
+          runMask(i + 1, m) |= std::uint64_t{1} << 1;
+        }
       }
       if (!hasBinaryShift(m)) continue;
-      for (int r = 1; r < kRunStates; ++r) {
+      // A run that costs more than a fresh one started here (its 10 bits of
+      // shift and length) is never part of a shortest path: every byte costs
+      // 8 bits in both, and the longer run pays the 11 extra bits no later.
+      // Skipping it keeps the search to the few runs worth extending.
+      const long long freshLimit = src.cost == INT_MAX ? INT_MAX : static_cast<long long>(src.cost) + 10;
+      for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
+        const int r = std::countr_zero(bits);
         const Node& run = at(i, stateOf(m, r));
-        if (run.cost == INT_MAX || run.runLength >= kRunMax) continue;
+        if (run.cost == INT_MAX || run.runLength >= kRunMax || run.cost > freshLimit) continue;
         const int next = r == kRunStates - 1 ? r : r + 1;
         const int extra = run.runLength == kShortRunMax ? kLongRunExtraBits : 0;
         relax(i + 1, stateOf(m, next), run.cost + 8 + extra, base + stateOf(m, r), kRunByte, run.runLength + 1);
+        runMask(i + 1, m) |= std::uint64_t{1} << next;
       }
     }
   }
