@@ -50,11 +50,15 @@ const std::vector<int>& generatorCoefficients(int level) {
 Codewords computeErrorCorrection(const Codewords& data, int level) {
   const std::vector<int>& a = generatorCoefficients(level);
   const std::size_t k = a.size();
+  // The coefficients negated modulo 929, so each step is one product and
+  // one reduction: e[j - 1] + t * (929 - a[j]) stays below 929 * 929.
+  std::vector<int> minusA(k);
+  for (std::size_t j = 0; j < k; ++j) minusA[j] = (kPrime - a[j]) % kPrime;
   std::vector<int> e(k, 0);
   for (Codeword d : data) {
     const int t = (d + e[k - 1]) % kPrime;
-    for (std::size_t j = k - 1; j >= 1; --j) e[j] = (e[j - 1] + kPrime - t * a[j] % kPrime) % kPrime;
-    e[0] = (kPrime - t * a[0] % kPrime) % kPrime;
+    for (std::size_t j = k - 1; j >= 1; --j) e[j] = (e[j - 1] + t * minusA[j]) % kPrime;
+    e[0] = t * minusA[0] % kPrime;
   }
   Codewords out;
   out.reserve(k);
