@@ -129,6 +129,27 @@ class SvgOut {
     }
     return *this;
   }
+  // The element of a filled rectangle, the one most pictures are made of:
+  // one capacity check, then stores of known length.
+  SvgOut& filledRect(long long x, long long y, long long w, long long h, render::Colour c) {
+    char* p = room(4 * 20 + 64);  // four numbers of at most 20 characters, 61 of text
+    auto text = [&p](std::string_view t) {
+      std::memcpy(p, t.data(), t.size());
+      p += t.size();
+    };
+    auto number = [&p](long long v) { p = std::to_chars(p, p + 20, v).ptr; };
+    text("<rect x=\"");
+    number(x);
+    text("\" y=\"");
+    number(y);
+    text("\" width=\"");
+    number(w);
+    text("\" height=\"");
+    number(h);
+    text("\" fill=\"");
+    n_ = static_cast<std::size_t>(p - buf_.get());
+    return colour(c).raw("\"/>\n");
+  }
   std::string take() const { return std::string(buf_.get(), n_); }
 
  private:
@@ -161,8 +182,7 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
   if (r.filled) {
-    out.raw("<rect x=\"").num(x0).raw("\" y=\"").num(y0).raw("\" width=\"").num(x1 - x0).raw("\" height=\"")
-        .num(y1 - y0).raw("\" fill=\"").colour(r.fill).raw("\"/>\n");
+    out.filledRect(x0, y0, x1 - x0, y1 - y0, r.fill);
   }
   // The pen adds a frame only where it shows: a null pen, or an inside frame
   // of the fill's own colour, leaves the filled rectangle as it is.
