@@ -7,6 +7,7 @@
 // y from 0 down to -H, before the comment band is added above.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/settings.h"
@@ -25,6 +26,8 @@ class Canvas2D {
   // One dark rectangle, corners in the horizontal layout; lowered by the
   // comment band when the comment is above, then turned.
   void bar(long x1, long y1, long x2, long y2);
+  // Room for about n bars, when the caller knows: saves regrowing the records.
+  void reserve(std::size_t n) { rec_.reserve(n); }
 
   // Draws the comment line (when TH > 0) and closes the picture.
   Picture finish();

@@ -91,6 +91,7 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
   const int w = static_cast<int>(side), h = static_cast<int>(side + band);
 
   render::Canvas2D canvas(s, w, h, static_cast<int>(band), 0);
+  canvas.reserve(static_cast<std::size_t>(m.size) * static_cast<std::size_t>(m.size) / 4);
   // Bar width adjustment moves the right and bottom edges of the dark area
   // (never an edge shared by two dark modules): inward by d to make up for
   // ink spread, outward for a negative percentage.

@@ -74,6 +74,7 @@ render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
     return render::BuildOutcome::error(core::kErrDrawingLimits);
 
   render::Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), TH, static_cast<int>(Q));
+  canvas.reserve(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols) / 2);  // about half are dark
   long y = -Q;
   for (int i = 1; i <= m.rows; ++i) {
     long x = 0;

@@ -44,6 +44,7 @@ render::BuildOutcome drawRows(const core::BarCodeSettings& s, const std::vector<
     return render::BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(fits16(w) ? h : w));
 
   render::Canvas2D canvas(s, static_cast<int>(w), static_cast<int>(h), static_cast<int>(th), static_cast<int>(q));
+  canvas.reserve(rows.size() * (rows.front().size() + 1) / 2);
   int step = (s.BarWidthAdjust & core::kBarWidthStepMask) * 5;
   if (s.BarWidthAdjust & core::kBarWidthGainBit) step = -step;
   const long long trim = step != 0 ? core::roundHalfEven(static_cast<double>(mw) * step / 100.0) : 0;
