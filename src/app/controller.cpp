@@ -6,14 +6,13 @@
 #include "core/numeric.h"
 #include "core/symbology.h"
 #include "output/picture_files.h"
-#include "output/svg_writer.h"
-#include "output/wmf_writer.h"
 #include "render/fim.h"
 #include "render/renderer.h"
 #include "render/units.h"
 #include "twod/aztec/builder.h"
 #include "twod/datamatrix/builder.h"
 #include "twod/pdf417/builder.h"
+#include "twod/pdf417/cluster_table.h"
 
 namespace app {
 
@@ -50,7 +49,7 @@ void Controller::beep() {
 void Controller::InitialiseSettings() {
   run_.SymbolValid = false;
   s_ = core::BarCodeSettings{};
-  run_.DecimalSeparator = ".";
+  run_.DecimalSeparator = systemDecimalSeparator == "," ? "," : ".";
   if (services_.printer) {
     if (auto r = services_.printer->defaultResolution(); r && r->dpiX > 0 && r->dpiY > 0) {
       s_.PrinterDpiX = r->dpiX;
@@ -94,7 +93,7 @@ void Controller::SelectSymbology(int id) {
     notify(Change::Symbology);
     return;
   }
-  if (id == kPdf417 && ensureClusterTable && !ensureClusterTable()) {
+  if (id == kPdf417 && !(ensureClusterTable ? ensureClusterTable() : loadClusterTable())) {
     notify(Change::Symbology);
     return;
   }
@@ -107,6 +106,28 @@ void Controller::SelectSymbology(int id) {
   refreshFields();
   notify(Change::Symbology);
   notify(Change::Message);
+}
+
+// The PDF417 bar patterns are read once a run, on the first selection of
+// PDF417; when the file is missing the user is asked for its path until it
+// reads or the question is cancelled.
+bool Controller::loadClusterTable() {
+  if (twod::pdf417::sharedClusterTable()) return true;
+  std::string path = twod::pdf417::defaultClusterTablePath();
+  for (;;) {
+    auto load = twod::pdf417::loadClusterTable(path);
+    if (load.ok()) {
+      twod::pdf417::installClusterTable(load.table);
+      return true;
+    }
+    for (int i = 0; i < 3; ++i) beep();
+    std::optional<std::string> answer;
+    if (services_.messages)
+      answer = services_.messages->askText(twod::pdf417::kClusterPromptTitle, twod::pdf417::kClusterPromptText,
+                                           load.path.empty() ? path : load.path);
+    if (!answer || answer->empty()) return false;
+    path = *answer;
+  }
 }
 
 // ---------------------------------------------------------------- fields
@@ -494,21 +515,8 @@ void Controller::clearPicture() {
 bool Controller::savePictureTo(const std::string& path) {
   if (path.empty() || picture_.empty()) return true;
   const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
-  std::vector<std::uint8_t> bytes;
-  switch (kind) {
-    case PictureFileKind::Wmf:
-      bytes = output::writeWmf(picture_);
-      break;
-    case PictureFileKind::Svg: {
-      const std::string svg = output::writeSvg(picture_);
-      bytes.assign(svg.begin(), svg.end());
-      break;
-    }
-    case PictureFileKind::Bmp:
-    case PictureFileKind::Png:
-      if (services_.raster) bytes = services_.raster->encode(picture_, kind, s_.PrinterDpiX, s_.PrinterDpiY);
-      break;
-  }
+  const std::vector<std::uint8_t> bytes =
+      output::encodePicture(picture_, kind, services_.raster, s_.PrinterDpiX, s_.PrinterDpiY);
   std::string error;
   if (bytes.empty()) error = "the picture could not be converted";
   else if (output::writeFileAtomically(path, bytes, &error)) return true;

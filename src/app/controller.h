@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,11 @@ class Controller {
   // The picture component.
   const render::Picture& shownPicture() const { return picture_; }
   bool hasPicture() const { return !picture_.empty(); }
+  // The display size in whole millimetres: each extent / 100 + 1.
+  std::pair<int, int> displaySizeMm() const {
+    if (picture_.empty()) return {0, 0};
+    return {picture_.extentX / 100 + 1, picture_.extentY / 100 + 1};
+  }
   ClipFormat clipFormat() const { return clipFormat_; }
   void setClipFormat(ClipFormat format) { clipFormat_ = format; }
   void clearPicture();
@@ -132,6 +138,8 @@ class Controller {
   std::string ImageFileName;
   std::string ConfigFileName;
   std::string CommandLineConfig;  // opened at start-up and by "[NEW]"
+  // The user's decimal separator for typed numbers; the runner keeps ".".
+  std::string systemDecimalSeparator = ".";
 
   // Shows a message box (or, headless, writes it out).
   MessageAnswer ask(const MessageBoxRequest& request);
@@ -139,6 +147,7 @@ class Controller {
 
  private:
   void rebuildIfValid();
+  bool loadClusterTable();
   void applyOutcome(const render::BuildOutcome& outcome);
   bool dimensionChecks();
   char separator() const { return run_.DecimalSeparator.empty() ? '.' : run_.DecimalSeparator[0]; }

@@ -28,6 +28,14 @@ class MessageService {
   virtual ~MessageService() = default;
   virtual MessageAnswer show(const MessageBoxRequest& request) = 0;
   virtual void beep() = 0;
+  // An input box; nullopt when cancelled. Without a way to ask, it cancels.
+  virtual std::optional<std::string> askText(const std::string& title, const std::string& prompt,
+                                             const std::string& proposed) {
+    (void)title;
+    (void)prompt;
+    (void)proposed;
+    return std::nullopt;
+  }
 };
 
 // Clipboard formats of the symbol picture.

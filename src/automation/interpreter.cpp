@@ -111,6 +111,12 @@ void Interpreter::addFileCommand(std::string prefix, std::size_t minLength, File
   files_.push_back({std::move(prefix), minLength, std::move(action)});
 }
 
+bool Interpreter::conversationEnded() {
+  if (!exitRequested_) return false;
+  c_.state().ConfigDirty = false;
+  return true;
+}
+
 const std::vector<std::string>& Interpreter::windowOnlyKeywords() {
   static const std::vector<std::string> kWindowOnly{"[APPNORMAL]", "[APPMINIMIZE]"};
   return kWindowOnly;

@@ -32,6 +32,9 @@ class Interpreter {
 
   // "[APPEXIT]" was received; the front end closes when the conversation ends.
   bool exitRequested() const { return exitRequested_; }
+  // The client ended its conversation: true when the program is to close now,
+  // without the save prompt (ConfigDirty is cleared).
+  bool conversationEnded();
 
   // A keyword command: the action returns true when it refuses.
   using KeywordAction = std::function<bool()>;

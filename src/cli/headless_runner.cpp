@@ -1,9 +1,14 @@
+#include <QString>
+#include <QtGlobal>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "app/controller.h"
+#include "automation/file_session.h"
 #include "automation/interpreter.h"
 #include "platform/headless/headless_services.h"
 #include "platform/qt/raster_writer.h"
@@ -34,7 +39,15 @@ bool runScript(automation::Interpreter& interpreter, const std::string& name, bo
 
 }  // namespace
 
+// Qt's own chatter (font and runtime-directory notes) would mix with the
+// program's messages on standard error; STRIPIX_QT_DEBUG keeps it.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg || std::getenv("STRIPIX_QT_DEBUG"))
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 int runHeadless(const RunOptions& options) {
+  qInstallMessageHandler(quietQt);
   platform::StreamMessages messages(std::cerr, options.acceptPrompts);
   platform::InProcessClipboard clipboard;
   platform::NoPrinter printer(&messages);
@@ -47,6 +60,8 @@ int runHeadless(const RunOptions& options) {
 
   app::Controller controller(services);
   automation::Interpreter interpreter(controller);
+  automation::FileSession files(controller);
+  files.registerCommands(interpreter);
   controller.CommandLineConfig = options.configFile;
   controller.InitialiseSettings();
 

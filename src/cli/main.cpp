@@ -41,6 +41,12 @@ saved by "[SAVEBARCODE(name)]" in the format of the name's extension: .wmf,
 "[HORIZONTALDPI=" and "[VERTICALDPI="); other names follow
 "[SAVEMODEMETA]"/"[SAVEMODEBMP]".
 
+A configuration file (CONFIG.scf) given with --exec is opened before the
+requests run, and "[NEW]" opens it again. There are no file dialogs without
+a window: "[SAVECONFIG]" saves only to a configuration already read or
+written; "[SAVECONFIG(name)]" and "[OPENCONFIG(name)]" always work, and file
+names keep their letter case.
+
 Exit status: 0 every command was accepted, 1 a command was refused,
 2 usage error.
 )";

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -61,12 +62,21 @@ std::vector<std::uint8_t> encodePicture(const render::Picture& picture, app::Pic
   return {};
 }
 
-bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
+bool writeFileAtomically(const std::string& givenPath, const std::vector<std::uint8_t>& bytes, std::string* error) {
   auto fail = [&](std::string reason) {
     if (error != nullptr) *error = std::move(reason);
     return false;
   };
-  if (path.empty() || path.back() == '/') return fail("No file name: " + path);
+  if (givenPath.empty() || givenPath.back() == '/') return fail("No file name: " + givenPath);
+  // A symbolic link is followed, so the file it names is replaced, not the link.
+  std::string path = givenPath;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -1,11 +1,14 @@
 #include "output/svg_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "output/cp1252.h"
 
@@ -145,8 +148,8 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
   out.raw("\"/>\n");
 }
 
-void writeText(SvgOut& out, const Mapping& m, const render::DrawnText& t) {
-  const render::FontSpec& f = t.font;
+void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
+               unsigned align, render::Colour colour) {
   const bool system = f.faceName.empty();
   const FaceMetrics& fm = metricsFor(f.faceName);
   const double cellPerEm = (fm.ascent + fm.descent) / kUnitsPerEm;
@@ -160,13 +163,13 @@ void writeText(SvgOut& out, const Mapping& m, const render::DrawnText& t) {
     em = kDefaultCellHeight / cellPerEm;
 
   double baseline = 0;  // offset of the baseline below the reference point, glyph frame
-  switch (t.align & render::kTaVerticalMask) {
+  switch (align & render::kTaVerticalMask) {
     case render::kTaBaseline: baseline = 0; break;
     case render::kTaBottom: baseline = -em * fm.descent / kUnitsPerEm; break;
     default: baseline = em * fm.ascent / kUnitsPerEm; break;
   }
   const char* anchor = "start";
-  switch (t.align & render::kTaHorizontalMask) {
+  switch (align & render::kTaHorizontalMask) {
     case render::kTaCenter: anchor = "middle"; break;
     case render::kTaRight: anchor = "end"; break;
     default: break;
@@ -202,34 +205,148 @@ void writeText(SvgOut& out, const Mapping& m, const render::DrawnText& t) {
     else out.raw("line-through");
   }
   if (anchor[0] != 's') out.raw("\" text-anchor=\"").raw(anchor);
-  out.raw("\" fill=\"").colour(t.colour).raw("\">").text(t.text).raw("</text>\n");
+  out.raw("\" fill=\"").colour(colour).raw("\">").text(t.text).raw("</text>\n");
 }
+
+// The device state while the records are played, as render::resolve() keeps
+// it, without building the shape list: the writer streams.
+class Player {
+ public:
+  explicit Player(const render::Picture& picture) : picture_(picture) {
+    handles_.assign(picture.records.size(), nullptr);
+  }
+
+  template <typename OnRect, typename OnText>
+  void play(OnRect&& onRect, OnText&& onText) {
+    for (const render::Record& record : picture_.records) {
+      std::visit(
+          [&](const auto& r) {
+            using T = std::decay_t<decltype(r)>;
+            namespace rec = render::rec;
+            if constexpr (std::is_same_v<T, rec::CreatePen> || std::is_same_v<T, rec::CreateBrush> ||
+                          std::is_same_v<T, rec::CreateFont>) {
+              store(r.handle, &record);
+            } else if constexpr (std::is_same_v<T, rec::SelectObject>) {
+              select(r.handle);
+            } else if constexpr (std::is_same_v<T, rec::SelectStock>) {
+              selectStock(r.stock);
+            } else if constexpr (std::is_same_v<T, rec::DeleteObject>) {
+              store(r.handle, nullptr);
+            } else if constexpr (std::is_same_v<T, rec::Rectangle>) {
+              render::DrawnRect d;
+              d.rect = r.rect;
+              d.filled = !brushNull_;
+              d.fill = brush_;
+              d.pen = pen_;
+              d.outlined = !penNull_;
+              onRect(d);
+            } else if constexpr (std::is_same_v<T, rec::SetBkMode>) {
+              bkMode_ = r.mode;
+            } else if constexpr (std::is_same_v<T, rec::SetBkColor>) {
+              bkColour_ = r.colour;
+            } else if constexpr (std::is_same_v<T, rec::SetTextColor>) {
+              textColour_ = r.colour;
+            } else if constexpr (std::is_same_v<T, rec::SetTextAlign>) {
+              align_ = r.flags;
+            } else if constexpr (std::is_same_v<T, rec::TextOut>) {
+              onText(r, *font_, align_, textColour_);
+            }
+          },
+          record);
+    }
+  }
+
+ private:
+  // Recorded handles count up from 0; others fall back to a search.
+  void store(int handle, const render::Record* record) {
+    if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size()) {
+      handles_[static_cast<std::size_t>(handle)] = record;
+      return;
+    }
+    for (auto& [h, r] : others_)
+      if (h == handle) {
+        r = record;
+        return;
+      }
+    others_.emplace_back(handle, record);
+  }
+  const render::Record* find(int handle) const {
+    if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size())
+      return handles_[static_cast<std::size_t>(handle)];
+    for (const auto& [h, r] : others_)
+      if (h == handle) return r;
+    return nullptr;
+  }
+  void select(int handle) {
+    const render::Record* r = find(handle);
+    if (r == nullptr) return;
+    if (const auto* p = std::get_if<render::rec::CreatePen>(r)) {
+      pen_ = p->pen;
+      penNull_ = p->pen.style == render::kPenNull;
+    } else if (const auto* b = std::get_if<render::rec::CreateBrush>(r)) {
+      brush_ = b->brush.colour;
+      brushNull_ = false;
+    } else if (const auto* f = std::get_if<render::rec::CreateFont>(r)) {
+      font_ = &f->font;
+    }
+  }
+  void selectStock(render::StockObject stock) {
+    switch (stock) {
+      case render::StockObject::WhiteBrush: brush_ = 0xFFFFFF; brushNull_ = false; break;
+      case render::StockObject::BlackBrush: brush_ = 0; brushNull_ = false; break;
+      case render::StockObject::NullBrush: brushNull_ = true; break;
+      case render::StockObject::BlackPen: pen_ = {render::kPenSolid, 0, 0}; penNull_ = false; break;
+      case render::StockObject::NullPen: penNull_ = true; break;
+      case render::StockObject::SystemFont: font_ = &kSystemFont; break;
+    }
+  }
+
+  static inline const render::FontSpec kSystemFont{};
+  const render::Picture& picture_;
+  std::vector<const render::Record*> handles_;
+  std::vector<std::pair<int, const render::Record*>> others_;
+  render::PenSpec pen_{render::kPenSolid, 0, 0};
+  bool penNull_ = false;
+  render::Colour brush_ = 0xFFFFFF;
+  bool brushNull_ = false;
+  const render::FontSpec* font_ = &kSystemFont;
+  render::Colour textColour_ = 0;
+  render::Colour bkColour_ = 0xFFFFFF;
+  int bkMode_ = render::kBkOpaque;
+  unsigned align_ = render::kTaLeft | render::kTaTop;
+};
 
 }  // namespace
 
 std::string writeSvg(const render::Picture& picture) {
-  const render::ResolvedPicture p = render::resolve(picture);
-  SvgOut out(512 + p.shapes.size() * 96);
-  const int ex = p.windowExtent.x, ey = p.windowExtent.y;
+  // The window in force: the last one set, else the header's extents.
+  render::Point origin{0, 0};
+  // (The lowest int has no negation; the nearest extent stands in for it.)
+  render::Point extent{picture.extentX, picture.extentY == std::numeric_limits<int>::min()
+                                            ? std::numeric_limits<int>::max()
+                                            : -picture.extentY};
+  for (const render::Record& record : picture.records) {
+    if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
+    if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
+  }
+  SvgOut out(512 + picture.records.size() * 72);
+  const int ex = extent.x, ey = extent.y;
 
   out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"")
-      .millimetres(std::llabs(static_cast<long long>(p.extentX)))
+      .millimetres(std::llabs(static_cast<long long>(picture.extentX)))
       .raw("\" height=\"")
-      .millimetres(std::llabs(static_cast<long long>(p.extentY)))
+      .millimetres(std::llabs(static_cast<long long>(picture.extentY)))
       .raw("\" viewBox=\"0 0 ")
       .num(std::llabs(static_cast<long long>(ex)))
       .raw(" ")
       .num(std::llabs(static_cast<long long>(ey)))
       .raw("\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\" xml:space=\"preserve\">\n");
   if (ex != 0 && ey != 0) {
-    const Mapping m{p.windowOrigin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
-    for (const auto& shape : p.shapes) {
-      if (const auto* r = std::get_if<render::DrawnRect>(&shape))
-        writeRect(out, m, *r);
-      else
-        writeText(out, m, std::get<render::DrawnText>(shape));
-    }
+    const Mapping m{origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
+    Player(picture).play([&](const render::DrawnRect& r) { writeRect(out, m, r); },
+                         [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
+                             render::Colour colour) { writeText(out, m, t, font, align, colour); });
   }
   out.raw("</svg>\n");
   return out.take();

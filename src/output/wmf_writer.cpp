@@ -1,11 +1,8 @@
 #include "output/wmf_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <map>
-#include <optional>
-#include <string_view>
 #include <type_traits>
 
 namespace output {

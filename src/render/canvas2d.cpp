@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/numeric.h"
+#include "render/frame.h"
 
 namespace render {
 
@@ -24,25 +25,7 @@ Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q)
   clip(W);
   clip(H);
   const bool vertical = s.Orientation != core::Orientation::Horizontal;
-  rec_.setWindowOrg(0, 0);
-  if (vertical) rec_.setWindowExt(H, -W);
-  else rec_.setWindowExt(W, -H);
-  if (s.Transparent) {
-    rec_.setBkMode(kBkTransparent);
-  } else {
-    bgBrush_ = rec_.createBrush({s.BackColor});
-    bgPen_ = rec_.createPen({kPenInsideFrame, 0, s.BackColor});
-    rec_.selectObject(bgBrush_);
-    rec_.selectObject(bgPen_);
-    if (vertical) rec_.rectangle(0, 0, H, -W);
-    else rec_.rectangle(0, 0, W, -H);
-    rec_.setBkMode(kBkTransparent);
-    rec_.setBkColor(s.BackColor);
-  }
-  barBrush_ = rec_.createBrush({s.BarColor});
-  barPen_ = rec_.createPen({kPenInsideFrame, s.FixDriver ? 200 : 1, s.BarColor});
-  rec_.selectObject(barBrush_);
-  rec_.selectObject(barPen_);
+  frame_ = openFrame(rec_, s, vertical ? Point{H, -W} : Point{W, -H});
   if (TH > 0) {
     rec_.setTextColor(s.TextColor);
     FontSpec font;
@@ -105,14 +88,7 @@ Picture Canvas2D::finish() {
     rec_.selectStock(StockObject::SystemFont);
     rec_.deleteObject(font_);
   }
-  rec_.selectStock(StockObject::BlackPen);
-  rec_.selectStock(StockObject::BlackBrush);
-  rec_.deleteObject(barPen_);
-  rec_.deleteObject(barBrush_);
-  if (bgPen_ >= 0) {
-    rec_.deleteObject(bgPen_);
-    rec_.deleteObject(bgBrush_);
-  }
+  closeFrame(rec_, frame_);
   const bool vertical = s_.Orientation != core::Orientation::Horizontal;
   return rec_.finish(vertical ? H_ : W_, vertical ? W_ : H_);
 }

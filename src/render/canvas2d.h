@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "render/frame.h"
 #include "render/picture.h"
 
 namespace render {
@@ -40,7 +41,8 @@ class Canvas2D {
   const core::BarCodeSettings& s_;
   int W_, H_, TH_, Q_;
   PictureRecorder rec_;
-  int bgPen_ = -1, bgBrush_ = -1, barPen_ = -1, barBrush_ = -1, font_ = -1;
+  FrameObjects frame_;
+  int font_ = -1;
   bool overflow_ = false;
 };
 

@@ -4,6 +4,8 @@
 // nominal bar pitch gives it.
 #include "render/fim.h"
 
+#include "render/frame.h"
+
 #include <array>
 #include <string_view>
 
@@ -29,22 +31,7 @@ BuildOutcome drawFim(const core::BarCodeSettings& s, int kind) {
   const int extY = vertical ? kWidth : kHeight;
 
   PictureRecorder rec;
-  rec.setWindowOrg(0, 0);
-  rec.setWindowExt(extX, -extY);
-  int bgBrush = -1, bgPen = -1;
-  if (!s.Transparent) {
-    bgBrush = rec.createBrush({s.BackColor});
-    bgPen = rec.createPen({kPenInsideFrame, 0, s.BackColor});
-    rec.selectObject(bgBrush);
-    rec.selectObject(bgPen);
-    rec.rectangle(0, 0, extX, -extY);
-    rec.setBkColor(s.BackColor);
-  }
-  rec.setBkMode(kBkTransparent);
-  const int barBrush = rec.createBrush({s.BarColor});
-  const int barPen = rec.createPen({kPenInsideFrame, s.FixDriver ? 200 : 1, s.BarColor});
-  rec.selectObject(barBrush);
-  rec.selectObject(barPen);
+  const FrameObjects frame = openFrame(rec, s, {extX, -extY});
 
   // Bar width reduction (or gain) in 5 % steps of the 80-unit position.
   int steps = s.BarWidthAdjust & core::kBarWidthStepMask;
@@ -62,14 +49,7 @@ BuildOutcome drawFim(const core::BarCodeSettings& s, int kind) {
     }
   }
 
-  rec.selectStock(StockObject::BlackPen);
-  rec.selectStock(StockObject::BlackBrush);
-  rec.deleteObject(barPen);
-  rec.deleteObject(barBrush);
-  if (bgPen >= 0) {
-    rec.deleteObject(bgPen);
-    rec.deleteObject(bgBrush);
-  }
+  closeFrame(rec, frame);
 
   BuildOutcome out;
   out.status = BuildOutcome::Status::Built;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "render/picture.h"
 
@@ -29,6 +30,7 @@ struct BuildOutcome {
   std::string checkText;    // check value read-out, where the symbology has one
   std::string humanReadable;  // the text printed with a linear symbol
   std::string supplement;   // PDF417 codeword display, UPC/EAN supplement as encoded
+  std::vector<std::string> aspectCandidates;  // PDF417 aspect ratio mode: the ratios offered, "#0.000"
   std::string rewrittenMessage;  // set when the encoder rewrites Message (POSTNET)
   bool messageRewritten = false;
 

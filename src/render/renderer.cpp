@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "core/symbology.h"
+#include "render/frame.h"
 
 namespace render {
 namespace {
@@ -151,26 +152,9 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
 
   Layout lay(s, static_cast<int>(W), static_cast<int>(T));
   PictureRecorder rec;
-  rec.setWindowOrg(0, 0);
   const Point corner = vertical ? Point{static_cast<int>(T), static_cast<int>(-W)} : Point{static_cast<int>(W), static_cast<int>(-T)};
   if (T > SHRT_MAX) return BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(T));
-  rec.setWindowExt(corner.x, corner.y);
-  int bgBrush = -1, bgPen = -1;
-  if (!s.Transparent) {
-    bgBrush = rec.createBrush({s.BackColor});
-    bgPen = rec.createPen({kPenInsideFrame, 0, s.BackColor});
-    rec.selectObject(bgBrush);
-    rec.selectObject(bgPen);
-    rec.rectangle(0, 0, corner.x, corner.y);
-    rec.setBkMode(kBkTransparent);
-    rec.setBkColor(s.BackColor);
-  } else {
-    rec.setBkMode(kBkTransparent);
-  }
-  const int barBrush = rec.createBrush({s.BarColor});
-  const int barPen = rec.createPen({kPenInsideFrame, s.FixDriver ? 200 : 1, s.BarColor});
-  rec.selectObject(barBrush);
-  rec.selectObject(barPen);
+  const FrameObjects frame = openFrame(rec, s, corner);
 
   // Bars.
   int step = s.BarWidthAdjust & core::kBarWidthStepMask;
@@ -223,7 +207,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
           break;
         case Symbology::UpcE:
           if (count > b + 52) { Y1 = -Tt; D = D93; }
-          else if (between(4, 49)) D = D93;
+          else if (between(4, 46)) D = D93;  // all three end guard bars run full height
           break;
         default: break;
       }
@@ -325,16 +309,9 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   }
 
   rec.selectStock(StockObject::SystemFont);
-  rec.selectStock(StockObject::BlackPen);
-  rec.selectStock(StockObject::BlackBrush);
-  rec.deleteObject(barPen);
-  rec.deleteObject(barBrush);
+  closeFrame(rec, frame);
   rec.deleteObject(normalFont);
   rec.deleteObject(smallFont);
-  if (!s.Transparent) {
-    rec.deleteObject(bgPen);
-    rec.deleteObject(bgBrush);
-  }
   if (lay.overflowed()) return BuildOutcome::error(core::kErrDrawingLimits);
 
   BuildOutcome o;

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <clocale>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -17,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/controller.h"
+#include "automation/file_session.h"
 #include "automation/interpreter.h"
 #include "core/numeric.h"
 #include "core/symbology.h"
@@ -66,6 +70,8 @@ MainWindow::MainWindow() {
   app::PlatformServices services{messages_.get(), clipboard_.get(), printer_.get(), files_.get(), raster_.get()};
   controller_ = std::make_unique<app::Controller>(services);
   interpreter_ = std::make_unique<automation::Interpreter>(*controller_);
+  session_ = std::make_unique<automation::FileSession>(*controller_);
+  session_->registerCommands(*interpreter_);
 
   setWindowTitle(QStringLiteral("Stripix (Untitled)"));
   buildFields();
@@ -77,15 +83,19 @@ MainWindow::MainWindow() {
       case app::Change::Fields: refreshFields(); break;
       case app::Change::Picture: view_->update(); refreshReadouts(); break;
       case app::Change::Readouts: refreshReadouts(); break;
+      case app::Change::Title: setWindowTitle(QString::fromStdString(session_->windowTitle())); break;
       default: refreshAll(); break;
     }
   });
+  controller_->systemDecimalSeparator = QLocale::system().decimalPoint().toStdString();
   controller_->InitialiseSettings();
   refreshAll();
   resize(760, 560);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  session_.reset();  // gives its hooks back before the controller goes
+}
 
 void MainWindow::buildFields() {
   auto* central = new QWidget(this);
@@ -172,10 +182,23 @@ void MainWindow::buildMenus() {
   app::Controller& c = *controller_;
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(QStringLiteral("&New"), this, [&c] { c.newConfiguration(); });
+  file->addAction(QStringLiteral("&Open Configuration..."), this, [this] { session_->OpenConfiguration(); });
+  file->addAction(QStringLiteral("&Save Configuration"), this, [this] { session_->SaveConfiguration(); });
+  file->addAction(QStringLiteral("Save Configuration &As..."), this, [this] { session_->SaveConfigurationAs(); });
+  file->addSeparator();
+  file->addAction(QStringLiteral("&Read Message From File..."), this, [this] {
+    if (auto name = askFile("Read Message From File", false)) session_->ReadMessageFromFile(*name);
+  });
+  file->addAction(QStringLiteral("Open &Message File..."), this, [this] {
+    if (auto name = askFile("Open Message File", false)) session_->OpenMessageFile(*name);
+  });
+  QAction* closeMessages =
+      file->addAction(QStringLiteral("&Close Message File"), this, [this] { session_->CloseMessageFile(); });
   file->addSeparator();
   QAction* print = file->addAction(QStringLiteral("&Print..."), this, [&c] { c.print(); });
   QAction* save = file->addAction(QStringLiteral("Save &Bar Code As..."), this, [this] { saveBarCodeAs(); });
-  connect(file, &QMenu::aboutToShow, this, [&c, save, print] {
+  connect(file, &QMenu::aboutToShow, this, [this, &c, save, print, closeMessages] {
+    closeMessages->setEnabled(session_->sequence.file.MessageFileOpen);
     c.fileMenuOpened();
     save->setEnabled(c.saveAvailable());
     print->setEnabled(c.state().SymbolValid);
@@ -203,6 +226,16 @@ void MainWindow::buildMenus() {
     else c.beep();
   });
   paste->setShortcut(QKeySequence(Qt::Key_F3));
+  edit->addSeparator();
+  QAction* next = edit->addAction(QStringLiteral("&Next Message"), this, [this] { session_->NextMessage(); });
+  next->setShortcut(QKeySequence(Qt::Key_F5));
+  QAction* previous = edit->addAction(QStringLiteral("&Previous Message"), this, [this] { session_->PreviousMessage(); });
+  previous->setShortcut(QKeySequence(Qt::Key_F4));
+  connect(edit, &QMenu::aboutToShow, this, [this, next, previous, paste, &c] {
+    next->setEnabled(session_->stepping());
+    previous->setEnabled(session_->stepping());
+    paste->setEnabled(c.services().clipboard->text().has_value());
+  });
 
   preferences_ = menuBar()->addMenu(QStringLiteral("&Preferences"));
   const auto toggle = [this](const char* caption, auto action, auto state, QKeySequence key = {}) {
@@ -345,6 +378,11 @@ void MainWindow::saveBarCodeAs() {
   }
 }
 
+std::optional<std::string> MainWindow::askFile(const char* title, bool forSaving) {
+  const std::vector<app::FileFilter> filters{{"Text Files (*.txt)", "*.txt"}, {"All Files (*)", "*"}};
+  return forSaving ? files_->saveFile(title, filters, {}) : files_->openFile(title, filters);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (controller_->askSaveChanges && !controller_->askSaveChanges()) {
     event->ignore();
@@ -356,6 +394,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 int runMainWindow(int argc, char** argv, const std::string& configFile) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stripix"));
+  // Qt adopts the user's locale; the C library's number functions must stay
+  // "C" for files and commands. Typed dimensions follow the user's separator.
+  std::setlocale(LC_NUMERIC, "C");
   MainWindow window;
   window.controller().CommandLineConfig = configFile;
   if (!configFile.empty() && window.controller().openConfiguration) window.controller().openConfiguration(configFile);

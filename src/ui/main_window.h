@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,7 +22,8 @@ class Controller;
 }
 namespace automation {
 class Interpreter;
-}
+class FileSession;
+}  // namespace automation
 namespace platform {
 class QtMessages;
 class QtClipboard;
@@ -54,6 +56,7 @@ class MainWindow : public QMainWindow {
   void refreshReadouts();
   void refreshChecks();
   void saveBarCodeAs();
+  std::optional<std::string> askFile(const char* title, bool forSaving);
 
   std::unique_ptr<platform::QtMessages> messages_;
   std::unique_ptr<platform::QtClipboard> clipboard_;
@@ -62,6 +65,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<platform::QtRasterService> raster_;
   std::unique_ptr<app::Controller> controller_;
   std::unique_ptr<automation::Interpreter> interpreter_;
+  std::unique_ptr<automation::FileSession> session_;
 
   QLineEdit* message_ = nullptr;
   QLineEdit* comment_ = nullptr;

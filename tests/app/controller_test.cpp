@@ -279,3 +279,19 @@ TEST(Fim, DrawsThePatternAndKeepsTheSymbology) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureComponent, DisplaySizeInWholeMillimetres) {
+  ControllerFixture f;
+  f.settings().Message = "ABC";
+  f.controller.BuildSymbol();
+  const auto [w, h] = f.controller.displaySizeMm();
+  EXPECT_EQ(w, f.controller.shownPicture().extentX / 100 + 1);
+  EXPECT_EQ(h, (2540 + 352) / 100 + 1);
+  f.controller.setOrientation(core::Orientation::Vertical90);  // rebuilds turned
+  EXPECT_EQ(f.controller.displaySizeMm().first, 29);
+  EXPECT_EQ(f.controller.displaySizeMm().second, w);
+}
+
+}  // namespace

@@ -84,3 +84,29 @@ TEST(Decode, RenderedSymbolsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The narrow/wide codes at both ends of the ratio list, and every family at
+// a narrow width of 0.2 mm (under 2.4 pixels a module at 300 dpi).
+TEST(Decode, RatiosAndNarrowWidths) {
+  for (const auto& row : kRows) {
+    for (int ratioIndex : {0, 10}) {
+      SCOPED_TRACE(std::string(row.label) + " ratio index " + std::to_string(ratioIndex));
+      auto s = lineartest::settingsFor(row.symbology);
+      s.Supplement = row.supplement;
+      s.CheckDigit = row.checkDigit;
+      s.QuietZones = true;
+      s.WideToNarrowRatio = ratioIndex;
+      linear::PatternTables t;
+      linear::buildPatternTables(s, t);
+      const auto out = render::RenderSymbol(s, t, row.message, 1270, 20);
+      ASSERT_TRUE(out.built()) << out.errorCode;
+      const auto d = testsupport::decode(testsupport::rasterise(out.picture, 300, 300), row.format);
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.text, row.expected);
+    }
+  }
+}
+
+}  // namespace

@@ -87,6 +87,14 @@ TEST_F(AtomicWrite, CreatesAndReplacesKeepingPermissions) {
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(fileCount(), 1u);
+
+  // Through a symbolic link the file it names is replaced; the link stays.
+  const fs::path link = dir_ / "link.wmf";
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(output::writeFileAtomically(link.string(), {'3'}, &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(contents(target), "3");
+  EXPECT_EQ(fileCount(), 2u);
 }
 
 TEST_F(AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {

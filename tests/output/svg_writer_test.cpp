@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,46 @@ TEST(SvgWriter, AlignmentAndTurnTable) {
   }
 }
 
+// The device state as a metafile player keeps it: defaults before any
+// selection, stock objects, a deleted handle that can no longer be selected.
+TEST(SvgWriter, FollowsTheDeviceStateOfThePlayback) {
+  render::PictureRecorder r;
+  r.setWindowOrg(0, 0);
+  r.setWindowExt(1000, -1000);
+  r.rectangle(0, 0, 100, -100);  // white brush, black cosmetic pen
+  r.selectStock(render::StockObject::NullPen);
+  r.rectangle(0, 0, 100, -100);  // fill only
+  r.selectStock(render::StockObject::NullBrush);
+  r.rectangle(0, 0, 100, -100);  // nothing at all
+  const int red = r.createBrush({0x0000FF});
+  r.selectObject(red);
+  r.deleteObject(red);
+  r.rectangle(0, 0, 100, -100);  // still selected: red
+  r.selectStock(render::StockObject::BlackBrush);
+  r.selectObject(red);           // deleted: ignored
+  r.rectangle(0, 0, 100, -100);  // black
+  render::FontSpec times;
+  times.faceName = "Times New Roman";
+  times.height = -100;
+  r.selectObject(r.createFont(times));
+  r.textOut(0, 0, "a");
+  r.selectStock(render::StockObject::SystemFont);
+  r.textOut(0, 0, "b");
+  const std::string svg = output::writeSvg(r.finish(1000, 1000));
+
+  std::vector<std::string> paints;
+  for (const std::string& e : elements(svg, "rect")) {
+    std::smatch m;
+    std::regex_search(e, m, std::regex("fill=\"([^\"]*)\"( stroke=\"([^\"]*)\")?"));
+    paints.push_back(m[1].str() + (m[3].matched ? "/" + m[3].str() : ""));
+  }
+  EXPECT_EQ(paints, (std::vector<std::string>{"#ffffff", "none/#000000", "#ffffff", "#ff0000", "#000000"}));
+  const auto texts = elements(svg, "text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("font-family=\"Times New Roman\" font-size=\"100\""), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("font-family=\"sans-serif\""), std::string::npos) << texts[1];
+}
+
 // xmllint, when installed, reads every sample as well-formed XML; control
 // characters that XML cannot carry are replaced.
 TEST(SvgWriter, WellFormedForXmllint) {
@@ -143,6 +184,43 @@ TEST(SvgWriter, WellFormedForXmllint) {
     EXPECT_EQ(std::system(("xmllint --noout '" + file.string() + "'").c_str()), 0);
   }
   std::filesystem::remove(file);
+}
+
+// librsvg, when installed, draws the file at its true size, and zxing reads
+// the drawing (both orientations).
+TEST(SvgWriter, RsvgDrawsItAtTrueSizeAndZXingReadsIt) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1 && command -v ZXingReader >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert or ZXingReader not installed";
+  const auto base = std::filesystem::temp_directory_path() / ("stripix_rsvg_" + std::to_string(::getpid()));
+  const std::string svgFile = base.string() + ".svg", pngFile = base.string() + ".png";
+  for (int turn : {0, 1}) {
+    SCOPED_TRACE(turn);
+    samples::Code39Layout layout;
+    layout.textHeight = 350;
+    layout.escapementTurn = turn;
+    const render::Picture picture = samples::code39Abc(layout);
+    std::ofstream(svgFile) << output::writeSvg(picture);
+    ASSERT_EQ(std::system(("rsvg-convert -d 300 -p 300 -b white -o '" + pngFile + "' '" + svgFile + "'").c_str()), 0);
+    std::ifstream png(pngFile, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+      return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+             (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    // IHDR width and height: the header extents at 300 dpi, to a pixel.
+    EXPECT_NEAR(be32(16), picture.extentX * 300 / 2540.0, 1.0);
+    EXPECT_NEAR(be32(20), picture.extentY * 300 / 2540.0, 1.0);
+    std::string out;
+    if (FILE* p = ::popen(("ZXingReader -format Code39 '" + pngFile + "' 2>&1").c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+      ::pclose(p);
+    }
+    EXPECT_NE(out.find("Text:       \"ABC\""), std::string::npos) << out;
+  }
+  std::filesystem::remove(svgFile);
+  std::filesystem::remove(pngFile);
 }
 
 }  // namespace

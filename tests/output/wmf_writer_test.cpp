@@ -222,4 +222,46 @@ TEST(WmfWriter, ConvertsWithWmf2svgAtTheHeaderSize) {
   std::filesystem::remove_all(dir);
 }
 
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// libwmf's rasteriser plays the file at its true size (1/72 inch pixels),
+// and zbar reads the symbol from an enlarged playback in every orientation.
+TEST(WmfWriter, PlaysAtTrueSizeWithWmf2gdAndZbarReadsIt) {
+  if (std::system("command -v wmf2gd >/dev/null 2>&1 && command -v zbarimg >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "wmf2gd or zbarimg not installed";
+  const auto base = std::filesystem::temp_directory_path() / ("stripix_wmfgd_" + std::to_string(::getpid()));
+  const std::string wmf = base.string() + ".wmf", png = base.string() + ".png";
+  for (int turn : {0, 1, 2}) {
+    SCOPED_TRACE(turn);
+    samples::Code39Layout layout;
+    layout.escapementTurn = turn;
+    const render::Picture picture = samples::code39Abc(layout);
+    const Bytes b = output::writeWmf(picture);
+    std::ofstream(wmf, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
+
+    ASSERT_EQ(std::system(("wmf2gd -t png -o '" + png + "' '" + wmf + "' 2>/dev/null").c_str()), 0);
+    std::ifstream in(png, std::ios::binary);
+    const Bytes head{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(head.size(), 24u);
+    auto be32 = [&](std::size_t at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    EXPECT_NEAR(be32(16), picture.extentX * 72 / 2540.0, 1.0);
+    EXPECT_NEAR(be32(20), picture.extentY * 72 / 2540.0, 1.0);
+
+    ASSERT_EQ(std::system(("wmf2gd -t png --maxwidth=1600 --maxheight=1600 --maxpect -o '" + png + "' '" + wmf +
+                           "' 2>/dev/null").c_str()),
+              0);
+    EXPECT_EQ(run("zbarimg -q --raw '" + png + "' 2>/dev/null"), "ABC\n");
+  }
+  std::filesystem::remove(wmf);
+  std::filesystem::remove(png);
+}
+
 }  // namespace

@@ -187,3 +187,22 @@ TEST(Renderer, RefusalsAndLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, UpcEGuardBarsRunFullHeight) {
+  core::BarCodeSettings s;
+  s.Symbology = 4;  // UPC-E
+  s.IncludeText = false;
+  const auto b = build(s, "123456");
+  ASSERT_TRUE(b.out.built());
+  // Start guard: two bars; six digits of two bars each; end guard: three bars.
+  ASSERT_EQ(b.bars.size(), 2u + 12u + 3u);
+  for (std::size_t i = 0; i < b.bars.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool guard = i < 2 || i >= 14;
+    EXPECT_EQ(b.bars[i].rect.bottom, guard ? -1270 : -static_cast<int>(core::roundHalfEven(0.93 * 1270)));
+  }
+}
+
+}  // namespace

@@ -27,6 +27,13 @@ app::MessageAnswer StreamMessages::show(const app::MessageBoxRequest& request) {
   return app::MessageAnswer::Ok;
 }
 
+std::optional<std::string> StreamMessages::askText(const std::string& title, const std::string& prompt,
+                                                   const std::string& proposed) {
+  ++shown_;
+  out_ << title << ": " << prompt << " [" << proposed << "]\n";
+  return std::nullopt;
+}
+
 bool NoPrinter::print(const render::Picture&, double, double) {
   if (messages_) messages_->show({"No printer is available when running without a window.", "Stripix"});
   return false;

@@ -17,6 +17,9 @@ class StreamMessages : public app::MessageService {
   StreamMessages(std::ostream& out, bool acceptPrompts) : out_(out), accept_(acceptPrompts) {}
   app::MessageAnswer show(const app::MessageBoxRequest& request) override;
   void beep() override { ++beeps_; }
+  // Without a terminal to ask, the question is written out and cancelled.
+  std::optional<std::string> askText(const std::string& title, const std::string& prompt,
+                                     const std::string& proposed) override;
   int beeps() const { return beeps_; }
   int shown() const { return shown_; }
 

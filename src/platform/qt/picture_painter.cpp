@@ -115,7 +115,9 @@ void paintRect(QPainter& painter, const Mapping& m, const render::DrawnRect& r) 
 
   const int wx = std::max(1, snap(std::abs(r.pen.width * m.sx)));
   const int wy = std::max(1, snap(std::abs(r.pen.width * m.sy)));
-  if (r.pen.style != render::kPenInsideFrame) {  // centred on the edge
+  // Wider pens of the other styles are centred on the edge; a one-dot pen
+  // stays inside, as GDI draws it.
+  if (r.pen.style != render::kPenInsideFrame && (wx > 1 || wy > 1)) {
     x0 -= wx / 2;
     x1 += wx - wx / 2;
     y0 -= wy / 2;

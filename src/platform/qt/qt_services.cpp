@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageLayout>
@@ -12,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "core/codepage.h"
 #include "output/svg_writer.h"
 #include "output/wmf_writer.h"
 #include "platform/qt/picture_painter.h"
@@ -19,35 +22,19 @@
 
 namespace platform {
 
-namespace {
-
-// Windows-1252 code points of 0x80..0x9F; the rest of the set is Latin-1.
-constexpr char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-}  // namespace
-
 QString fromAnsi(const std::string& bytes) {
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
-  for (unsigned char c : bytes) out += (c >= 0x80 && c < 0xA0) ? QChar(kHigh[c - 0x80]) : QChar(c);
+  for (unsigned char c : bytes) out += QChar(static_cast<char16_t>(core::windows1252ToUnicode(c)));
   return out;
 }
 
 std::string toAnsi(const QString& text) {
   std::string out;
+  out.reserve(static_cast<std::size_t>(text.size()));
   for (QChar ch : text) {
-    const char16_t u = ch.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-      out += static_cast<char>(u);
-      continue;
-    }
-    char mapped = '?';
-    for (int i = 0; i < 32; ++i)
-      if (kHigh[i] == u) mapped = static_cast<char>(0x80 + i);
-    out += mapped;
+    const int b = core::unicodeToWindows1252(ch.unicode());
+    out += b < 0 ? '?' : static_cast<char>(b);
   }
   return out;
 }
@@ -82,6 +69,15 @@ app::MessageAnswer QtMessages::show(const app::MessageBoxRequest& r) {
 }
 
 void QtMessages::beep() { QApplication::beep(); }
+
+std::optional<std::string> QtMessages::askText(const std::string& title, const std::string& prompt,
+                                               const std::string& proposed) {
+  bool ok = false;
+  const QString answer = QInputDialog::getText(parent_, fromAnsi(title), fromAnsi(prompt), QLineEdit::Normal,
+                                               QString::fromStdString(proposed), &ok);
+  if (!ok) return std::nullopt;
+  return answer.toStdString();
+}
 
 void QtClipboard::setPicture(const render::Picture& picture, app::ClipFormat format) {
   auto* data = new QMimeData;

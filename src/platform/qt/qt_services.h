@@ -15,6 +15,8 @@ class QtMessages : public app::MessageService {
   explicit QtMessages(QWidget* parent) : parent_(parent) {}
   app::MessageAnswer show(const app::MessageBoxRequest& request) override;
   void beep() override;
+  std::optional<std::string> askText(const std::string& title, const std::string& prompt,
+                                     const std::string& proposed) override;
 
  private:
   QWidget* parent_;

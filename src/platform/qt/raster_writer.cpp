@@ -1,5 +1,7 @@
 #include "platform/qt/raster_writer.h"
 
+#include <clocale>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -16,8 +18,9 @@ namespace platform {
 
 namespace {
 
-// Beyond this many pixels the image would need gigabytes; refuse it.
-constexpr long long kMaxPixels = 1LL << 28;
+// The largest painting surface, in bytes; bigger images are refused rather
+// than exhausting memory.
+constexpr long long kMaxSurfaceBytes = 1LL << 29;
 
 constexpr render::Colour kBlack = 0x000000;
 constexpr render::Colour kWhite = 0xFFFFFF;
@@ -62,6 +65,9 @@ bool ensureGuiApp() {
   // Lives until the process ends: fonts and the platform stay usable for
   // every later call, and nothing is torn down in static destruction.
   static QGuiApplication* app = new QGuiApplication(argc, argv);
+  // Qt adopts the user's locale; numbers in files and commands are read and
+  // written with the C library's, which must stay "C".
+  std::setlocale(LC_NUMERIC, "C");
   return app != nullptr;
 }
 
@@ -76,11 +82,13 @@ std::vector<std::uint8_t> encodeRaster(const render::Picture& picture, app::Pict
   if (dpiX <= 0 || dpiY <= 0 || !ensureGuiApp()) return {};
   const int width = pixelsFor(picture.extentX, dpiX);
   const int height = pixelsFor(picture.extentY, dpiY);
-  if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return {};
+  if (width <= 0 || height <= 0) return {};
 
   const render::ResolvedPicture resolved = render::resolve(picture);
   const bool mono = isBlackAndWhite(resolved);
-  QImage image(width, height, QImage::Format_RGB32);
+  // Black and white is painted on one byte per pixel, colour on four.
+  if (static_cast<long long>(width) * height * (mono ? 1 : 4) > kMaxSurfaceBytes) return {};
+  QImage image(width, height, mono ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   if (image.isNull()) return {};
   image.fill(Qt::white);
   {

@@ -1,9 +1,118 @@
 #include "twod/datamatrix/builder.h"
 
+#include <climits>
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "render/canvas2d.h"
+#include "twod/datamatrix/encoder.h"
+
 namespace twod::datamatrix {
 
-render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings&) {
-  return render::BuildOutcome::ownMessage("Data Matrix symbols are not available in this build.");
+namespace {
+
+// Set once the encoder has been initialised and has passed its self-test;
+// a failed initialisation is tried again at the next build.
+bool gEncoderReady = false;
+
+bool prepareEncoder() {
+  if (gEncoderReady) return true;
+  if (initialise(0) != 0) return true;  // carry on; encode() reports what it can
+  gEncoderReady = selfTest() == 0;
+  return gEncoderReady;
+}
+
+bool fits16(double v) { return std::isfinite(v) && v >= SHRT_MIN && v <= SHRT_MAX; }
+
+}  // namespace
+
+std::string encoderData(const core::BarCodeSettings& s) {
+  if (s.DmEcc != kEccCode200) return s.Message;
+  std::string data;
+  data.reserve(s.Message.size() + 8);
+  for (char c : s.Message) {
+    if (c == '~') data += s.DmTilde == 1 ? "~~" : "~";
+    else if (c == '\0') data += "~@";
+    else data += c;
+  }
+  return data;
+}
+
+render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
+  const std::string data = encoderData(s);
+  // A failed self-test means a broken encoder: say so rather than end silently.
+  if (!prepareEncoder()) return render::BuildOutcome::error(kStatusSelfTestFailed);
+
+  const Matrix m = encode(s.DmFormat, s.DmEcc, data);
+  if (m.status > 0) return render::BuildOutcome::error(m.status, m.errorPosition);
+
+  // Sizes in 0.001 cm. The module is S wide; whole modules advance by s.
+  const double S = s.MatrixModuleSize;
+  if (!(S > 0) || !fits16(S)) return render::BuildOutcome::error(core::kErrDrawingLimits);
+  const long sz = static_cast<long>(core::roundHalfEven(S));
+  const int TH = render::Canvas2D::commentBand(s);
+  long W = m.cols * sz;
+  long H = m.rows * sz + TH;
+  long Q = 0;
+  if (s.QuietZones) {
+    Q = 2 * sz;
+    W += 2 * Q;
+    H += 2 * Q;
+  }
+  // Bar width adjustment in steps of 5 % of a module: a reduction trims each
+  // dark run at its right and bottom edges, a gain grows every module.
+  int a = (s.BarWidthAdjust & core::kBarWidthStepMask) * 5;
+  if (s.BarWidthAdjust & core::kBarWidthGainBit) a = -a;
+  long d = 0;
+  if (s.BarWidthAdjust != 0) {
+    d = static_cast<long>(core::roundHalfEven(S * a / 100.0));
+    W -= d;
+    H -= d;
+  }
+  if (!fits16(static_cast<double>(W)) || !fits16(static_cast<double>(H)) || W <= 0 || H <= 0)
+    return render::BuildOutcome::error(core::kErrDrawingLimits);
+
+  render::Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), TH, static_cast<int>(Q));
+  long y = -Q;
+  for (int i = 1; i <= m.rows; ++i) {
+    long x = 0;
+    int prevCell = 0, prevBelow = 0;
+    for (int j = 1; j <= m.cols; ++j) {
+      const int cell = m.cell(i, j);
+      const int right = j == m.cols ? 0 : m.cell(i, j + 1);
+      const int below = i == m.rows ? 0 : m.cell(i + 1, j);
+      if (cell == 1) {
+        long x1 = x + Q, y1 = y;
+        long x2 = static_cast<long>(core::roundHalfEven(static_cast<double>(x) + S + static_cast<double>(Q)));
+        long y2 = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
+        if (s.BarWidthAdjust != 0) {
+          if (a > 0) {
+            if (right == 0 || (right == 1 && below == 1)) x2 -= d;
+            if (j > 1 && prevCell == 1 && prevBelow == 1) x1 -= d;
+            if (below == 0) y2 += d;
+          } else {
+            x2 -= d;
+            y2 += d;
+          }
+        }
+        canvas.bar(x1, y1, x2, y2);
+      }
+      x += sz;
+      prevCell = cell;
+      prevBelow = below;
+    }
+    y -= sz;
+  }
+  render::Picture picture = canvas.finish();
+  if (canvas.overflowed()) return render::BuildOutcome::error(core::kErrDrawingLimits);
+
+  render::BuildOutcome out;
+  out.status = render::BuildOutcome::Status::Built;
+  out.picture = std::move(picture);
+  out.symbolWidth = static_cast<int>(W);
+  out.symbolHeight = static_cast<int>(H);
+  return out;
 }
 
 }  // namespace twod::datamatrix

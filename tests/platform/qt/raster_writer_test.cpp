@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,29 +81,30 @@ TEST(RasterWriter, Code39DecodesFromPngAndBmpWithTheResolutionRecorded) {
   struct Case {
     int dpi;
     int turn;
+    int dpiY = dpi;
   };
-  for (const Case c : {Case{300, 0}, Case{600, 0}, Case{300, 1}, Case{600, 2}}) {
-    SCOPED_TRACE("dpi " + std::to_string(c.dpi) + " turn " + std::to_string(c.turn));
+  for (const Case c : {Case{300, 0}, Case{600, 0}, Case{300, 1}, Case{600, 2}, Case{300, 0, 600}}) {
+    SCOPED_TRACE("dpi " + std::to_string(c.dpi) + "x" + std::to_string(c.dpiY) + " turn " + std::to_string(c.turn));
     samples::Code39Layout layout;
     layout.textHeight = 350;
     layout.escapementTurn = c.turn;
     const render::Picture picture = samples::code39Abc(layout);
-    const int w = expectedPixels(picture.extentX, c.dpi), h = expectedPixels(picture.extentY, c.dpi);
-    const unsigned long ppm = c.dpi == 300 ? 11811 : 23622;
+    const int w = expectedPixels(picture.extentX, c.dpi), h = expectedPixels(picture.extentY, c.dpiY);
+    const unsigned long ppm = c.dpi == 300 ? 11811 : 23622, ppmY = c.dpiY == 300 ? 11811 : 23622;
 
-    const Bytes png = platform::encodeRaster(picture, PictureFileKind::Png, c.dpi, c.dpi);
+    const Bytes png = platform::encodeRaster(picture, PictureFileKind::Png, c.dpi, c.dpiY);
     const PngFacts f = pngFacts(png);
     EXPECT_EQ(f.width, static_cast<unsigned long>(w));
     EXPECT_EQ(f.height, static_cast<unsigned long>(h));
     EXPECT_EQ(f.bitDepth, 1);  // black and white only
     EXPECT_EQ(f.ppmX, ppm);
-    EXPECT_EQ(f.ppmY, ppm);
+    EXPECT_EQ(f.ppmY, ppmY);
     EXPECT_EQ(f.unit, 1);  // metre
     const testsupport::Decoded fromPng = testsupport::decode(toGrey(png, 20), "Code39");
     EXPECT_TRUE(fromPng.ok);
     EXPECT_EQ(fromPng.text, "ABC");
 
-    const Bytes bmp = platform::encodeRaster(picture, PictureFileKind::Bmp, c.dpi, c.dpi);
+    const Bytes bmp = platform::encodeRaster(picture, PictureFileKind::Bmp, c.dpi, c.dpiY);
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
@@ -111,7 +113,7 @@ TEST(RasterWriter, Code39DecodesFromPngAndBmpWithTheResolutionRecorded) {
     EXPECT_EQ(le32(bmp, 22), static_cast<unsigned long>(h));
     EXPECT_EQ(le16(bmp, 28), 1u);  // bits per pixel
     EXPECT_EQ(le32(bmp, 38), ppm);
-    EXPECT_EQ(le32(bmp, 42), ppm);
+    EXPECT_EQ(le32(bmp, 42), ppmY);
     const testsupport::Decoded fromBmp = testsupport::decode(toGrey(bmp, 20), "Code39");
     EXPECT_EQ(fromBmp.text, "ABC");
   }

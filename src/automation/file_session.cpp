@@ -1,0 +1,395 @@
+#include "automation/file_session.h"
+
+#include "automation/interpreter.h"
+#include "automation/message_file.h"
+#include "core/numeric.h"
+#include "core/symbology.h"
+
+namespace automation {
+
+namespace {
+
+const std::vector<app::FileFilter> kConfigFilters{{"Stripix Config (*.scf)", "*.scf"}, {"All Files (*.*)", "*.*"}};
+
+}  // namespace
+
+FileSession::FileSession(app::Controller& controller) : c_(controller) {
+  c_.askSaveChanges = [this] { return AskSaveChanges() != kAnswerCancel; };
+  c_.closeAllFiles = [this] {
+    // "New": numbering to its defaults and the message file closed.
+    sequence.reset();
+    ConfigHasFile = false;
+    ConfigTitleName.clear();
+    reserved47_ = kConfigReservedFresh;
+    c_.notify(app::Change::Settings);
+    c_.notify(app::Change::Title);
+  };
+  c_.openConfiguration = [this](const std::string& path) {
+    c_.ConfigFileName = path;
+    ReadConfiguration(path);
+  };
+}
+
+FileSession::~FileSession() {
+  c_.askSaveChanges = nullptr;
+  c_.closeAllFiles = nullptr;
+  c_.openConfiguration = nullptr;
+}
+
+std::string FileSession::windowTitle() const { return automation::windowTitle(ConfigTitleName); }
+
+void FileSession::setTitleFrom(const std::string& path) {
+  ConfigHasFile = true;
+  ConfigTitleName = configTitleName(path);
+  c_.notify(app::Change::Title);
+}
+
+// ---------------------------------------------------------------- configuration
+
+ConfigData FileSession::currentData() const {
+  ConfigData d;
+  d.settings = c_.settings();
+  d.MessageFileName = sequence.file.MessageFileName;
+  d.ImageFileName = c_.ImageFileName;
+  d.MessageFileOpen = sequence.file.MessageFileOpen;
+  d.RatioIndex = c_.settings().WideToNarrowRatio;
+  d.MagnifyText = c_.magnifyFieldText();
+  d.WidthText = c_.widthFieldText();
+  d.HeightText = c_.heightFieldText();
+  d.Reserved47 = reserved47_;
+  const NumberingState& n = sequence.numbering;
+  d.NumberingEnabled = n.NumberingEnabled;
+  d.NumberingCounter = n.NumberingCounter;
+  d.NumberingStep = n.NumberingStep;
+  d.NumberingWidth = n.NumberingWidth;
+  d.NumberingPreamble = n.NumberingPreamble;
+  d.NumberingPostamble = n.NumberingPostamble;
+  return d;
+}
+
+bool FileSession::WriteConfiguration(const std::string& path) {
+  if (const auto error = writeFileReplacing(path, serializeConfiguration(currentData()))) {
+    c_.beep();
+    c_.ask({saveErrorText(path, *error), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
+    return false;
+  }
+  setTitleFrom(path);
+  c_.state().ConfigDirty = false;
+  return true;
+}
+
+bool FileSession::ReadConfiguration(const std::string& path) {
+  // The whole file is parsed before anything changes: a damaged file changes nothing.
+  const ConfigReadResult read = readConfigurationFile(path, currentData());
+  if (read.opened && read.parse.status == ConfigParseStatus::BadSignature) {
+    c_.ask({badSignatureText(path)});
+    return false;
+  }
+  if (!read.opened || read.parse.status == ConfigParseStatus::Damaged) {
+    c_.beep();
+    ConfigHasFile = false;
+    c_.ask({openErrorText(path, read.opened ? read.parse.reason : read.error), "Stripix",
+            app::MessageIcon::Exclamation, app::MessageButtons::Ok});
+    return false;
+  }
+  applyConfiguration(read.parse, path);
+  return true;
+}
+
+void FileSession::applyConfiguration(const ConfigParseResult& parsed, const std::string& path) {
+  const ConfigData& d = parsed.data;
+  core::BarCodeSettings& s = c_.settings();
+  const core::BarCodeSettings& f = d.settings;
+
+  // The message is replaced, so the shown symbol no longer matches; this
+  // also keeps the menu actions below from rebuilding half-way.
+  c_.state().SymbolValid = false;
+
+  // Set directly.
+  const int symbology = s.Symbology;
+  const core::Orientation orientation = s.Orientation;
+  const core::MeasurementUnits units = s.Units;
+  const bool includeText = s.IncludeText;
+  const bool quietZones = s.QuietZones;
+  const bool bearerBars = s.BearerBars;
+  const int characterSet = s.CharacterSet;
+  s = f;
+  s.Symbology = symbology;
+  s.Orientation = orientation;
+  s.Units = units;
+  s.IncludeText = includeText;
+  s.QuietZones = quietZones;
+  s.BearerBars = bearerBars;
+  s.CharacterSet = characterSet;
+  c_.ImageFileName = d.ImageFileName;
+  sequence.file.MessageFileName = d.MessageFileName;
+  reserved47_ = d.Reserved47;
+
+  // As the menus do: units, and the toggles when the file differs.
+  c_.setUnits(f.Units);
+  if (s.IncludeText != f.IncludeText) c_.toggleIncludeText();
+  if (s.BearerBars != f.BearerBars) c_.toggleBearerBars();
+  if (s.QuietZones != f.QuietZones) c_.toggleQuietZones();
+
+  // Field texts, then the exact values the texts were shown from.
+  if (d.RatioIndex >= 0) c_.setRatioIndex(d.RatioIndex);
+  c_.setMagnifyFieldText(d.MagnifyText, false);
+  c_.setSupplement(f.Supplement);
+  if (parsed.parts.comment) c_.setComment(f.Comment);
+  s.Magnification = f.Magnification;
+  s.PdfAspectRatio = f.PdfAspectRatio;
+  s.PdfModuleWidth = f.PdfModuleWidth;
+  s.PdfModuleHeight = f.PdfModuleHeight;
+  s.NarrowBarWidth = f.NarrowBarWidth;
+  s.BarHeight = f.BarHeight;
+  s.MatrixModuleSize = f.MatrixModuleSize;
+
+  NumberingState& n = sequence.numbering;
+  n.NumberingEnabled = d.NumberingEnabled;
+  n.NumberingCounter = d.NumberingCounter;
+  n.NumberingStep = d.NumberingStep;
+  n.NumberingWidth = d.NumberingWidth;
+  n.NumberingPreamble = d.NumberingPreamble;
+  n.NumberingPostamble = d.NumberingPostamble;
+  if (n.NumberingEnabled != 0) n.NumberingSuspended = false;
+
+  c_.setMessage(f.Message);
+
+  // At the end: character set, orientation, symbology, title.
+  s.CharacterSet = f.CharacterSet;
+  c_.setOrientation(f.Orientation);
+  if (f.Symbology >= 1 && f.Symbology <= 19) {
+    c_.SelectSymbology(f.Symbology);
+  } else {
+    s.Symbology = f.Symbology;  // a stored 0 is built as Code 39
+  }
+  c_.refreshFields();
+  c_.notify(app::Change::Settings);
+  c_.notify(app::Change::Message);
+  setTitleFrom(path);
+
+  if (n.NumberingEnabled != 0) {
+    apply(sequence.advance(0, s.Symbology));
+    c_.notify(app::Change::Settings);
+    c_.BuildSymbol();
+  }
+  if (d.MessageFileOpen) OpenMessageFile(d.MessageFileName);
+  c_.state().ConfigDirty = false;
+}
+
+bool FileSession::SaveConfigurationAs() {
+  app::FileDialogService* files = c_.services().files;
+  const auto name = files ? files->saveFile("Save Stripix Configuration As", kConfigFilters, c_.ConfigFileName)
+                          : std::nullopt;
+  if (!name) return false;
+  c_.ConfigFileName = *name;
+  WriteConfiguration(*name);
+  return true;
+}
+
+bool FileSession::SaveConfiguration() {
+  if (ConfigHasFile && !c_.ConfigFileName.empty()) {
+    WriteConfiguration(c_.ConfigFileName);
+    return true;
+  }
+  return SaveConfigurationAs();
+}
+
+void FileSession::OpenConfiguration() {
+  if (AskSaveChanges() == kAnswerCancel) return;
+  app::FileDialogService* files = c_.services().files;
+  const auto name = files ? files->openFile("Open Stripix Configuration File", kConfigFilters) : std::nullopt;
+  if (!name) return;
+  c_.ConfigFileName = *name;
+  ReadConfiguration(*name);
+}
+
+int FileSession::AskSaveChanges() {
+  if (!c_.state().ConfigDirty) return kAnswerNone;
+  const app::MessageAnswer answer =
+      c_.ask({saveChangesPrompt(c_.ConfigFileName, ConfigTitleName), "Stripix", app::MessageIcon::Question,
+              app::MessageButtons::YesNoCancel});
+  switch (answer) {
+    case app::MessageAnswer::Yes:
+      return SaveConfiguration() ? kAnswerYes : kAnswerCancel;
+    case app::MessageAnswer::No: return kAnswerNo;
+    default: return kAnswerCancel;
+  }
+}
+
+// ---------------------------------------------------------------- message files and numbering
+
+void FileSession::apply(const StepOutcome& outcome) {
+  if (outcome.stepError) c_.beep();
+  if (outcome.message) c_.setMessage(*outcome.message);
+  if (outcome.supplement) c_.setSupplement(*outcome.supplement);
+}
+
+void FileSession::ReadMessageFromFile(const std::string& path) {
+  const WholeFileResult r = automation::readMessageFromFile(path);
+  if (r.errorCode != 0) {
+    c_.ReportError(r.errorCode);
+    return;
+  }
+  if (!r.ok) {
+    c_.beep();
+    c_.ask({fileErrorText(path, r.fileError), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
+    return;
+  }
+  c_.setMessage(r.message);
+}
+
+void FileSession::OpenMessageFile(const std::string& path) {
+  MessageFileResult r = loadMessageFile(path);
+  if (!r.ok) {
+    c_.beep();
+    // The entries of a file open before are gone; suspended numbering comes back.
+    sequence.discardFile();
+    if (sequence.numbering.NumberingSuspended) {
+      sequence.numbering.NumberingEnabled = 1;
+      sequence.numbering.NumberingSuspended = false;
+    }
+    c_.notify(app::Change::Settings);
+    c_.ask({fileErrorText(path, r.fileError), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
+    return;
+  }
+  apply(sequence.openFile(std::move(r.entries), c_.settings().Symbology));
+  c_.notify(app::Change::Settings);
+  c_.BuildSymbol();
+}
+
+void FileSession::CloseMessageFile() {
+  const auto outcome = sequence.closeFile(c_.settings().Symbology);
+  c_.notify(app::Change::Settings);
+  if (outcome) {
+    apply(*outcome);
+    c_.BuildSymbol();
+  }
+}
+
+bool FileSession::NextMessage() {
+  apply(sequence.advance(+1, c_.settings().Symbology));
+  c_.BuildSymbol();
+  return sequence.StepError;
+}
+
+bool FileSession::PreviousMessage() {
+  apply(sequence.advance(-1, c_.settings().Symbology));
+  c_.BuildSymbol();
+  return sequence.StepError;
+}
+
+void FileSession::enableNumbering() {
+  apply(sequence.enableNumbering(c_.settings().Symbology));
+  c_.notify(app::Change::Settings);
+  c_.BuildSymbol();
+}
+
+bool FileSession::disableNumbering() {
+  const bool fileOpen = sequence.file.MessageFileOpen;
+  const auto outcome = sequence.disableNumbering(c_.settings().Symbology);
+  c_.notify(app::Change::Settings);
+  if (outcome) {
+    apply(*outcome);
+    c_.BuildSymbol();
+  }
+  return fileOpen;
+}
+
+std::optional<std::string> FileSession::finishNumberingDialog(const NumberingDialogModel& dialog, bool ok) {
+  if (dialog.touched) c_.state().ConfigDirty = true;
+  if (ok) {
+    if (auto warning = dialog.validate()) {
+      c_.beep();
+      return warning;
+    }
+    dialog.store(sequence.numbering);
+    c_.notify(app::Change::Settings);
+    if (sequence.file.MessageFileOpen) apply(sequence.advance(0, c_.settings().Symbology));
+  }
+  if (sequence.numbering.NumberingEnabled != 0) {
+    apply(sequence.advance(0, c_.settings().Symbology));
+    c_.BuildSymbol();
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- commands
+
+void FileSession::registerCommands(Interpreter& interpreter) {
+  app::Controller& c = c_;
+  const auto number = [&c](const std::string& v) {
+    return core::localeNumber(v, c.state().DecimalSeparator.empty() ? '.' : c.state().DecimalSeparator[0]);
+  };
+
+  // Refused when neither a message file nor numbering is active, or the step failed.
+  interpreter.addKeyword("[NEXT]", [this] { return !stepping() || NextMessage(); });
+  for (const char* k : {"[PREVIOUS]", "[PREV]"})
+    interpreter.addKeyword(k, [this] { return !stepping() || PreviousMessage(); });
+  interpreter.addKeyword("[INCENABLE]", [this] {
+    enableNumbering();
+    return false;
+  });
+  interpreter.addKeyword("[INCDISABLE]", [this] { return !disableNumbering(); });
+  interpreter.addKeyword("[SAVECONFIG]", [this] {
+    SaveConfiguration();
+    return false;
+  });
+  interpreter.addKeyword("[CLOSEMSGFILE]", [this] {
+    if (!sequence.file.MessageFileOpen) return true;
+    CloseMessageFile();
+    return false;
+  });
+  interpreter.addKeyword("[INCMESSAGE]", [this] {
+    sequence.numbering.NumberMessage = true;
+    return false;
+  });
+  interpreter.addKeyword("[INCSUPPLEMENT]", [this] {
+    sequence.numbering.NumberMessage = false;
+    return false;
+  });
+
+  interpreter.addValueCommand("[INCPREAMBLE=", 13, [this](const std::string& v, const std::string&) {
+    sequence.numbering.NumberingPreamble = DecodeCodeNotation(v);
+    return false;
+  });
+  interpreter.addValueCommand("[INCPOSTAMBLE=", 14, [this](const std::string& v, const std::string&) {
+    sequence.numbering.NumberingPostamble = DecodeCodeNotation(v);
+    return false;
+  });
+  interpreter.addValueCommand("[INCSTART=", 11, [this, number](const std::string& v, const std::string&) {
+    sequence.numbering.NumberingCounter = number(v);
+    return false;
+  });
+  interpreter.addValueCommand("[INCVALUE=", 11, [this, number](const std::string& v, const std::string&) {
+    sequence.numbering.NumberingStep = number(v);
+    return false;
+  });
+  interpreter.addValueCommand("[INCWIDTH=", 11, [this, number](const std::string& v, const std::string&) {
+    sequence.numbering.NumberingWidth = number(v);
+    return false;
+  });
+
+  interpreter.addFileCommand("[SAVECONFIG(", 14, [this, &c](const std::string& name) {
+    c.ConfigFileName = name;
+    WriteConfiguration(name);
+    return false;
+  });
+  interpreter.addFileCommand("[OPENCONFIG(", 14, [this, &c](const std::string& name) {
+    c.ConfigFileName = name;
+    ReadConfiguration(name);
+    return false;
+  });
+  interpreter.addFileCommand("[OPENMSGFILE(", 15, [this](const std::string& name) {
+    sequence.file.MessageFileName = name;
+    OpenMessageFile(name);
+    return false;
+  });
+  interpreter.addFileCommand("[READMSGFILE(", 15, [this](const std::string& name) {
+    sequence.file.MessageSourceName = name;
+    ReadMessageFromFile(name);
+    return false;
+  });
+}
+
+}  // namespace automation

@@ -1,0 +1,487 @@
+#include "twod/datamatrix/encodation.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace twod::datamatrix {
+
+namespace {
+
+// Codewords of clause 5.2.
+constexpr std::uint8_t kPad = 129;
+constexpr std::uint8_t kLatchC40 = 230;
+constexpr std::uint8_t kLatchBase256 = 231;
+constexpr std::uint8_t kFnc1 = 232;
+constexpr std::uint8_t kUpperShift = 235;
+constexpr std::uint8_t kLatchX12 = 238;
+constexpr std::uint8_t kLatchText = 239;
+constexpr std::uint8_t kLatchEdifact = 240;
+constexpr std::uint8_t kUnlatch = 254;
+constexpr int kEdifactUnlatch = 31;
+// C40/Text shift 2 set values (5.2.5).
+constexpr int kShift2Fnc1 = 27;
+constexpr int kShift2UpperShift = 30;
+
+enum Scheme { kAscii, kC40, kText, kX12, kEdifact, kBase256 };
+
+// States: ASCII; C40, Text, X12 with 0..2 values waiting; EDIFACT with
+// 0..3 values waiting; Base 256.
+constexpr int kStateA = 0;
+constexpr int kStateC = 1;
+constexpr int kStateT = 4;
+constexpr int kStateX = 7;
+constexpr int kStateE = 10;
+constexpr int kStateB = 14;
+constexpr int kStateCount = 15;
+
+constexpr Scheme schemeOf(int state) {
+  if (state == kStateA) return kAscii;
+  if (state < kStateT) return kC40;
+  if (state < kStateX) return kText;
+  if (state < kStateE) return kX12;
+  if (state < kStateB) return kEdifact;
+  return kBase256;
+}
+bool isDigit(int u) { return u >= '0' && u <= '9'; }
+
+// The C40 (text == false) or Text values of one unit (5.2.5, 5.2.6).
+int triValues(int u, bool text, std::array<int, 4>& v) {
+  int n = 0;
+  if (u == kFnc1Unit) {
+    v[0] = 1;
+    v[1] = kShift2Fnc1;
+    return 2;
+  }
+  if (u >= 128) {
+    v[n++] = 1;
+    v[n++] = kShift2UpperShift;
+    u -= 128;
+  }
+  auto basicLetter = [&](int c) { return text ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z'); };
+  auto otherLetter = [&](int c) { return text ? (c >= 'A' && c <= 'Z') : (c >= 'a' && c <= 'z'); };
+  if (u == ' ') {
+    v[n++] = 3;
+  } else if (isDigit(u)) {
+    v[n++] = u - '0' + 4;
+  } else if (basicLetter(u)) {
+    v[n++] = u - (text ? 'a' : 'A') + 14;
+  } else if (u < 32) {
+    v[n++] = 0;
+    v[n++] = u;
+  } else if (u <= 47) {
+    v[n++] = 1;
+    v[n++] = u - 33;
+  } else if (u >= 58 && u <= 64) {
+    v[n++] = 1;
+    v[n++] = u - 58 + 15;
+  } else if (u >= 91 && u <= 95) {
+    v[n++] = 1;
+    v[n++] = u - 91 + 22;
+  } else if (u == 96) {
+    v[n++] = 2;
+    v[n++] = 0;
+  } else if (otherLetter(u)) {
+    v[n++] = 2;
+    v[n++] = u - (text ? 'A' : 'a') + 1;
+  } else {  // 123..127
+    v[n++] = 2;
+    v[n++] = u - 123 + 27;
+  }
+  return n;
+}
+
+// X12 value, or -1 outside its set (5.2.7).
+int x12Value(int u) {
+  if (u == 13) return 0;
+  if (u == '*') return 1;
+  if (u == '>') return 2;
+  if (u == ' ') return 3;
+  if (isDigit(u)) return u - '0' + 4;
+  if (u >= 'A' && u <= 'Z') return u - 'A' + 14;
+  return -1;
+}
+
+bool edifactEncodable(int u) { return u >= 32 && u <= 94; }
+
+// Bytes taken by k EDIFACT values and the unlatch value, padded to a byte.
+constexpr int edifactCloseBytes(int k) { return ((k + 1) * 6 + 7) / 8; }
+
+constexpr int kInf = INT_MAX / 4;
+
+struct Cell {
+  int cost = kInf;
+  int prevPos = -1;
+  int prevState = -1;
+  int segStart = -1;  // Base 256: where its bytes began
+};
+
+class Planner {
+ public:
+  Planner(const ParsedData& d, int capacity)
+      : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity),
+        cells_(static_cast<std::size_t>(n_ + 1) * kStateCount) {
+    at(0, kStateA).cost = static_cast<int>(d.prefix.size());
+  }
+
+  // The end state of the cheapest plan that fits, or -1.
+  int solve() {
+    for (int i = 0; i <= n_; ++i) {
+      toAscii(i);
+      fromAscii(i);
+      if (i < n_) consume(i);
+    }
+    int best = -1, bestCost = kInf;
+    for (int s = 0; s < kStateCount; ++s) {
+      const int c = finalCost(s);
+      if (c <= cap_ && c < bestCost) {
+        bestCost = c;
+        best = s;
+      }
+    }
+    return best;
+  }
+
+  Cell& at(int pos, int state) { return cells_[static_cast<std::size_t>(pos) * kStateCount + state]; }
+
+  // Codewords of the whole data when the plan ends in `state`.
+  int finalCost(int state) {
+    const Cell& c = at(n_, state);
+    if (c.cost >= kInf) return kInf;
+    const int cost = c.cost;
+    switch (state) {
+      case kStateA:
+        return cost;
+      case kStateC:
+      case kStateT:
+      case kStateX:
+        return closeTriple(cost);
+      case kStateC + 2:
+      case kStateT + 2:  // pad the last triple with a shift 1 value
+        return closeTriple(cost + 2);
+      case kStateE:
+        return cap_ - cost <= 2 ? cost : cost + 1;
+      case kStateE + 1:
+      case kStateE + 2:
+      case kStateE + 3:
+        return cost + edifactCloseBytes(state - kStateE);
+      case kStateB:
+        if (cost <= cap_) return cost;
+        // A long field that runs to the end of the symbol has the one-byte length 0.
+        if (cost - 1 == cap_ && n_ - c.segStart >= 250) return cap_;
+        return kInf;
+      default:
+        return kInf;
+    }
+  }
+
+  // After a complete triple: unlatch, unless the symbol is full or has one
+  // codeword left (where ASCII is implied).
+  int closeTriple(int cost) const { return (cost >= cap_ - 1) ? cost : cost + 1; }
+
+  int n() const { return n_; }
+  int capacity() const { return cap_; }
+  const std::vector<int>& units() const { return u_; }
+
+ private:
+  void relax(int pos, int state, int cost, int prevPos, int prevState, int segStart = -1) {
+    const int limit = state == kStateB ? cap_ + 1 : cap_;
+    if (cost > limit) return;
+    Cell& c = at(pos, state);
+    if (cost < c.cost || (cost == c.cost && state == kStateB && segStart > c.segStart)) {
+      c.cost = cost;
+      c.prevPos = prevPos;
+      c.prevState = prevState;
+      c.segStart = segStart;
+    }
+  }
+
+  void toAscii(int i) {
+    for (int base : {kStateC, kStateT, kStateX}) {
+      const int c = at(i, base).cost;
+      if (c < kInf) relax(i, kStateA, cap_ - c == 1 ? c : c + 1, i, base);
+    }
+    for (int k = 0; k < 4; ++k) {
+      const int c = at(i, kStateE + k).cost;
+      if (c >= kInf) continue;
+      // At the start of a group with two codewords or fewer left, ASCII is implied.
+      const int add = (k == 0 && cap_ - c <= 2) ? 0 : edifactCloseBytes(k);
+      relax(i, kStateA, c + add, i, kStateE + k);
+    }
+    const Cell& b = at(i, kStateB);
+    if (b.cost <= cap_) relax(i, kStateA, b.cost, i, kStateB);
+  }
+
+  void fromAscii(int i) {
+    const int c = at(i, kStateA).cost;
+    if (c >= kInf) return;
+    relax(i, kStateC, c + 1, i, kStateA);
+    relax(i, kStateT, c + 1, i, kStateA);
+    relax(i, kStateX, c + 1, i, kStateA);
+    relax(i, kStateE, c + 1, i, kStateA);
+    relax(i, kStateB, c + 2, i, kStateA, i);
+  }
+
+  void consume(int i) {
+    const int u = u_[i];
+    // ASCII
+    if (const int c = at(i, kStateA).cost; c < kInf) {
+      if (i + 1 < n_ && isDigit(u) && isDigit(u_[i + 1])) relax(i + 2, kStateA, c + 1, i, kStateA);
+      relax(i + 1, kStateA, c + (u >= 128 && u != kFnc1Unit ? 2 : 1), i, kStateA);
+    }
+    // C40 and Text
+    for (int base : {kStateC, kStateT}) {
+      std::array<int, 4> v{};
+      const int count = triValues(u, base == kStateT, v);
+      for (int p = 0; p < 3; ++p) {
+        const int c = at(i, base + p).cost;
+        if (c >= kInf) continue;
+        const int total = p + count;
+        relax(i + 1, base + total % 3, c + 2 * (total / 3), i, base + p);
+      }
+    }
+    // X12
+    if (x12Value(u) >= 0) {
+      for (int p = 0; p < 3; ++p) {
+        const int c = at(i, kStateX + p).cost;
+        if (c >= kInf) continue;
+        relax(i + 1, p == 2 ? kStateX : kStateX + p + 1, c + (p == 2 ? 2 : 0), i, kStateX + p);
+      }
+    }
+    // EDIFACT: a group starts only with three codewords or more left.
+    if (edifactEncodable(u)) {
+      for (int k = 0; k < 4; ++k) {
+        const int c = at(i, kStateE + k).cost;
+        if (c >= kInf || (k == 0 && cap_ - c < 3)) continue;
+        relax(i + 1, k == 3 ? kStateE : kStateE + k + 1, c + (k == 3 ? 3 : 0), i, kStateE + k);
+      }
+    }
+    // Base 256: a second length byte from 250 bytes on.
+    if (u != kFnc1Unit) {
+      const Cell& b = at(i, kStateB);
+      if (b.cost < kInf) {
+        const int len = i + 1 - b.segStart;
+        relax(i + 1, kStateB, b.cost + 1 + (len == 250 ? 1 : 0), i, kStateB, b.segStart);
+      }
+    }
+  }
+
+  const std::vector<int>& u_;
+  int n_;
+  int cap_;
+  std::vector<Cell> cells_;
+};
+
+// Writes the codewords of a plan.
+class Writer {
+ public:
+  Writer(const ParsedData& d, int capacity) : cap_(capacity), out_(d.prefix) {}
+
+  void latch(Scheme to) {
+    switch (to) {
+      case kC40: out_.push_back(kLatchC40); break;
+      case kText: out_.push_back(kLatchText); break;
+      case kX12: out_.push_back(kLatchX12); break;
+      case kEdifact: out_.push_back(kLatchEdifact); break;
+      case kBase256:
+        out_.push_back(kLatchBase256);
+        bytes_.clear();
+        break;
+      case kAscii: break;
+    }
+  }
+
+  // Back to ASCII from `from`, as the planner costed it.
+  void toAscii(Scheme from, bool atEnd) {
+    switch (from) {
+      case kC40:
+      case kText:
+      case kX12:
+        if (cap_ - size() > 1) out_.push_back(kUnlatch);
+        break;
+      case kEdifact:
+        if (edifact_.empty() && cap_ - size() <= 2) break;
+        edifact_.push_back(kEdifactUnlatch);
+        flushEdifact();
+        break;
+      case kBase256:
+        closeBase256(atEnd);
+        break;
+      case kAscii: break;
+    }
+  }
+
+  void ascii(int u) {
+    if (u == kFnc1Unit) {
+      out_.push_back(kFnc1);
+    } else if (u >= 128) {
+      out_.push_back(kUpperShift);
+      out_.push_back(static_cast<std::uint8_t>(u - 128 + 1));
+    } else {
+      out_.push_back(static_cast<std::uint8_t>(u + 1));
+    }
+  }
+  void digitPair(int a, int b) { out_.push_back(static_cast<std::uint8_t>(130 + (a - '0') * 10 + (b - '0'))); }
+
+  void triple(Scheme s, int u) {
+    std::array<int, 4> v{};
+    int count = 0;
+    if (s == kX12) {
+      v[0] = x12Value(u);
+      count = 1;
+    } else {
+      count = triValues(u, s == kText, v);
+    }
+    for (int i = 0; i < count; ++i) values_.push_back(v[i]);
+    packTriples();
+  }
+  void padTriple() {
+    while (values_.size() % 3 != 0) values_.push_back(0);  // shift 1
+    packTriples();
+  }
+
+  void edifact(int u) {
+    edifact_.push_back(u & 0x3F);
+    if (edifact_.size() == 4) flushEdifact();
+  }
+
+  void base256(int u) { bytes_.push_back(static_cast<std::uint8_t>(u)); }
+
+  int size() const { return static_cast<int>(out_.size()); }
+
+  std::vector<std::uint8_t> finish() {
+    // The first pad is 129, the rest are 253-state randomised (5.2.3).
+    if (size() < cap_) out_.push_back(kPad);
+    while (size() < cap_) {
+      const int pos = size() + 1;
+      const int pseudo = ((149 * pos) % 253) + 1;
+      const int v = kPad + pseudo;
+      out_.push_back(static_cast<std::uint8_t>(v <= 254 ? v : v - 254));
+    }
+    return out_;
+  }
+
+ private:
+  void packTriples() {
+    std::size_t i = 0;
+    for (; i + 3 <= values_.size(); i += 3) {
+      const int v = 1600 * values_[i] + 40 * values_[i + 1] + values_[i + 2] + 1;
+      out_.push_back(static_cast<std::uint8_t>(v >> 8));
+      out_.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    }
+    values_.erase(values_.begin(), values_.begin() + static_cast<long>(i));
+  }
+
+  void flushEdifact() {
+    unsigned bits = 0;
+    int count = 0;
+    for (int v : edifact_) {
+      bits = (bits << 6) | static_cast<unsigned>(v);
+      count += 6;
+    }
+    bits <<= (24 - count);
+    const int bytes = (count + 7) / 8;
+    for (int b = 0; b < bytes; ++b) out_.push_back(static_cast<std::uint8_t>((bits >> (16 - 8 * b)) & 0xFF));
+    edifact_.clear();
+  }
+
+  // The length field, then every codeword of the field 255-state randomised (5.2.9).
+  void closeBase256(bool atEnd) {
+    const int len = static_cast<int>(bytes_.size());
+    std::vector<std::uint8_t> field;
+    if (atEnd && size() + 1 + len == cap_) {
+      field.push_back(0);  // runs to the end of the symbol
+    } else if (len <= 249) {
+      field.push_back(static_cast<std::uint8_t>(len));
+    } else {
+      field.push_back(static_cast<std::uint8_t>(len / 250 + 249));
+      field.push_back(static_cast<std::uint8_t>(len % 250));
+    }
+    field.insert(field.end(), bytes_.begin(), bytes_.end());
+    for (std::uint8_t b : field) {
+      const int pos = size() + 1;
+      const int pseudo = ((149 * pos) % 255) + 1;
+      const int v = b + pseudo;
+      out_.push_back(static_cast<std::uint8_t>(v <= 255 ? v : v - 256));
+    }
+    bytes_.clear();
+  }
+
+  int cap_;
+  std::vector<std::uint8_t> out_;
+  std::vector<int> values_;
+  std::vector<int> edifact_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int capacity) {
+  Planner plan(data, capacity);
+  const int end = plan.solve();
+  if (end < 0) return std::nullopt;
+
+  // The path back from the end, then forwards.
+  std::vector<std::pair<int, int>> path;  // (position, state)
+  for (int pos = plan.n(), s = end; s >= 0;) {
+    path.emplace_back(pos, s);
+    const Cell& c = plan.at(pos, s);
+    if (c.prevState < 0) break;
+    pos = c.prevPos;
+    s = c.prevState;
+  }
+  std::reverse(path.begin(), path.end());
+
+  Writer w(data, capacity);
+  const std::vector<int>& u = plan.units();
+  for (std::size_t k = 1; k < path.size(); ++k) {
+    const auto [fromPos, fromState] = path[k - 1];
+    const auto [toPos, toState] = path[k];
+    const Scheme from = schemeOf(fromState), to = schemeOf(toState);
+    if (fromPos == toPos) {
+      if (to == kAscii) w.toAscii(from, false);
+      else w.latch(to);
+      continue;
+    }
+    switch (from) {
+      case kAscii:
+        if (toPos - fromPos == 2) w.digitPair(u[fromPos], u[fromPos + 1]);
+        else w.ascii(u[fromPos]);
+        break;
+      case kC40:
+      case kText:
+      case kX12:
+        w.triple(from, u[fromPos]);
+        break;
+      case kEdifact:
+        w.edifact(u[fromPos]);
+        break;
+      case kBase256:
+        w.base256(u[fromPos]);
+        break;
+    }
+  }
+  // Close the scheme the data ends in, as finalCost() costed it.
+  switch (end) {
+    case kStateC + 2:
+    case kStateT + 2:
+      w.padTriple();
+      w.toAscii(kC40, true);
+      break;
+    case kStateC:
+    case kStateT:
+    case kStateX:
+      w.toAscii(kC40, true);
+      break;
+    case kStateA:
+      break;
+    default:
+      w.toAscii(schemeOf(end), true);
+      break;
+  }
+  std::vector<std::uint8_t> out = w.finish();
+  if (static_cast<int>(out.size()) != capacity) return std::nullopt;  // the plan and the writer disagree
+  return out;
+}
+
+}  // namespace twod::datamatrix

@@ -1,0 +1,29 @@
+// ECC 200 data encodation, ISO/IEC 16022:2006 clause 5.2.
+//
+// Six schemes turn units (bytes and FNC1) into data codewords: ASCII (one
+// character, or a pair of digits, a codeword; upper shift for 128..255),
+// C40 and Text (three values of a 40-value set in two codewords, shifts for
+// the rest), X12 (three of 40 values, no shifts), EDIFACT (four 6-bit values
+// in three codewords) and Base 256 (bytes behind a length field). A latch
+// enters a scheme from ASCII; C40, Text and X12 return with an unlatch, EDIFACT
+// with its unlatch value, Base 256 when its length runs out.
+//
+// The scheme choice is a shortest path over (position, scheme, values waiting
+// to be packed), found for one symbol capacity at a time: how a scheme may end
+// depends on how many codewords the symbol has left (5.2.5, 5.2.7, 5.2.8:
+// the implied return to ASCII near the end, C40 padding, Base 256 length 0).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "twod/datamatrix/tilde.h"
+
+namespace twod::datamatrix {
+
+// The data codewords, padded to exactly `capacity`, or nothing when the
+// data does not fit.
+std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int capacity);
+
+}  // namespace twod::datamatrix

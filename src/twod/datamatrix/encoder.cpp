@@ -1,0 +1,106 @@
+#include "twod/datamatrix/encoder.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+
+#include "twod/datamatrix/encodation.h"
+#include "twod/datamatrix/legacy/legacy.h"
+#include "twod/datamatrix/placement.h"
+#include "twod/datamatrix/reed_solomon.h"
+#include "twod/datamatrix/symbol_sizes.h"
+#include "twod/datamatrix/tilde.h"
+
+namespace twod::datamatrix {
+
+namespace {
+
+std::atomic<bool> gInitialised{false};
+
+Matrix failure(int status, int position = -1) {
+  Matrix m;
+  m.status = status;
+  m.errorPosition = position;
+  return m;
+}
+
+// Each unit needs at least half a codeword (a digit pair), so longer data
+// cannot fit the largest symbol; refusing it early bounds the work.
+constexpr std::size_t kMaxUnits = 2 * 1558;
+
+Matrix encodeParsed(const ParsedData& parsed, bool rectangular) {
+  if (parsed.units.empty() && parsed.prefix.empty()) return failure(kStatusTooShort);
+  if (parsed.units.size() > kMaxUnits) return failure(rectangular ? kStatusTooLongForShape : kStatusTooLong);
+  const std::size_t lowerBound = parsed.prefix.size() + (parsed.units.size() + 1) / 2;
+  const std::size_t first = rectangular ? kSquareSizeCount : 0;
+  const std::size_t last = rectangular ? kSymbolSizes.size() : kSquareSizeCount;
+  for (std::size_t i = first; i < last; ++i) {
+    const SymbolSize& size = kSymbolSizes[i];
+    if (static_cast<std::size_t>(size.dataCodewords) < lowerBound) continue;
+    std::optional<std::vector<std::uint8_t>> data = encodeData(parsed, size.dataCodewords);
+    if (!data) continue;
+    Matrix m;
+    m.rows = size.rows;
+    m.cols = size.cols;
+    m.cells = placeModules(addErrorCorrection(*data, size), size);
+    m.dataCodewords = std::move(*data);
+    return m;
+  }
+  return failure(rectangular ? kStatusTooLongForShape : kStatusTooLong);
+}
+
+}  // namespace
+
+int initialise(int argument) {
+  (void)argument;
+  return 0;
+}
+
+int selfTest() {
+  // The encodation example of ISO/IEC 16022: "123456" in a 10x10 symbol.
+  constexpr std::array<std::uint8_t, 8> kExpected{142, 164, 186, 114, 25, 5, 88, 102};
+  const Matrix m = encodeEcc200("123456");
+  if (!m.ok() || m.rows != 10 || m.cols != 10) return 1;
+  const std::vector<std::uint8_t> all = addErrorCorrection(m.dataCodewords, kSymbolSizes[0]);
+  if (!std::equal(all.begin(), all.end(), kExpected.begin(), kExpected.end())) return 2;
+  for (int i = 1; i <= 10; ++i) {
+    if (m.cell(i, 1) != 1 || m.cell(10, i) != 1) return 3;           // finder
+    if (m.cell(1, i) != (i % 2) || m.cell(i, 10) != 1 - (i % 2)) return 3;  // clock track
+  }
+  gInitialised = true;
+  return 0;
+}
+
+Matrix encodeEcc200(std::string_view data, bool rectangular) {
+  ParsedData parsed = parseTildes(data);
+  if (!parsed.valid) return failure(kStatusInvalidData, parsed.errorPosition);
+  return encodeParsed(parsed, rectangular || parsed.rectangular);
+}
+
+Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
+  switch (dmEcc) {
+    case kEccCode200:
+      if (!gInitialised) return failure(kStatusNotInitialised);
+      if (data.empty()) return failure(kStatusTooShort);
+      return encodeEcc200(data);
+    // ECC 000-140 symbols come from their own encoder (legacy/).
+    case 0:
+    case 3:
+    case 6:
+    case 8:
+    case 12: {
+      if (!gInitialised) return failure(kStatusNotInitialised);
+      legacy::LegacySymbol symbol = legacy::encodeLegacy(dmFormat, dmEcc, data);
+      if (symbol.status != 0) return failure(symbol.status, symbol.detail);
+      Matrix m;
+      m.rows = symbol.rows;
+      m.cols = symbol.cols;
+      m.cells = std::move(symbol.cells);
+      return m;
+    }
+    default:
+      return failure(kStatusUnknownEcc);
+  }
+}
+
+}  // namespace twod::datamatrix

@@ -1,0 +1,328 @@
+#include "twod/pdf417/compaction.h"
+
+#include <array>
+
+#include "core/codepage.h"
+#include "core/errors.h"
+
+namespace twod::pdf417 {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// ISO/IEC 15438, text compaction sub-modes: a character's value is its index.
+// Mixed ends in "& " so that space is 26; the second '&' (25, the value of the
+// punctuation latch) is never found because the first one matches.
+constexpr std::string_view kAlpha = "ABCDEFGHIJKLMNOPQRSTUVWXYZ "sv;
+constexpr std::string_view kLower = "abcdefghijklmnopqrstuvwxyz "sv;
+constexpr std::string_view kMixed = "0123456789&\r\t,:#-.$/+%*=^& "sv;
+constexpr std::string_view kPunctuation = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'"sv;
+
+enum class SubMode { Alpha, Lower, Mixed, Punctuation, ByteShift };
+
+// Lower first, so that space (in Alpha, Lower and Mixed alike) is found there.
+constexpr std::array<std::pair<SubMode, std::string_view>, 4> kLookupOrder = {
+    {{SubMode::Lower, kLower}, {SubMode::Alpha, kAlpha}, {SubMode::Mixed, kMixed},
+     {SubMode::Punctuation, kPunctuation}}};
+
+constexpr int kLatchLower = 27;  // also the alpha shift from Lower
+constexpr int kLatchMixed = 28;  // also the alpha latch from Mixed
+constexpr int kShiftPunctuation = 29;  // also the pad value
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Decimal digits of a non-negative number in base 900, most significant first.
+Codewords toBase900(std::string decimal) {
+  Codewords out;
+  while (!decimal.empty()) {
+    auto [quotient, remainder] = divideBy900(decimal);
+    out.insert(out.begin(), static_cast<Codeword>(remainder));
+    decimal = std::move(quotient);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool isTextCharacter(unsigned char c) { return (c >= 32 && c <= 126) || c == 9 || c == 10 || c == 13; }
+
+bool isNonPrintable(unsigned char c) { return c < 32 || c > 126; }
+
+std::string convertCharacterSet(std::string_view message, int pdfCharacterSet, int displayCharacterSet) {
+  if (pdfCharacterSet == 1 && displayCharacterSet == 1) return core::ansiToOem(message);
+  if (pdfCharacterSet == 2 && displayCharacterSet == 0) return core::oemToAnsi(message);
+  return std::string(message);
+}
+
+CompactionResult compactMessage(const core::BarCodeSettings& settings, std::string_view message) {
+  const std::string converted = convertCharacterSet(message, settings.PdfCharacterSet, settings.CharacterSet);
+  return compact(converted, static_cast<Compaction>(settings.PdfCompaction));
+}
+
+CompactionResult compact(std::string_view message, Compaction mode) {
+  switch (mode) {
+    case Compaction::Auto:
+      return compactAuto(message, false);
+    case Compaction::Text:
+      return compactText(message, false);
+    case Compaction::Binary:
+      return {compactBytes(message)};
+    case Compaction::Numeric: {
+      CompactionResult r = compactNumeric(message);
+      if (r.ok()) r.codewords.insert(r.codewords.begin(), kNumericLatch);
+      return r;
+    }
+    case Compaction::AutoNumeric:
+    default:
+      return compactAuto(message, true);
+  }
+}
+
+CompactionResult compactText(std::string_view text, bool byteShiftAllowed) {
+  CompactionResult result;
+  std::vector<int> values;  // sub-mode values not yet paired
+  auto flush = [&] {
+    if (values.size() % 2 != 0) values.push_back(kShiftPunctuation);
+    for (std::size_t i = 0; i < values.size(); i += 2)
+      result.codewords.push_back(static_cast<Codeword>(30 * values[i] + values[i + 1]));
+    values.clear();
+  };
+  SubMode current = SubMode::Alpha;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    SubMode target = SubMode::ByteShift;
+    int v = 0;
+    for (const auto& [mode, table] : kLookupOrder) {
+      const std::size_t at = table.find(c);
+      if (at != std::string_view::npos) {
+        target = mode;
+        v = static_cast<int>(at);
+        break;
+      }
+    }
+    if (target == SubMode::ByteShift) {
+      if (!byteShiftAllowed) {
+        result.codewords.clear();
+        result.errorCode = core::kErrPdfInvalidCharacters;
+        result.errorDetail = static_cast<int>(i);
+        return result;
+      }
+      flush();
+      result.codewords.push_back(kByteShift);
+      result.codewords.push_back(static_cast<unsigned char>(c));
+      continue;
+    }
+    if (c == ' ') target = current;  // space is 26 in Alpha, Lower and Mixed alike
+    if (target == SubMode::Punctuation) {
+      values.push_back(kShiftPunctuation);
+    } else if (target != current) {
+      switch (current) {
+        case SubMode::Alpha:
+          values.push_back(target == SubMode::Lower ? kLatchLower : kLatchMixed);
+          current = target;
+          break;
+        case SubMode::Lower:
+          if (target == SubMode::Alpha) {
+            values.push_back(kLatchLower);  // alpha shift: one character, Lower stays
+          } else {
+            values.push_back(kLatchMixed);
+            current = target;
+          }
+          break;
+        case SubMode::Mixed:
+          values.push_back(target == SubMode::Alpha ? kLatchMixed : kLatchLower);
+          current = target;
+          break;
+        default:
+          break;
+      }
+    }
+    values.push_back(v);
+  }
+  flush();
+  return result;
+}
+
+Codewords encodeSixBytes(std::string_view six) {
+  std::uint64_t n = 0;
+  for (unsigned char b : six.substr(0, 6)) n = n * 256 + b;
+  Codewords out(5);
+  for (int i = 4; i >= 0; --i) {
+    out[static_cast<std::size_t>(i)] = static_cast<Codeword>(n % 900);
+    n /= 900;
+  }
+  return out;
+}
+
+Codewords compactBytes(std::string_view bytes) {
+  Codewords out;
+  out.push_back(bytes.size() % 6 == 0 ? kByteLatchSix : kByteLatch);
+  std::size_t i = 0;
+  for (; i + 6 <= bytes.size(); i += 6) {
+    const Codewords group = encodeSixBytes(bytes.substr(i, 6));
+    out.insert(out.end(), group.begin(), group.end());
+  }
+  for (; i < bytes.size(); ++i) out.push_back(static_cast<unsigned char>(bytes[i]));
+  return out;
+}
+
+std::pair<std::string, int> divideBy900(std::string_view decimal) {
+  std::string quotient;
+  int remainder = 0;
+  for (char d : decimal) {
+    remainder = remainder * 10 + (d - '0');
+    const int q = remainder / 900;
+    remainder %= 900;
+    if (q != 0 || !quotient.empty()) quotient.push_back(static_cast<char>('0' + q));
+  }
+  return {quotient, remainder};
+}
+
+Codewords encodeDigitGroup(std::string_view digits) { return toBase900("1" + std::string(digits)); }
+
+CompactionResult compactNumeric(std::string_view digits) {
+  CompactionResult result;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (!isDigit(static_cast<unsigned char>(digits[i]))) {
+      result.errorCode = core::kErrPdfInvalidCharacters;
+      result.errorDetail = static_cast<int>(i);
+      return result;
+    }
+  }
+  for (std::size_t i = 0; i < digits.size(); i += 44) {
+    const Codewords group = encodeDigitGroup(digits.substr(i, 44));
+    result.codewords.insert(result.codewords.end(), group.begin(), group.end());
+  }
+  return result;
+}
+
+std::size_t findDigitRun(std::string_view m, std::size_t p, bool numericRuns) {
+  if (!numericRuns || p >= m.size() || m.size() - p < 14) return kNone;
+  std::size_t run = 0;
+  for (std::size_t q = p; q < m.size(); ++q) {
+    run = isDigit(static_cast<unsigned char>(m[q])) ? run + 1 : 0;
+    if (run == 14) return q - 13;
+  }
+  return kNone;
+}
+
+std::size_t findDigitRunEnd(std::string_view m, std::size_t p) {
+  // p starts a run of digits; scanning from p itself keeps the result inside
+  // the message even for a shorter run.
+  std::size_t end = p;
+  while (end + 1 < m.size() && isDigit(static_cast<unsigned char>(m[end + 1]))) ++end;
+  return end;
+}
+
+std::size_t findTextRun(std::string_view m, std::size_t p) {
+  std::size_t run = 0;
+  for (std::size_t q = p; q < m.size(); ++q) {
+    run = isTextCharacter(static_cast<unsigned char>(m[q])) ? run + 1 : 0;
+    if (run == 6) return q - 5;
+  }
+  return kNone;
+}
+
+bool preferBytes(std::string_view m, std::size_t q) {
+  if (m.size() - q >= 6) {
+    int nonPrintable = 0;
+    for (std::size_t i = q; i < q + 6; ++i) nonPrintable += isNonPrintable(static_cast<unsigned char>(m[i]));
+    return nonPrintable >= 3;
+  }
+  const std::string_view tail = m.substr(q);
+  return compactBytes(tail).size() <= compactText(tail, true).codewords.size();
+}
+
+std::size_t findByteStart(std::string_view m, std::size_t p) {
+  // A lone character at the very end is left to the text byte shift.
+  if (p + 1 >= m.size()) return kNone;
+  for (std::size_t q = p; q < m.size(); ++q)
+    if (!isTextCharacter(static_cast<unsigned char>(m[q])) && preferBytes(m, q)) return q;
+  return kNone;
+}
+
+CompactionResult compactAuto(std::string_view m, bool numericRuns) {
+  enum class State { Text, Byte, Numeric };
+  CompactionResult result;
+  Codewords& out = result.codewords;
+  auto append = [&out](const Codewords& cw) { out.insert(out.end(), cw.begin(), cw.end()); };
+  auto textOf = [&](std::size_t from, std::size_t to) {
+    append(compactText(m.substr(from, to - from), true).codewords);
+  };
+  const std::size_t n = m.size();
+  State state = State::Text;
+  State previous = State::Text;
+  std::size_t p = 0;
+  while (p < n) {
+    switch (state) {
+      case State::Text: {
+        if (previous != State::Text) out.push_back(kTextLatch);
+        previous = State::Text;
+        const std::size_t b = findByteStart(m, p);
+        const std::size_t d = findDigitRun(m, p, numericRuns);
+        if (b == kNone && d == kNone) {
+          textOf(p, n);
+          p = n;
+        } else if (d != kNone && (b == kNone || d < b)) {
+          textOf(p, d);
+          p = d;
+          state = State::Numeric;
+        } else {
+          textOf(p, b);
+          p = b;
+          state = State::Byte;
+        }
+        break;
+      }
+      case State::Byte: {
+        previous = State::Byte;
+        const std::size_t d = findDigitRun(m, p, numericRuns);
+        const std::size_t t = findTextRun(m, p);
+        if (d == kNone && t == kNone) {
+          append(compactBytes(m.substr(p)));
+          p = n;
+        } else if (d != kNone && (t == kNone || d <= t)) {
+          append(compactBytes(m.substr(p, d - p)));
+          p = d;
+          state = State::Numeric;
+        } else {
+          append(compactBytes(m.substr(p, t - p)));
+          p = t;
+          state = State::Text;
+        }
+        break;
+      }
+      case State::Numeric: {
+        if (previous != State::Numeric) out.push_back(kNumericLatch);
+        previous = State::Numeric;
+        const std::size_t e = findDigitRunEnd(m, p) + 1;
+        append(compactNumeric(m.substr(p, e - p)).codewords);
+        if (e >= n) {
+          p = e;
+          break;
+        }
+        const std::size_t d = findDigitRun(m, e, numericRuns);
+        if (d == kNone || d - e > 2) {
+          state = preferBytes(m, e) ? State::Byte : State::Text;
+          p = e;
+          break;
+        }
+        // One or two characters between two digit runs: a short excursion.
+        const std::string_view between = m.substr(e, 2);
+        if (kAlpha.find(between[0]) != std::string_view::npos && kAlpha.find(between[1]) != std::string_view::npos) {
+          out.push_back(kTextLatch);
+          append(compactText(between, true).codewords);
+        } else {
+          append(compactBytes(between));
+        }
+        out.push_back(kNumericLatch);
+        p = e + 2;
+        break;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace twod::pdf417

@@ -1,0 +1,173 @@
+#include "twod/pdf417/layout.h"
+
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "twod/pdf417/error_correction.h"
+
+namespace twod::pdf417 {
+
+namespace {
+
+SizeChoice byAspectRatio(const SizeRequest& q) {
+  SizeChoice choice;
+  const int nonData = q.truncated ? 2 : 4;  // indicators, start and stop as columns
+  double best = 100000;
+  const int maxRows = std::min(q.maxRows, kMaxRows);
+  const int maxColumns = std::min(q.maxColumns, kMaxColumns);
+  for (int r = kMinRows; r <= maxRows; ++r) {
+    for (int c = 1; c <= maxColumns; ++c) {
+      if ((r - 1) * c >= q.total || r * c > kMaxCodewords) break;
+      if (r * c >= q.total) {
+        const double width = static_cast<double>(q.moduleWidth) * ((c + nonData) * 17 + 1);
+        const double ratio = r * static_cast<double>(q.moduleHeight) / width;
+        choice.aspectCandidates.push_back(core::formatNumber(ratio, "#0.000"));
+        if (std::abs(ratio - q.aspectRatio) < std::abs(best - q.aspectRatio)) {
+          choice.rows = r;
+          choice.columns = c;
+          best = ratio;
+        }
+        break;
+      }
+    }
+  }
+  if (choice.rows * choice.columns < q.total) choice.errorCode = core::kErrPdfRowsColumnsTooSmall;
+  return choice;
+}
+
+SizeChoice byMaximumRows(const SizeRequest& q) {
+  SizeChoice choice;
+  if (q.maxRows < kMinRows || q.maxRows > kMaxRows) {
+    choice.errorCode = core::kErrPdfRowsTooSmall;
+    return choice;
+  }
+  const int t = q.total;
+  int rows = q.maxRows;
+  int cols = t / rows;
+  if (static_cast<double>(t) / rows <= 1) {
+    cols = 1;
+    rows = t;
+  } else {
+    if (rows * cols < t) ++cols;
+    if (rows * cols > t) {
+      rows = t / cols;
+      if (rows * cols < t) ++rows;
+    }
+  }
+  choice.rows = rows;
+  choice.columns = cols;
+  if (cols > kMaxColumns || rows < kMinRows) choice.errorCode = core::kErrPdfRowsTooSmall;
+  return choice;
+}
+
+SizeChoice byMaximumColumns(const SizeRequest& q) {
+  SizeChoice choice;
+  if (q.maxColumns < 1 || q.maxColumns > kMaxColumns) {
+    choice.errorCode = core::kErrPdfColumnsTooSmall;
+    return choice;
+  }
+  const int t = q.total;
+  int cols = q.maxColumns;
+  int rows = static_cast<int>(core::roundHalfEven(static_cast<double>(t) / cols));
+  if (static_cast<double>(t) / cols <= 3) {
+    rows = 3;
+    cols = static_cast<int>(core::roundHalfEven(t / 3.0));
+    if (rows * cols < t) ++cols;
+  } else {
+    if (rows * cols < t) ++rows;
+    if (rows * cols > t) {
+      cols = t / rows;
+      if (rows * cols < t) ++cols;
+    }
+  }
+  choice.rows = rows;
+  choice.columns = cols;
+  if (rows > kMaxRows || cols > kMaxColumns) choice.errorCode = core::kErrPdfColumnsTooSmall;
+  return choice;
+}
+
+}  // namespace
+
+SizeChoice chooseSize(const SizeRequest& q) {
+  SizeChoice choice;
+  switch (q.mode) {
+    case SizeMode::MaximumRows:
+      choice = byMaximumRows(q);
+      break;
+    case SizeMode::MaximumColumns:
+      choice = byMaximumColumns(q);
+      break;
+    case SizeMode::AspectRatio:
+    default:
+      choice = byAspectRatio(q);
+      break;
+  }
+  // Padding can push a layout over the symbol's limit; such a symbol is invalid.
+  if (choice.ok() && choice.rows * choice.columns > kMaxCodewords) choice.errorCode = core::kErrPdfTooManyCodewords;
+  if (choice.ok() && choice.rows * choice.columns < q.total) choice.errorCode = core::kErrPdfRowsColumnsTooSmall;
+  return choice;
+}
+
+Codewords assembleCodewords(const Codewords& data, int rows, int columns, int level) {
+  const int k = checkWordCount(level);
+  const int dataPart = rows * columns - k;
+  Codewords sequence;
+  sequence.reserve(static_cast<std::size_t>(rows * columns));
+  sequence.push_back(static_cast<Codeword>(dataPart));
+  sequence.insert(sequence.end(), data.begin(), data.end());
+  while (static_cast<int>(sequence.size()) < dataPart) sequence.push_back(kPad);
+  const Codewords check = computeErrorCorrection(sequence, level);
+  sequence.insert(sequence.end(), check.begin(), check.end());
+  return sequence;
+}
+
+int leftRowIndicator(int r, int rows, int columns, int level) {
+  const int x = 30 * (r / 3);
+  switch (r % 3) {
+    case 0: return x + (rows - 1) / 3;
+    case 1: return x + 3 * level + (rows - 1) % 3;
+    default: return x + columns - 1;
+  }
+}
+
+int rightRowIndicator(int r, int rows, int columns, int level) {
+  const int x = 30 * (r / 3);
+  switch (r % 3) {
+    case 0: return x + columns - 1;
+    case 1: return x + (rows - 1) / 3;
+    default: return x + 3 * level + (rows - 1) % 3;
+  }
+}
+
+std::vector<std::string> rowPatterns(const Codewords& sequence, int rows, int columns, int level, bool truncated,
+                                     const ClusterTable& table) {
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    const int cluster = r % 3;
+    std::string row = kStartPattern;
+    row += table.pattern(cluster, static_cast<Codeword>(leftRowIndicator(r, rows, columns, level)));
+    for (int c = 0; c < columns; ++c)
+      row += table.pattern(cluster, sequence[static_cast<std::size_t>(r * columns + c)]);
+    if (truncated) {
+      row += kTruncatedStop;
+    } else {
+      row += table.pattern(cluster, static_cast<Codeword>(rightRowIndicator(r, rows, columns, level)));
+      row += kStopPattern;
+    }
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::string codewordDisplay(const Codewords& sequence) {
+  std::string text;
+  for (Codeword cw : sequence) {
+    text += std::to_string(cw);
+    text += ',';
+  }
+  return text;
+}
+
+}  // namespace twod::pdf417
