@@ -198,18 +198,14 @@ void Interpreter::registerSpineCommands() {
     if (!c.services().clipboard) return std::nullopt;
     return c.services().clipboard->text();
   };
-  addKeyword("[PASTE]", [&c, clipText] {
+  const auto pasteMessage = [&c, clipText] {
     auto t = clipText();
     if (!t) return true;
     c.setMessage(*t);
     return false;
-  });
-  addKeyword("[PASTEMESSAGE]", [&c, clipText] {
-    auto t = clipText();
-    if (!t) return true;
-    c.setMessage(*t);
-    return false;
-  });
+  };
+  addKeyword("[PASTE]", pasteMessage);
+  addKeyword("[PASTEMESSAGE]", pasteMessage);
   addKeyword("[PASTE/BUILD/COPY]", [&c, clipText] {
     auto t = clipText();
     if (!t) return true;
@@ -217,12 +213,7 @@ void Interpreter::registerSpineCommands() {
     c.BuildSymbol();
     return false;
   });
-  addKeyword("[PASTEDATA]", [&c, clipText] {
-    auto t = clipText();
-    if (!t) return true;
-    c.setMessage(*t);
-    return false;
-  });
+  addKeyword("[PASTEDATA]", pasteMessage);  // the comment field never has the focus here
   addKeyword("[PASTECOMMENT]", [&c, clipText] {
     auto t = clipText();
     if (!t) return true;

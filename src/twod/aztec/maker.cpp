@@ -1,0 +1,126 @@
+#include "twod/aztec/maker.h"
+
+#include <climits>
+
+#include "core/numeric.h"
+#include "render/canvas2d.h"
+#include "twod/aztec/symbol.h"
+
+namespace twod::aztec {
+
+AztecParams paramsFromSettings(const core::BarCodeSettings& s, const std::string& message) {
+  AztecParams p;
+  p.messageLength = static_cast<int>(message.size());
+  p.message = message.substr(0, kMaxMessageLength);
+  p.commentLength = static_cast<int>(s.Comment.size());
+  p.comment = s.Comment.substr(0, kMaxCommentLength);
+  const double module = core::roundHalfEven(s.MatrixModuleSize);
+  p.moduleSize = module > INT_MAX ? INT_MAX : module < INT_MIN ? INT_MIN : static_cast<int>(module);
+  p.barWidthAdjustPercent = (s.BarWidthAdjust & core::kBarWidthStepMask) * 5;
+  if (s.BarWidthAdjust & core::kBarWidthGainBit) p.barWidthAdjustPercent = -p.barWidthAdjustPercent;
+  p.ecCode = s.AztecErrorCorrection;
+  p.barColour = static_cast<std::int32_t>(s.BarColor);
+  p.backColour = s.Transparent ? kTransparent : static_cast<std::int32_t>(s.BackColor);
+  p.fontFace = s.FontName.substr(0, kMaxFontFaceLength);
+  p.fontSize = s.FontSize;
+  p.textColour = static_cast<std::int32_t>(s.TextColor);
+  p.orientation = s.Orientation == core::Orientation::Vertical90 ? 1 : s.Orientation == core::Orientation::Vertical270 ? 3 : 0;
+  std::uint32_t flags = 0;
+  if (!s.CommentAbove) flags |= kFlagCommentBelow;
+  if (s.AztecMenuSymbol) flags |= kFlagMenuSymbol;
+  if (s.FontBold) flags |= kFlagBold;
+  if (s.FontItalic) flags |= kFlagItalic;
+  if (s.FontUnderline) flags |= kFlagUnderline;
+  if (s.FontStrikeout) flags |= kFlagStrikeout;
+  flags += static_cast<std::uint32_t>(s.CommentAlign) * kFlagAlignUnit;
+  p.flags = flags;
+  return p;
+}
+
+namespace {
+
+// The drawing settings the shared 2-D frame reads, taken from the record.
+core::BarCodeSettings frameSettings(const AztecParams& p, int align) {
+  core::BarCodeSettings s;
+  s.Comment = p.comment.substr(0, static_cast<std::size_t>(p.commentLength));
+  s.FontName = p.fontFace;
+  s.FontSize = p.fontSize;
+  s.FontBold = (p.flags & kFlagBold) != 0;
+  s.FontItalic = (p.flags & kFlagItalic) != 0;
+  s.FontUnderline = (p.flags & kFlagUnderline) != 0;
+  s.FontStrikeout = (p.flags & kFlagStrikeout) != 0;
+  s.TextColor = static_cast<core::Colour>(p.textColour);
+  s.BarColor = static_cast<core::Colour>(p.barColour);
+  s.Transparent = p.backColour == kTransparent;
+  s.BackColor = s.Transparent ? 0xFFFFFF : static_cast<core::Colour>(p.backColour);
+  s.CommentAbove = (p.flags & kFlagCommentBelow) == 0;
+  s.CommentAlign = static_cast<core::CommentAlignment>(align);
+  s.Orientation = p.orientation == 1 ? core::Orientation::Vertical90
+                  : p.orientation == 3 ? core::Orientation::Vertical270
+                                       : core::Orientation::Horizontal;
+  s.FixDriver = false;
+  return s;
+}
+
+}  // namespace
+
+int makeAztec(const AztecParams& p, AztecPicture& out) {
+  if (p.messageLength > kMaxMessageLength) return kStatusMessageLength;
+  if (p.commentLength > kMaxCommentLength) return kStatusCommentLength;
+  if (p.moduleSize < 1) return kStatusModuleSize;
+  const int align = static_cast<int>(p.flags / kFlagAlignUnit);
+  if (p.messageLength < 0 || p.messageLength > static_cast<int>(p.message.size()) || p.commentLength < 0 ||
+      p.commentLength > static_cast<int>(p.comment.size()) || !validEcCode(p.ecCode) || align > 2 ||
+      (p.orientation != 0 && p.orientation != 1 && p.orientation != 3) || p.barWidthAdjustPercent <= -100 ||
+      p.barWidthAdjustPercent >= 100 || p.fontSize < 0)
+    return kStatusFailure;
+
+  const SymbolResult encoded =
+      encodeSymbol(std::string_view(p.message).substr(0, static_cast<std::size_t>(p.messageLength)), p.ecCode,
+                   (p.flags & kFlagMenuSymbol) != 0);
+  if (encoded.error != SymbolError::None) return kStatusMessageLength;
+  const Matrix& m = encoded.symbol.matrix;
+
+  // Every coordinate must stay within 16 bits: a module too large for this
+  // symbol is the module size's fault, a comment band that pushes it over is not.
+  const core::BarCodeSettings s = frameSettings(p, align);
+  const long side = static_cast<long>(m.size) * p.moduleSize;
+  if (side > SHRT_MAX) return kStatusModuleSize;
+  const long band = render::Canvas2D::commentBand(s);
+  if (side + band > SHRT_MAX) return kStatusFailure;
+  const int w = static_cast<int>(side), h = static_cast<int>(side + band);
+
+  render::Canvas2D canvas(s, w, h, static_cast<int>(band), 0);
+  // Bar width adjustment moves the right and bottom edges of the dark area
+  // (never an edge shared by two dark modules): inward by d to make up for
+  // ink spread, outward for a negative percentage.
+  const long module = p.moduleSize;
+  const long d = static_cast<long>(core::roundHalfEven(module * p.barWidthAdjustPercent / 100.0));
+  auto dark = [&](int x, int y) { return x < m.size && y < m.size && m.at(x, y); };
+  for (int y = 0; y < m.size; ++y) {
+    for (int x = 0; x < m.size;) {
+      if (!m.at(x, y)) {
+        ++x;
+        continue;
+      }
+      // One rectangle per stretch of dark modules alike in what lies below.
+      const bool openBelow = !dark(x, y + 1);
+      int end = x + 1;
+      while (end < m.size && m.at(end, y) && !dark(end, y + 1) == openBelow) ++end;
+      long x1 = x * module, x2 = end * module, y1 = -y * module, y2 = -(y + 1) * module;
+      if (!dark(end, y)) x2 -= d;
+      if (openBelow) y2 += d;
+      canvas.bar(x1, y1, x2, y2);
+      x = end;
+    }
+  }
+  render::Picture picture = canvas.finish();
+  if (canvas.overflowed()) return kStatusFailure;
+  out.picture = std::move(picture);
+  out.mapMode = out.picture.mapMode;
+  out.extentX = out.picture.extentX;
+  out.extentY = out.picture.extentY;
+  return kStatusOk;
+}
+
+}  // namespace twod::aztec
