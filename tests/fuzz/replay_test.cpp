@@ -14,6 +14,8 @@
 
 extern "C" {
 int stripixFuzz_interpreter(const std::uint8_t*, std::size_t);
+int stripixFuzz_config_file(const std::uint8_t*, std::size_t);
+int stripixFuzz_message_file(const std::uint8_t*, std::size_t);
 int stripixFuzz_linear(const std::uint8_t*, std::size_t);
 int stripixFuzz_picture_writers(const std::uint8_t*, std::size_t);
 int stripixFuzz_pdf417(const std::uint8_t*, std::size_t);
@@ -55,6 +57,8 @@ TEST_P(Replay, SeedsAndCrashInputsRunClean) {
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, Replay,
                          testing::Values(Target{"interpreter", stripixFuzz_interpreter},
+                                         Target{"config_file", stripixFuzz_config_file},
+                                         Target{"message_file", stripixFuzz_message_file},
                                          Target{"linear", stripixFuzz_linear},
                                          Target{"picture_writers", stripixFuzz_picture_writers},
                                          Target{"pdf417", stripixFuzz_pdf417},
