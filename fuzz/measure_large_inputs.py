@@ -33,6 +33,12 @@ for sym in symbologies:
                          f"{sym}[MSGTEXT={text}][BUILD/COPY][SAVEBARCODE({out}/a.svg)]"))
     requests.append((f"{sym} MESSAGE quoted + build", f"{sym}[MESSAGE='{letters}'][BUILD/COPY]"))
     requests.append((f"{sym} MESSAGE codes + build", f"{sym}[MESSAGE={fill('65 ')}][BUILD/COPY]"))
+# The heaviest accepted work: messages near each 2-D symbol's capacity.
+mixed = fill("Ab1 ~\xe9\x01", 3000).replace("~", "~~")
+for sym, sizes in (("[PDF417]", (1000, 1800, 2700)), ("[DATAMATRIX]", (1000, 2300, 3100)), ("[AZTEC]", (1000, 1900, 3800))):
+    for n in sizes:
+        requests.append((f"{sym} {n} digits + save", f"{sym}[MSGTEXT={digits[:n]}][BUILD/COPY][SAVEBARCODE({out}/c.svg)]"))
+        requests.append((f"{sym} {n} mixed + save", f"{sym}[MSGTEXT={mixed[:n]}][BUILD/COPY][SAVEBARCODE({out}/c.wmf)]"))
 fields = ["COMMENT", "FONTNAME", "SUPPLEMENT", "BARWIDTH", "BARHEIGHT", "MAGNIFY", "RATIO", "FONTSIZE",
           "PDFASPECT", "PDFMODULEWIDTH", "PDFMODULEHEIGHT", "PDFOVERHEAD", "PDFSECURITY", "PDFMAXCOLS",
           "PDFMAXROWS", "AZTECECP", "AZTECMODULESIZE", "DMMODULESIZE", "DMFORMAT", "DMECC", "BARREDUCTION",
@@ -42,6 +48,17 @@ for field in fields:
     for label, text in (("digits", digits), ("letters", letters)):
         requests.append((f"{field} {label}", f"[UPCA][{field}={text}][MSGTEXT=01234567890][BUILD/COPY]"))
 requests.append(("SAVEBARCODE name 1 MB", f"[MSGTEXT=A][BUILD/COPY][SAVEBARCODE({out}/{fill('n', 4000)}.svg)]"))
+for name, body in (("entries", fill("ENTRY1,12345\r\n")), ("one entry", letters), ("quoted", '"' + letters)):
+    with open(f"{out}/{name}.txt", "w", encoding="latin-1") as f:
+        f.write(body)
+    requests.append((f"OPENMSGFILE 1 MB {name} + next + build",
+                     f"[CODE128][OPENMSGFILE({out}/{name}.txt)][NEXT][NEXT][PREV][BUILD/COPY]"))
+    requests.append((f"READMSGFILE 1 MB {name}", f"[READMSGFILE({out}/{name}.txt)][BUILD/COPY]"))
+requests.append(("SAVECONFIG 1 MB message and comment",
+                 f"[MSGTEXT={letters}][COMMENT={letters}][FONTNAME={letters}][SAVECONFIG({out}/big.scf)]"))
+requests.append(("OPENCONFIG 3 MB file + build", f"[OPENCONFIG({out}/big.scf)][BUILD/COPY]"))
+requests.append(("INCPREAMBLE 1 MB + numbering", f"[INCPREAMBLE='{letters}'][INCENABLE][NEXT][BUILD/COPY]"))
+requests.append(("INCWIDTH huge + numbering", f"[INCWIDTH={digits}][INCSTART={digits}][INCENABLE][NEXT]"))
 requests.append(("unknown command 1 MB", f"[{letters}]"))
 requests.append(("1 MB of brackets", fill("[]")))
 requests.append(("1 MB without a bracket", letters))
