@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -71,8 +72,8 @@ class SvgOut {
     return *this;
   }
   // A length of 0.001 cm as exact millimetres.
-  SvgOut& millimetres(int units) {
-    const long long a = std::llabs(static_cast<long long>(units));
+  SvgOut& millimetres(long long units) {
+    const long long a = std::llabs(units);
     if (units < 0) s_.push_back('-');
     num(a / 100);
     if (const long long frac = a % 100; frac != 0) {
@@ -118,8 +119,8 @@ struct Mapping {
   render::Point origin;
   int signX = 1;  // logical to SVG (y down) direction of each axis
   int signY = -1;
-  long long x(int lx) const { return static_cast<long long>(lx - origin.x) * signX; }
-  long long y(int ly) const { return static_cast<long long>(ly - origin.y) * signY; }
+  long long x(int lx) const { return (static_cast<long long>(lx) - origin.x) * signX; }
+  long long y(int ly) const { return (static_cast<long long>(ly) - origin.y) * signY; }
 };
 
 void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
@@ -157,7 +158,7 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   if (f.height > 0)
     em = f.height / cellPerEm;
   else if (f.height < 0)
-    em = -f.height;
+    em = -static_cast<double>(f.height);
   else
     em = kDefaultCellHeight / cellPerEm;
 
@@ -320,7 +321,10 @@ class Player {
 std::string writeSvg(const render::Picture& picture) {
   // The window in force: the last one set, else the header's extents.
   render::Point origin{0, 0};
-  render::Point extent{picture.extentX, -picture.extentY};
+  // (The lowest int has no negation; the nearest extent stands in for it.)
+  render::Point extent{picture.extentX, picture.extentY == std::numeric_limits<int>::min()
+                                            ? std::numeric_limits<int>::max()
+                                            : -picture.extentY};
   for (const render::Record& record : picture.records) {
     if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
     if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
@@ -330,13 +334,13 @@ std::string writeSvg(const render::Picture& picture) {
 
   out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"")
-      .millimetres(std::abs(picture.extentX))
+      .millimetres(std::llabs(static_cast<long long>(picture.extentX)))
       .raw("\" height=\"")
-      .millimetres(std::abs(picture.extentY))
+      .millimetres(std::llabs(static_cast<long long>(picture.extentY)))
       .raw("\" viewBox=\"0 0 ")
-      .num(std::abs(ex))
+      .num(std::llabs(static_cast<long long>(ex)))
       .raw(" ")
-      .num(std::abs(ey))
+      .num(std::llabs(static_cast<long long>(ey)))
       .raw("\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\" xml:space=\"preserve\">\n");
   if (ex != 0 && ey != 0) {
     const Mapping m{origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};

@@ -1,6 +1,7 @@
 #include "render/picture.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace render {
@@ -52,7 +53,10 @@ ResolvedPicture resolve(const Picture& picture) {
   ResolvedPicture out;
   out.extentX = picture.extentX;
   out.extentY = picture.extentY;
-  out.windowExtent = {picture.extentX, -picture.extentY};
+  // The lowest int has no negation; the nearest extent stands in for it.
+  const int extentY = picture.extentY == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                           : -picture.extentY;
+  out.windowExtent = {picture.extentX, extentY};
   DeviceState state;
   std::map<int, Record> objects;
 
