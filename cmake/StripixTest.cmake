@@ -7,5 +7,6 @@ function(stripix_add_test name)
   target_compile_definitions(${name} PRIVATE
     STRIPIX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     STRIPIX_DATA_DIR="${STRIPIX_DATA_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "${STRIPIX_TEST_ENVIRONMENT}")
 endfunction()

@@ -2,13 +2,20 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace core {
 
-// Float to integer conversions round to nearest, halves to even.
+// Float to integer conversions round to nearest, halves to even. Values
+// beyond the range of long long saturate and NaN gives 0: a huge typed
+// dimension must reach the range checks, not undefined behaviour.
 inline long long roundHalfEven(double v) {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (std::isnan(v)) return 0;
+  if (v >= kTwo63) return std::numeric_limits<long long>::max();
+  if (v < -kTwo63) return std::numeric_limits<long long>::min();
   const double f = std::floor(v);
   const double diff = v - f;
   if (diff > 0.5) return static_cast<long long>(f) + 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,7 +73,11 @@ class SvgOut {
   // Fixed point with at most three decimals, trailing zeros dropped: the
   // value rounded to thousandths, written as an integer and a fraction.
   SvgOut& real(double v) {
-    if (!(std::abs(v) < 1e15)) return num(0);
+    if (!(std::abs(v) < 1e15)) {  // beyond any picture: the plain way
+      char* p = room(400);
+      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.get());
+      return *this;
+    }
     const long long thousandths = std::llround(v * 1000);
     const long long a = thousandths < 0 ? -thousandths : thousandths;
     if (thousandths < 0) ch('-');
@@ -87,8 +92,8 @@ class SvgOut {
     return *this;
   }
   // A length of 0.001 cm as exact millimetres.
-  SvgOut& millimetres(int units) {
-    const long long a = std::llabs(static_cast<long long>(units));
+  SvgOut& millimetres(long long units) {
+    const long long a = std::llabs(units);
     if (units < 0) ch('-');
     num(a / 100);
     if (const long long frac = a % 100; frac != 0) {
@@ -172,8 +177,8 @@ struct Mapping {
   render::Point origin;
   int signX = 1;  // logical to SVG (y down) direction of each axis
   int signY = -1;
-  long long x(int lx) const { return static_cast<long long>(lx - origin.x) * signX; }
-  long long y(int ly) const { return static_cast<long long>(ly - origin.y) * signY; }
+  long long x(int lx) const { return (static_cast<long long>(lx) - origin.x) * signX; }
+  long long y(int ly) const { return (static_cast<long long>(ly) - origin.y) * signY; }
 };
 
 void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
@@ -223,7 +228,7 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   if (f.height > 0)
     em = f.height / cellPerEm;
   else if (f.height < 0)
-    em = -f.height;
+    em = -static_cast<double>(f.height);
   else
     em = kDefaultCellHeight / cellPerEm;
 
@@ -386,7 +391,10 @@ class Player {
 std::string writeSvg(const render::Picture& picture) {
   // The window in force: the last one set, else the header's extents.
   render::Point origin{0, 0};
-  render::Point extent{picture.extentX, -picture.extentY};
+  // (The lowest int has no negation; the nearest extent stands in for it.)
+  render::Point extent{picture.extentX, picture.extentY == std::numeric_limits<int>::min()
+                                            ? std::numeric_limits<int>::max()
+                                            : -picture.extentY};
   for (const render::Record& record : picture.records) {
     if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
     if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
@@ -396,13 +404,13 @@ std::string writeSvg(const render::Picture& picture) {
 
   out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"")
-      .millimetres(std::abs(picture.extentX))
+      .millimetres(std::llabs(static_cast<long long>(picture.extentX)))
       .raw("\" height=\"")
-      .millimetres(std::abs(picture.extentY))
+      .millimetres(std::llabs(static_cast<long long>(picture.extentY)))
       .raw("\" viewBox=\"0 0 ")
-      .num(std::abs(ex))
+      .num(std::llabs(static_cast<long long>(ex)))
       .raw(" ")
-      .num(std::abs(ey))
+      .num(std::llabs(static_cast<long long>(ey)))
       .raw("\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\" xml:space=\"preserve\">\n");
   if (ex != 0 && ey != 0) {
     const Mapping m{origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,10 @@ ResolvedPicture resolve(const Picture& picture) {
   ResolvedPicture out;
   out.extentX = picture.extentX;
   out.extentY = picture.extentY;
-  out.windowExtent = {picture.extentX, -picture.extentY};
+  // The lowest int has no negation; the nearest extent stands in for it.
+  const int extentY = picture.extentY == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                           : -picture.extentY;
+  out.windowExtent = {picture.extentX, extentY};
   DeviceState state;
   // Live objects: handle and creation record. A picture holds a handful at a
   // time, so a short list searched from the back beats a map.

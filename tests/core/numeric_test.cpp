@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
@@ -11,6 +14,20 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(core::roundHalfEven(-2.5), -2);
   EXPECT_EQ(core::roundHalfEven(33.02), 33);
   EXPECT_EQ(core::roundHalfEven(2540.5), 2540);
+}
+
+// A width typed as -1e300 once reached the conversion unchecked (undefined
+// behaviour); out-of-range values saturate so the range checks refuse them.
+TEST(RoundHalfEven, SaturatesOutsideTheRangeOfLongLong) {
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  EXPECT_EQ(core::roundHalfEven(1e300), kMax);
+  EXPECT_EQ(core::roundHalfEven(-2.54e60), kMin);
+  EXPECT_EQ(core::roundHalfEven(std::numeric_limits<double>::infinity()), kMax);
+  EXPECT_EQ(core::roundHalfEven(-std::numeric_limits<double>::infinity()), kMin);
+  EXPECT_EQ(core::roundHalfEven(std::nan("")), 0);
+  EXPECT_EQ(core::roundHalfEven(-9223372036854775808.0), kMin);
+  EXPECT_EQ(core::roundHalfEven(9223372036854774784.0), 9223372036854774784LL);
 }
 
 struct FormatRow {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -221,6 +222,33 @@ TEST(SvgWriter, RsvgDrawsItAtTrueSizeAndZXingReadsIt) {
   }
   std::filesystem::remove(svgFile);
   std::filesystem::remove(pngFile);
+}
+
+}  // namespace
+
+namespace {
+
+// Found by fuzzing: extents and coordinates at the ends of int were negated
+// and subtracted in int (undefined behaviour). They are written exactly.
+TEST(SvgWriter, ExtremeCoordinatesAreWrittenExactly) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  render::Picture picture;
+  picture.extentX = kMin;
+  picture.extentY = kMin;
+  render::FontSpec font;
+  font.height = kMin;
+  font.faceName = "Arial";
+  picture.records = {render::rec::SetWindowOrg{{kMax, kMin}}, render::rec::CreateFont{0, font},
+                     render::rec::SelectObject{0}, render::rec::Rectangle{{kMin, kMax, kMax, kMin}},
+                     render::rec::TextOut{{kMin, kMax}, "x"}};
+  const std::string svg = output::writeSvg(picture);
+  EXPECT_NE(svg.find("width=\"21474836.48mm\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("viewBox=\"0 0 2147483648 2147483647\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"4294967295\" height=\"4294967295\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<text x=\"4294967295\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("font-size=\"2147483648\""), std::string::npos) << svg;
+  EXPECT_EQ(render::resolve(picture).windowExtent, (render::Point{kMin, kMax}));
 }
 
 }  // namespace

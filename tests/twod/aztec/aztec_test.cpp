@@ -62,7 +62,7 @@ std::string allBytes(int from, int to) {
 
 // A chunk that touches every mode, a pair, binary bytes and NUL.
 std::string mixedText(std::size_t length) {
-  static const std::string chunk = std::string("Aztec code, ISO/IEC 24778: 0123456789 layers\r\n@^|~ \x80\xe9\xff", 57) +
+  static const std::string chunk = std::string("Aztec code, ISO/IEC 24778: 0123456789 layers\r\n@^|~ \x80\xe9\xff", 54) +
                                    std::string(1, '\0') + "end. ";
   std::string s;
   while (s.size() < length) s += chunk;

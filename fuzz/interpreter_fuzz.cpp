@@ -1,0 +1,94 @@
+// Whole requests of the command language through a controller whose prompts
+// are all answered OK, with the file session's commands (configuration files,
+// message files, numbering). Every file a command names is redirected into a
+// scratch folder, emptied before each input (the extension kept, so each
+// picture kind is written and a file written by one command can be read by
+// another), so the target never touches the caller's files.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/controller.h"
+#include "automation/file_session.h"
+#include "automation/interpreter.h"
+#include "fuzz_support.h"
+#include "support/fake_services.h"
+
+namespace {
+
+std::string sandboxed(const std::string& name) {
+  const auto dot = name.find_last_of('.');
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  if (ext.size() > 5 || ext.find('/') != std::string::npos) ext.clear();
+  return fuzzsupport::scratchFolder() + "/file" + ext;
+}
+
+class FakeRaster : public app::RasterService {
+ public:
+  std::vector<std::uint8_t> encode(const render::Picture& picture, app::PictureFileKind, int, int) override {
+    if (picture.empty()) return {};
+    return {'R', 'A', 'S', 'T'};
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string request(reinterpret_cast<const char*>(data), size);
+  {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(fuzzsupport::scratchFolder(), ec))
+      std::filesystem::remove(entry.path(), ec);
+  }
+
+  testsupport::FakeMessages messages;
+  testsupport::FakeClipboard clipboard;
+  testsupport::FakePrinter printer;
+  FakeRaster raster;
+  clipboard.textContent = "CLIPBOARD 0123";
+  app::Controller controller{app::PlatformServices{&messages, &clipboard, &printer, nullptr, &raster}};
+  automation::Interpreter interpreter(controller);
+  automation::FileSession files(controller);
+  files.registerCommands(interpreter);
+  controller.InitialiseSettings();
+
+  // Keep the commands' own parsing; only the file they name moves.
+  interpreter.addFileCommand("[SAVEBARCODE(", 15, [&controller](const std::string& name) {
+    controller.ImageFileName = sandboxed(name);
+    if (!controller.saveAvailable()) return true;
+    controller.savePictureTo(controller.ImageFileName);
+    return false;
+  });
+  interpreter.addKeyword("[SAVEBARCODE]", [&controller] {
+    if (!controller.saveAvailable()) return true;
+    if (!controller.ImageFileName.empty()) controller.ImageFileName = sandboxed(controller.ImageFileName);
+    controller.savePictureTo(controller.ImageFileName);
+    return false;
+  });
+  interpreter.addFileCommand("[SAVECONFIG(", 14, [&](const std::string& name) {
+    controller.ConfigFileName = sandboxed(name);
+    files.WriteConfiguration(controller.ConfigFileName);
+    return false;
+  });
+  interpreter.addFileCommand("[OPENCONFIG(", 14, [&](const std::string& name) {
+    controller.ConfigFileName = sandboxed(name);
+    files.ReadConfiguration(controller.ConfigFileName);
+    return false;
+  });
+  interpreter.addFileCommand("[OPENMSGFILE(", 15, [&](const std::string& name) {
+    files.sequence.file.MessageFileName = sandboxed(name);
+    files.OpenMessageFile(files.sequence.file.MessageFileName);
+    return false;
+  });
+  interpreter.addFileCommand("[READMSGFILE(", 15, [&](const std::string& name) {
+    files.sequence.file.MessageSourceName = sandboxed(name);
+    files.ReadMessageFromFile(files.sequence.file.MessageSourceName);
+    return false;
+  });
+
+  interpreter.ExecuteCommands(request);
+  // A second request on the same state, as a conversation sends them.
+  interpreter.ExecuteCommands("[BUILD/COPY][NEXT]");
+  return 0;
+}
