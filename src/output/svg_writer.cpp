@@ -205,23 +205,26 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
   out.raw("\"/>\n");
 }
 
-// The metrics of the last face looked up: a picture's texts share one or two.
-struct FaceCache {
-  std::string face;
-  const FaceMetrics* metrics = nullptr;
-  const FaceMetrics& operator()(const std::string& name) {
-    if (metrics == nullptr || name != face) {
-      face = name;
-      metrics = &metricsFor(name);
-    }
-    return *metrics;
-  }
+// What the texts drawn in one font, alignment and colour share: the turn
+// and stretch after the position, and every attribute after it. A linear
+// symbol draws a dozen characters alike, so they are formatted once.
+struct TextStyle {
+  const render::FontSpec* font = nullptr;
+  unsigned align = 0;
+  render::Colour colour = 0;
+  bool transformed = false;
+  double baseline = 0;     // offset of the baseline below the reference point, glyph frame
+  std::string afterAt;     // transformed: from ")" after the translation to the y value
+  std::string attributes;  // from the quote closing y to the ">" opening the content
 };
 
-void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
-               unsigned align, render::Colour colour, FaceCache& faces) {
+void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
+                  render::Colour colour) {
+  style.font = &f;
+  style.align = align;
+  style.colour = colour;
   const bool system = f.faceName.empty();
-  const FaceMetrics& fm = faces(f.faceName);
+  const FaceMetrics& fm = metricsFor(f.faceName);
   const double cellPerEm = (fm.ascent + fm.descent) / kUnitsPerEm;
   // Positive heights are cell heights, negative ones character (em) heights.
   double em = 0;
@@ -232,11 +235,10 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   else
     em = kDefaultCellHeight / cellPerEm;
 
-  double baseline = 0;  // offset of the baseline below the reference point, glyph frame
   switch (align & render::kTaVerticalMask) {
-    case render::kTaBaseline: baseline = 0; break;
-    case render::kTaBottom: baseline = -em * fm.descent / kUnitsPerEm; break;
-    default: baseline = em * fm.ascent / kUnitsPerEm; break;
+    case render::kTaBaseline: style.baseline = 0; break;
+    case render::kTaBottom: style.baseline = -em * fm.descent / kUnitsPerEm; break;
+    default: style.baseline = em * fm.ascent / kUnitsPerEm; break;
   }
   const char* anchor = "start";
   switch (align & render::kTaHorizontalMask) {
@@ -248,19 +250,18 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   // is mirrored against the SVG one (y up), the turn is seen clockwise.
   const double degrees = f.escapement / 10.0 * m.signX * m.signY;  // counter-clockwise as seen
   const double stretch = f.width > 0 ? f.width / (em * fm.avgWidth / kUnitsPerEm) : 1.0;
-
-  const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
   const bool turned = std::fmod(degrees, 360.0) != 0.0;
   const bool stretched = std::abs(stretch - 1.0) > 1e-9;
-  out.raw("<text");
-  if (turned || stretched) {
-    out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(")");
-    if (turned) out.raw(" rotate(").real(-degrees).raw(")");
-    if (stretched) out.raw(" scale(").real(stretch).raw(" 1)");
-    out.raw("\" x=\"0\" y=\"").real(baseline);
-  } else {
-    out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + baseline);
+  style.transformed = turned || stretched;
+  if (style.transformed) {
+    SvgOut after(64);
+    after.raw(")");
+    if (turned) after.raw(" rotate(").real(-degrees).raw(")");
+    if (stretched) after.raw(" scale(").real(stretch).raw(" 1)");
+    after.raw("\" x=\"0\" y=\"").real(style.baseline);
+    style.afterAt = after.take();
   }
+  SvgOut out(160);
   out.raw("\" font-family=\"");
   if (system)
     out.raw("sans-serif");
@@ -275,7 +276,23 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
     else out.raw("line-through");
   }
   if (anchor[0] != 's') out.raw("\" text-anchor=\"").raw(anchor);
-  out.raw("\" fill=\"").colour(colour).raw("\">").text(t.text).raw("</text>\n");
+  out.raw("\" fill=\"").colour(colour).raw("\">");
+  style.attributes = out.take();
+}
+
+void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
+               unsigned align, render::Colour colour, TextStyle& style) {
+  // The font record stays put while the picture is written, so its address
+  // tells a font apart.
+  if (style.font != &f || style.align != align || style.colour != colour) prepareStyle(style, m, f, align, colour);
+  const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
+  out.raw("<text");
+  if (style.transformed) {
+    out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(style.afterAt);
+  } else {
+    out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + style.baseline);
+  }
+  out.raw(style.attributes).text(t.text).raw("</text>\n");
 }
 
 // The device state while the records are played, as render::resolve() keeps
@@ -414,10 +431,10 @@ std::string writeSvg(const render::Picture& picture) {
       .raw("\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\" xml:space=\"preserve\">\n");
   if (ex != 0 && ey != 0) {
     const Mapping m{origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
-    FaceCache faces;
+    TextStyle style;
     Player(picture).play([&](const render::DrawnRect& r) { writeRect(out, m, r); },
                          [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
-                             render::Colour colour) { writeText(out, m, t, font, align, colour, faces); });
+                             render::Colour colour) { writeText(out, m, t, font, align, colour, style); });
   }
   out.raw("</svg>\n");
   return out.take();
