@@ -7,6 +7,13 @@
 #include "qt_module.h"
 
 namespace stripix {
+#ifdef STRIPIX_QT_LINKED
+
+RunWindowEntry qtRunWindowEntry(std::string*) { return &stripix_qt_run_window; }
+RasterServiceEntry qtRasterServiceEntry(std::string*) { return &stripix_qt_raster_service; }
+
+#else
+
 namespace {
 
 std::string programDirectory() {
@@ -17,8 +24,6 @@ std::string programDirectory() {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-
-}  // namespace
 
 void* qtModule(std::string* error) {
   static void* handle = nullptr;
@@ -37,16 +42,34 @@ void* qtModule(std::string* error) {
   return handle;
 }
 
+void* qtEntry(const char* symbol, std::string* error) {
+  void* module = qtModule(error);
+  if (module == nullptr) return nullptr;
+  void* entry = ::dlsym(module, symbol);
+  if (entry == nullptr && error != nullptr) *error = std::string("no entry point ") + symbol;
+  return entry;
+}
+
+}  // namespace
+
+RunWindowEntry qtRunWindowEntry(std::string* error) {
+  return reinterpret_cast<RunWindowEntry>(qtEntry(kRunWindowSymbol, error));
+}
+RasterServiceEntry qtRasterServiceEntry(std::string* error) {
+  return reinterpret_cast<RasterServiceEntry>(qtEntry(kRasterServiceSymbol, error));
+}
+
+#endif
+
 std::vector<std::uint8_t> DeferredRasterService::encode(const render::Picture& picture, app::PictureFileKind kind,
                                                         int dpiX, int dpiY) {
   if (!tried_) {
     tried_ = true;
     std::string error;
-    if (void* module = qtModule(&error)) {
-      if (auto entry = reinterpret_cast<RasterServiceEntry>(::dlsym(module, kRasterServiceSymbol))) loaded_ = entry();
-    } else {
+    if (const RasterServiceEntry entry = qtRasterServiceEntry(&error))
+      loaded_ = entry();
+    else
       std::fprintf(stderr, "stripix: raster files need %s: %s\n", kQtModuleName, error.c_str());
-    }
   }
   if (loaded_ == nullptr) return {};
   return loaded_->encode(picture, kind, dpiX, dpiY);

@@ -21,9 +21,17 @@ inline constexpr char kRasterServiceSymbol[] = "stripix_qt_raster_service";
 using RunWindowEntry = int (*)(int argc, char** argv, const RunOptions* options);
 using RasterServiceEntry = app::RasterService* (*)();
 
-// Loads the module once (beside the program, else in ../lib/stripix);
-// null with the reason in error when it cannot be loaded.
-void* qtModule(std::string* error = nullptr);
+extern "C" {
+int stripix_qt_run_window(int argc, char** argv, const RunOptions* options);
+app::RasterService* stripix_qt_raster_service();
+}
+
+// The module's entry points: looked up in the module, loaded once (beside
+// the program, else in ../lib/stripix), or, in builds that link the Qt part
+// in (STRIPIX_QT_LINKED), the linked functions. Null with the reason in
+// error when the module cannot be loaded.
+RunWindowEntry qtRunWindowEntry(std::string* error = nullptr);
+RasterServiceEntry qtRasterServiceEntry(std::string* error = nullptr);
 
 // A raster service that loads the module on its first use; without the
 // module every encoding fails (empty bytes), as without a raster service.

@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <string>
 
@@ -10,11 +8,9 @@ namespace stripix {
 
 int runWindow(int argc, char** argv, const RunOptions& options) {
   std::string error;
-  void* module = qtModule(&error);
-  auto entry = module != nullptr ? reinterpret_cast<RunWindowEntry>(::dlsym(module, kRunWindowSymbol)) : nullptr;
+  const RunWindowEntry entry = qtRunWindowEntry(&error);
   if (entry == nullptr) {
-    std::fprintf(stderr, "stripix: the desktop window needs %s: %s\n", kQtModuleName,
-                 error.empty() ? "entry point missing" : error.c_str());
+    std::fprintf(stderr, "stripix: the desktop window needs %s: %s\n", kQtModuleName, error.c_str());
     return 2;
   }
   return entry(argc, argv, &options);
