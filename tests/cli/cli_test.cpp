@@ -104,6 +104,51 @@ TEST_F(Cli, ScriptsRunOneRequestPerLine) {
   EXPECT_EQ(run("--script missing.txt").status, 2);
 }
 
+// Reads a PNG written by the runner, with a white border as on paper.
+testsupport::Decoded decodePng(const fs::path& file, const std::string& format, bool code39Extended = false) {
+  QImage image(QString::fromStdString(file.string()));
+  if (image.isNull()) return {};
+  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+  testsupport::GreyImage g;
+  const int margin = 40;
+  g.width = grey.width() + 2 * margin;
+  g.height = grey.height() + 2 * margin;
+  g.pixels.assign(static_cast<std::size_t>(g.width) * g.height, 255);
+  for (int y = 0; y < grey.height(); ++y)
+    std::copy_n(grey.constScanLine(y), grey.width(), g.pixels.begin() + static_cast<long>((y + margin) * g.width + margin));
+  return testsupport::decode(g, format, code39Extended);
+}
+
+TEST_F(Cli, PngFilesOfEverySymbologyReadBack) {
+  struct Row {
+    const char* request;
+    const char* format;
+    std::string expected;  // as zxing reports it
+  };
+  const Row rows[] = {
+      {"[UPCA][MSGTEXT=12345678901]", "UPCA", "123456789012"},
+      {"[UPCE][MSGTEXT=654321][SUPPLEMENT=52495]", "UPCE", "06543217 52495"},
+      {"[EAN8][MSGTEXT=5512345]", "EAN8", "55123457"},
+      {"[EAN13][MSGTEXT=590123412345][SUPPLEMENT=12]", "EAN13", "5901234123457 12"},
+      {"[BOOKLAN][MSGTEXT=0-8436-1072-7]", "EAN13", "9780843610727"},
+      {"[I2OF5][MSGTEXT=12345][CODE39CHECK=ON]", "ITF", "123457"},
+      {"[CODABAR][MSGTEXT=A40156B]", "Codabar", "40156"},
+      {"[CODE93][MSGTEXT=Hello, World!]", "Code93", "Hello, World!"},
+      {"[CODE128][MESSAGE='AB' 9 '12345']", "Code128", "AB\t12345"},
+      {"[EAN/UCC128][MESSAGE='10AB' 128 '217']", "Code128", "10AB\x1d" "217"},
+      {"[PDF417][MESSAGE='PDF417 ' 13 10 'line two 1234567890123']", "PDF417", "PDF417 \r\nline two 1234567890123"},
+      {"[DATAMATRIX][MSGTEXT=Data Matrix 2026]", "DataMatrix", "Data Matrix 2026"},
+      {"[AZTEC][MSGTEXT=Aztec Code 2026]", "Aztec", "Aztec Code 2026"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.request);
+    ASSERT_EQ(exec(std::string(row.request) + "[QUIETZONES=ON][BUILD/COPY][SAVEBARCODE(s.png)]").status, 0);
+    const auto d = decodePng(dir_ / "s.png", row.format);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, row.expected);
+  }
+}
+
 TEST_F(Cli, PngFilesDecodeAtPrinterResolutions) {
   struct Row {
     const char* request;
@@ -123,16 +168,7 @@ TEST_F(Cli, PngFilesDecodeAtPrinterResolutions) {
         QImage image(QString::fromStdString((dir_ / "s.png").string()));
         ASSERT_FALSE(image.isNull());
         EXPECT_NEAR(image.dotsPerMeterX(), dpi / 0.0254, 1.0);
-        // A white border, as on paper, then the decoder.
-        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-        testsupport::GreyImage g;
-        const int margin = 40;
-        g.width = grey.width() + 2 * margin;
-        g.height = grey.height() + 2 * margin;
-        g.pixels.assign(static_cast<std::size_t>(g.width) * g.height, 255);
-        for (int y = 0; y < grey.height(); ++y)
-          std::copy_n(grey.constScanLine(y), grey.width(), g.pixels.begin() + static_cast<long>((y + margin) * g.width + margin));
-        const auto d = testsupport::decode(g, "Code39", row.fullAscii);
+        const auto d = decodePng(dir_ / "s.png", "Code39", row.fullAscii);
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.text.substr(0, row.expected.size()), row.expected);
       }
