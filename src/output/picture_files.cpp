@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "output/svg_writer.h"
@@ -33,6 +34,42 @@ std::string systemReason(const char* what, const std::string& path, int err) {
 }
 
 }  // namespace
+
+int openReplacement(const std::string& folder, const std::string& name, std::string* temp) {
+  temp->clear();
+#ifdef O_TMPFILE
+  // Naming an unnamed file goes through /proc/self/fd (linkat without
+  // privileges); without /proc the named temporary is the only way.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // EISDIR, EOPNOTSUPP, EINVAL: no unnamed files here; other errors recur below.
+  }
+#endif
+  *temp = folder + "/." + name + ".XXXXXX";
+  const int fd = ::mkstemp(temp->data());
+  if (fd < 0) temp->clear();
+  return fd;
+}
+
+int nameReplacement(int fd, const std::string& folder, const std::string& name, std::string* temp) {
+  if (!temp->empty()) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    // A fresh unique name: mkstemp makes one, the link takes its place.
+    std::string candidate = folder + "/." + name + ".XXXXXX";
+    const int probe = ::mkstemp(candidate.data());
+    if (probe < 0) return errno;
+    ::close(probe);
+    ::unlink(candidate.c_str());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      *temp = std::move(candidate);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
 
 app::PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode) {
   using K = app::PictureFileKind;
@@ -93,8 +130,8 @@ bool writeFileAtomically(const std::string& givenPath, const std::vector<std::ui
     mode = 0666 & ~mask;
   }
 
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  std::string temp;
+  const int fd = openReplacement(folder, name, &temp);
   if (fd < 0) return fail(systemReason("Cannot create a file in", folder, errno));
 
   int err = 0;
@@ -111,13 +148,14 @@ bool writeFileAtomically(const std::string& givenPath, const std::vector<std::ui
   }
   if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
   if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err == 0) err = nameReplacement(fd, folder, name, &temp);
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) {
     err = errno;
     step = "Cannot replace";
   }
   if (err != 0) {
-    ::unlink(temp.c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     return fail(systemReason(step, path, err));
   }
   // Make the rename itself durable.
