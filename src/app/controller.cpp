@@ -339,6 +339,51 @@ void Controller::setPrinterResolution(int dpiX, int dpiY) {
   if (s_.Units == core::MeasurementUnits::PrinterDots) refreshFields();
 }
 
+void Controller::applyTargetPrinter(bool warnings, int dpiX, int dpiY) {
+  dpiX = dpiX > 0 ? dpiX : 1;
+  dpiY = dpiY > 0 ? dpiY : 1;
+  if ((s_.PrinterWarnings != 0) != warnings || dpiX != s_.PrinterDpiX || dpiY != s_.PrinterDpiY)
+    run_.ConfigDirty = true;
+  s_.PrinterWarnings = warnings ? 1 : 0;
+  setPrinterResolution(dpiX, dpiY);
+  notify(Change::Settings);
+}
+
+void Controller::setFont(const FontChoice& f) {
+  s_.FontName = f.name;
+  s_.FontSize = f.size;
+  s_.FontBold = f.bold;
+  s_.FontItalic = f.italic;
+  s_.FontUnderline = f.underline;
+  s_.FontStrikeout = f.strikeout;
+  s_.TextColor = f.colour;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  if (core::isBelowPdf417(s_.Symbology) && s_.IncludeText) rebuildIfValid();
+}
+
+// The bar colour alone does not mark the configuration modified.
+void Controller::setBarColour(core::Colour colour) {
+  s_.BarColor = colour;
+  notify(Change::Settings);
+  rebuildIfValid();
+}
+
+void Controller::setBackColour(core::Colour colour) {
+  s_.BackColor = colour;
+  s_.Transparent = false;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  rebuildIfValid();
+}
+
+void Controller::setTransparent() {
+  s_.Transparent = true;
+  run_.ConfigDirty = true;
+  notify(Change::Settings);
+  rebuildIfValid();
+}
+
 // ---------------------------------------------------------------- build
 
 void Controller::ReportError(int code) {

@@ -100,6 +100,20 @@ class Controller {
   void setBarWidthStep(int step);
   void setBarWidthGain(bool gain);
   void setPrinterResolution(int dpiX, int dpiY);
+  // The target printer dialog's OK: ConfigDirty only when something changed.
+  void applyTargetPrinter(bool warnings, int dpiX, int dpiY);
+
+  // Colours and fonts, as their dialogs store them.
+  struct FontChoice {
+    std::string name;
+    int size = 10;
+    bool bold = false, italic = false, underline = false, strikeout = false;
+    core::Colour colour = 0;
+  };
+  void setFont(const FontChoice& font);
+  void setBarColour(core::Colour colour);
+  void setBackColour(core::Colour colour);
+  void setTransparent();
 
   // Build/Copy and the facing identification marks.
   void BuildSymbol();

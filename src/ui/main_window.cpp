@@ -1,10 +1,14 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
+
 #include <clocale>
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,9 +32,11 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/raster_writer.h"
 #include "render/units.h"
+#include "ui/dialogs.h"
 
 namespace ui {
 
+using app::Controller;
 using platform::fromAnsi;
 using platform::toAnsi;
 
@@ -195,7 +201,17 @@ void MainWindow::buildMenus() {
   QAction* closeMessages =
       file->addAction(QStringLiteral("&Close Message File"), this, [this] { session_->CloseMessageFile(); });
   file->addSeparator();
-  QAction* print = file->addAction(QStringLiteral("&Print..."), this, [&c] { c.print(); });
+  file->addAction(QStringLiteral("&Target Printer..."), this, [this, &c] { runTargetPrinterDialog(this, c); });
+  file->addAction(QStringLiteral("Pr&inter Setup..."), this, [&c] {
+    if (c.services().printer)
+      if (auto r = c.services().printer->setupDialog()) {
+        c.settings().PrinterDpiX = r->dpiX;
+        c.settings().PrinterDpiY = r->dpiY;
+      }
+  });
+  QAction* print = file->addAction(QStringLiteral("&Print..."), this, [this, &c] {
+    if (runPrintMarginsDialog(this, c)) c.print();
+  });
   QAction* save = file->addAction(QStringLiteral("Save &Bar Code As..."), this, [this] { saveBarCodeAs(); });
   connect(file, &QMenu::aboutToShow, this, [this, &c, save, print, closeMessages] {
     closeMessages->setEnabled(session_->sequence.file.MessageFileOpen);
@@ -245,20 +261,68 @@ void MainWindow::buildMenus() {
     checks_.emplace_back(a, state);
     return a;
   };
-  toggle("Include &Text", [&c] { c.toggleIncludeText(); }, [&c] { return c.settings().IncludeText; },
+  QAction* includeText = toggle("Include &Text", [&c] { c.toggleIncludeText(); }, [&c] { return c.settings().IncludeText; },
          QKeySequence(Qt::CTRL | Qt::Key_T));
-  toggle("Text &Above Bar Code", [&c] { c.toggleTextAbove(); }, [&c] { return c.settings().TextAbove; },
+  QAction* textAbove = toggle("Text &Above Bar Code", [&c] { c.toggleTextAbove(); }, [&c] { return c.settings().TextAbove; },
          QKeySequence(Qt::CTRL | Qt::Key_A));
   toggle("C&omment Above Bar Code", [&c] { c.toggleCommentAbove(); }, [&c] { return c.settings().CommentAbove; },
          QKeySequence(Qt::CTRL | Qt::Key_O));
-  toggle("Automatic Font &Scaling", [&c] { c.toggleAutoFontScaling(); }, [&c] { return c.settings().AutoFontScaling; },
+  QAction* autoFont = toggle("Automatic Font &Scaling", [&c] { c.toggleAutoFontScaling(); }, [&c] { return c.settings().AutoFontScaling; },
          QKeySequence(Qt::CTRL | Qt::Key_S));
+  preferences_->addAction(QStringLiteral("&Font..."), this, [this, &c] {
+        const auto& st = c.settings();
+        QFont initial(QString::fromStdString(st.FontName), st.FontSize);
+        initial.setBold(st.FontBold);
+        initial.setItalic(st.FontItalic);
+        initial.setUnderline(st.FontUnderline);
+        initial.setStrikeOut(st.FontStrikeout);
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Font"));
+        if (!ok) return;
+        c.setFont({f.family().toStdString(), std::max(1, f.pointSize()), f.bold(), f.italic(), f.underline(),
+                   f.strikeOut(), st.TextColor});
+      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  const auto pickColour = [this](core::Colour current, const QString& title) -> std::optional<core::Colour> {
+    const QColor chosen = QColorDialog::getColor(QColor(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF),
+                                                 this, title);
+    if (!chosen.isValid()) return std::nullopt;
+    return static_cast<core::Colour>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+  };
+  preferences_->addAction(QStringLiteral("Foreground &Color..."), this, [&c, pickColour] {
+        if (auto col = pickColour(c.settings().BarColor, QStringLiteral("Foreground Color"))) c.setBarColour(*col);
+      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  preferences_->addAction(QStringLiteral("Text Colo&r..."), this, [&c, pickColour] {
+    if (auto col = pickColour(c.settings().TextColor, QStringLiteral("Text Color"))) {
+      Controller::FontChoice f{c.settings().FontName, c.settings().FontSize, c.settings().FontBold,
+                               c.settings().FontItalic, c.settings().FontUnderline, c.settings().FontStrikeout, *col};
+      c.setFont(f);
+    }
+  });
+  QMenu* background = preferences_->addMenu(QStringLiteral("&Background Color"));
+  QAction* transparent = background->addAction(QStringLiteral("&Transparent"), this, [&c] { c.setTransparent(); });
+  QAction* custom = background->addAction(QStringLiteral("&Custom Color..."), this, [&c, pickColour] {
+    if (auto col = pickColour(c.settings().BackColor, QStringLiteral("Background Color"))) c.setBackColour(*col);
+  });
+  custom->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  transparent->setCheckable(true);
+  custom->setCheckable(true);
+  connect(background, &QMenu::aboutToShow, this, [&c, transparent, custom] {
+    transparent->setChecked(c.settings().Transparent);
+    custom->setChecked(!c.settings().Transparent);
+  });
   preferences_->addSeparator();
-  toggle("Include &Quiet Zones", [&c] { c.toggleQuietZones(); }, [&c] { return c.settings().QuietZones; });
-  toggle("Include B&earer Bars", [&c] { c.toggleBearerBars(); }, [&c] { return c.settings().BearerBars; });
-  toggle("&Include Code&39/MSI/I-2of5 Check Digit", [&c] { c.toggleCheckDigit(); },
+  QAction* quietZones = toggle("Include &Quiet Zones", [&c] { c.toggleQuietZones(); }, [&c] { return c.settings().QuietZones; });
+  QAction* bearerBars = toggle("Include B&earer Bars", [&c] { c.toggleBearerBars(); }, [&c] { return c.settings().BearerBars; });
+  QAction* checkDigit = toggle("&Include Code&39/MSI/I-2of5 Check Digit", [&c] { c.toggleCheckDigit(); },
          [&c] { return c.settings().CheckDigit; });
   QMenu* reduction = preferences_->addMenu(QStringLiteral("Bar Width &Reduction / Gain"));
+  preferences_->addSeparator();
+  QAction* aztecOptions = preferences_->addAction(QStringLiteral("A&ztec Code Advanced Options..."), this,
+                                                  [this, &c] { runAztecOptionsDialog(this, c); });
+  QAction* pdfOptions = preferences_->addAction(QStringLiteral("&PDF417 Advanced Options..."), this,
+                                                [this, &c] { runPdf417OptionsDialog(this, c); });
+  QAction* dmOptions = preferences_->addAction(QStringLiteral("Data Matri&x Advanced Options..."), this,
+                                               [this, &c] { runDataMatrixOptionsDialog(this, c); });
   preferences_->addSeparator();
   QMenu* orientation = preferences_->addMenu(QStringLiteral("Symbol &Orientation"));
   const char* orientationNames[] = {"&Horizontal", "Vertical &90 degrees", "Vertical &270 degrees"};
@@ -274,7 +338,15 @@ void MainWindow::buildMenus() {
          [&c] { return c.settings().MessageWarnings; });
   toggle("Enable Printer &Resolution Warnings", [&c] { c.togglePrinterWarnings(); },
          [&c] { return c.settings().PrinterWarnings != 0; });
-  connect(preferences_, &QMenu::aboutToShow, this, [this, reduction, &c] {
+  connect(preferences_, &QMenu::aboutToShow, this, [=, this, &c] {
+    const auto applies = core::optionApplicability(c.settings().Symbology);
+    for (QAction* a : {includeText, textAbove, autoFont}) a->setVisible(applies.includeText);
+    quietZones->setVisible(applies.quietZones);
+    bearerBars->setVisible(applies.bearerBars);
+    checkDigit->setVisible(applies.checkDigit);
+    aztecOptions->setVisible(applies.aztecOptions);
+    pdfOptions->setVisible(applies.pdf417Options);
+    dmOptions->setVisible(applies.dataMatrixOptions);
     for (const auto& [action, state] : checks_) action->setChecked(state());
     reduction->clear();
     const bool gain = c.settings().BarWidthAdjust & core::kBarWidthGainBit;

@@ -295,3 +295,42 @@ TEST(PictureComponent, DisplaySizeInWholeMillimetres) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColoursAndFonts, DirtyAndRebuildRules) {
+  ControllerFixture f;
+  f.settings().Message = "AB";
+  f.controller.BuildSymbol();
+  const int built = f.clipboard.pictures;
+  f.controller.setBarColour(0x800000);  // rebuilds, not marked modified
+  EXPECT_EQ(f.clipboard.pictures, built + 1);
+  EXPECT_FALSE(f.controller.state().ConfigDirty);
+  f.controller.setTransparent();
+  EXPECT_TRUE(f.settings().Transparent);
+  EXPECT_TRUE(f.controller.state().ConfigDirty);
+  f.controller.setBackColour(0x00FFFF);  // a background colour ends transparency
+  EXPECT_FALSE(f.settings().Transparent);
+  EXPECT_EQ(f.settings().BackColor, 0x00FFFFu);
+  f.controller.setFont({"DejaVu Sans", 12, true, false, false, false, 0xFF});
+  EXPECT_EQ(f.clipboard.pictures, built + 4);
+  f.controller.SelectSymbology(14);
+  f.controller.setFont({"Arial", 10});
+  EXPECT_EQ(f.clipboard.pictures, built + 4);  // no rebuild for PDF417
+}
+
+TEST(TargetPrinter, OkWithoutChangesKeepsTheConfigurationClean) {
+  ControllerFixture f;
+  f.controller.setOrientation(core::Orientation::Vertical90);
+  f.controller.state().ConfigDirty = false;
+  f.controller.applyTargetPrinter(true, 300, 300);
+  EXPECT_FALSE(f.controller.state().ConfigDirty);
+  f.controller.applyTargetPrinter(true, 600, 300);
+  EXPECT_TRUE(f.controller.state().ConfigDirty);
+  EXPECT_EQ(f.settings().DpiAcross, 300);
+  EXPECT_EQ(f.settings().DpiAlong, 600);
+  f.controller.applyTargetPrinter(true, 0, 300);
+  EXPECT_EQ(f.settings().PrinterDpiX, 1);
+}
+
+}  // namespace

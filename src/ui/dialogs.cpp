@@ -1,0 +1,299 @@
+#include "ui/dialogs.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/controller.h"
+#include "core/numeric.h"
+#include "core/symbology.h"
+#include "twod/aztec/options.h"
+#include "twod/datamatrix/options_model.h"
+
+namespace ui {
+namespace {
+
+QDialogButtonBox* okCancel(QDialog* dialog, const QString& okText = QStringLiteral("OK")) {
+  auto* buttons = new QDialogButtonBox(dialog);
+  buttons->addButton(okText, QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+// The resolution lists: right-aligned to four characters, as the fields show them.
+QComboBox* resolutionCombo(QWidget* parent, int value) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(true);
+  for (const char* entry : {"  72", " 120", " 144", " 216", " 240", " 300", " 360", " 600", "1000", "1200", "2400"})
+    combo->addItem(QString::fromLatin1(entry));
+  combo->setValidator(new QIntValidator(0, 99999, combo));
+  combo->setCurrentText(QStringLiteral(" %1").arg(value));
+  return combo;
+}
+
+}  // namespace
+
+void runTargetPrinterDialog(QWidget* parent, app::Controller& c) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("Target Printer Options"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* warnings = new QCheckBox(QStringLiteral(" Enable Print Resolution Warnings"), &dialog);
+  warnings->setChecked(c.settings().PrinterWarnings != 0);
+  layout->addWidget(warnings);
+  auto* frame = new QGroupBox(QStringLiteral("Target Printer:"), &dialog);
+  auto* form = new QFormLayout(frame);
+  QComboBox* hdpi = resolutionCombo(frame, c.settings().PrinterDpiX);
+  QComboBox* vdpi = resolutionCombo(frame, c.settings().PrinterDpiY);
+  form->addRow(QStringLiteral("Horizontal Dots Per Inch:"), hdpi);
+  form->addRow(QStringLiteral("Vertical Dots Per Inch:"), vdpi);
+  auto* select = new QPushButton(QStringLiteral("Select Printer..."), frame);
+  form->addRow(select);
+  layout->addWidget(frame);
+  QObject::connect(select, &QPushButton::clicked, &dialog, [&] {
+    if (!c.services().printer) return;
+    if (auto r = c.services().printer->setupDialog()) {
+      hdpi->setCurrentText(QStringLiteral(" %1").arg(r->dpiX));
+      vdpi->setCurrentText(QStringLiteral(" %1").arg(r->dpiY));
+    }
+  });
+  auto* buttons = okCancel(&dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  if (dialog.exec() == QDialog::Accepted) {
+    const auto value = [](QComboBox* box) {
+      return static_cast<int>(core::roundHalfEven(box->currentText().trimmed().toDouble()));
+    };
+    c.applyTargetPrinter(warnings->isChecked(), value(hdpi), value(vdpi));
+  }
+  if (c.settings().Units == core::MeasurementUnits::PrinterDots) c.refreshFields();
+}
+
+bool runPrintMarginsDialog(QWidget* parent, app::Controller& c) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("Print Margins"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("Print Margins (Inches)"), &dialog));
+  auto* form = new QFormLayout;
+  auto* left = new QLineEdit(QString::fromStdString(core::formatNumber(c.leftMargin, "#0.0##")) + '"', &dialog);
+  auto* top = new QLineEdit(QString::fromStdString(core::formatNumber(c.topMargin, "#0.0##")) + '"', &dialog);
+  form->addRow(QStringLiteral("Left"), left);
+  form->addRow(QStringLiteral("Top"), top);
+  layout->addLayout(form);
+  auto* buttons = okCancel(&dialog, QStringLiteral("Print"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  // The number at the start of the text; the inch mark and the rest are ignored.
+  c.leftMargin = core::plainNumber(left->text().toStdString());
+  c.topMargin = core::plainNumber(top->text().toStdString());
+  return true;
+}
+
+void runPdf417OptionsDialog(QWidget* parent, app::Controller& c) {
+  auto& s = c.settings();
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("PDF417 Options"));
+  auto* layout = new QVBoxLayout(&dialog);
+
+  auto* size = new QGroupBox(QStringLiteral("Size Control Parameters"), &dialog);
+  auto* sizeForm = new QFormLayout(size);
+  auto* truncated = new QCheckBox(QStringLiteral("Create Truncated PDF Symbols"), size);
+  truncated->setChecked(s.PdfTruncated != 0);
+  auto* maxCols = new QComboBox(size);
+  for (int i = 1; i <= 30; ++i) maxCols->addItem(QString::number(i));
+  maxCols->setCurrentIndex(std::clamp(s.PdfMaxColumns - 1, 0, 29));
+  auto* maxRows = new QComboBox(size);
+  for (int i = 3; i <= 90; ++i) maxRows->addItem(QString::number(i));
+  maxRows->setCurrentIndex(std::clamp(s.PdfMaxRows - 3, 0, 87));
+  sizeForm->addRow(truncated);
+  sizeForm->addRow(QStringLiteral("Max # Data Columns"), maxCols);
+  sizeForm->addRow(QStringLiteral("Max # Data Rows"), maxRows);
+  layout->addWidget(size);
+
+  auto* compaction = new QGroupBox(QStringLiteral("Data Compaction Mode:"), &dialog);
+  auto* compactionLayout = new QVBoxLayout(compaction);
+  auto* mode = new QComboBox(compaction);
+  for (const char* m : {"Auto (EXC/Binary/Numeric)", "Auto (EXC/Binary)", "EXC Mode", "Binary Mode", "Numeric Mode"})
+    mode->addItem(QString::fromLatin1(m));
+  mode->setCurrentIndex(std::clamp(s.PdfCompaction, 0, 4));
+  auto* codewords = new QCheckBox(QStringLiteral("Display Generated Code Words"), compaction);
+  codewords->setChecked(s.PdfShowCodewords != 0);
+  compactionLayout->addWidget(mode);
+  compactionLayout->addWidget(codewords);
+  layout->addWidget(compaction);
+
+  auto* level = new QGroupBox(QStringLiteral("Error Correction Level"), &dialog);
+  auto* levelLayout = new QHBoxLayout(level);
+  auto* levels = new QComboBox(level);
+  for (int i = 0; i <= 8; ++i) levels->addItem(QStringLiteral(" %1").arg(i));
+  levels->addItem(QStringLiteral("Auto %"));
+  auto* overheadLabel = new QLabel(QStringLiteral("Overhead:"), level);
+  auto* overhead = new QComboBox(level);
+  for (int i = 0; i <= 99; ++i) overhead->addItem(QStringLiteral("%1%").arg(i));
+  overhead->setCurrentIndex(std::clamp(s.PdfOverheadPercent, 0, 99));
+  levelLayout->addWidget(levels);
+  levelLayout->addWidget(overheadLabel);
+  levelLayout->addWidget(overhead);
+  layout->addWidget(level);
+  const auto levelChanged = [=](int index) {
+    overheadLabel->setVisible(index == 9);
+    overhead->setEnabled(index == 9);
+  };
+  QObject::connect(levels, qOverload<int>(&QComboBox::currentIndexChanged), &dialog, levelChanged);
+  levels->setCurrentIndex(std::clamp(s.PdfSecurityLevel, 0, 9));
+  levelChanged(levels->currentIndex());
+
+  auto* buttons = okCancel(&dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  if (dialog.exec() == QDialog::Accepted) {
+    const core::BarCodeSettings before = s;
+    s.PdfTruncated = truncated->isChecked() ? 1 : 0;
+    s.PdfMaxColumns = maxCols->currentIndex() + 1;
+    s.PdfMaxRows = maxRows->currentIndex() + 3;
+    s.PdfCompaction = mode->currentIndex();
+    s.PdfShowCodewords = codewords->isChecked() ? 1 : 0;
+    s.PdfSecurityLevel = levels->currentIndex();
+    s.PdfOverheadPercent = overhead->currentIndex();
+    if (before.PdfTruncated != s.PdfTruncated || before.PdfMaxColumns != s.PdfMaxColumns ||
+        before.PdfMaxRows != s.PdfMaxRows || before.PdfCompaction != s.PdfCompaction ||
+        before.PdfShowCodewords != s.PdfShowCodewords || before.PdfSecurityLevel != s.PdfSecurityLevel ||
+        before.PdfOverheadPercent != s.PdfOverheadPercent)
+      c.state().ConfigDirty = true;
+  }
+  // After OK and Cancel alike: labels refreshed and a built symbol rebuilt.
+  if (s.Symbology == static_cast<int>(core::Symbology::Pdf417)) {
+    c.refreshFields();
+    if (c.state().SymbolValid) c.BuildSymbol();
+  }
+}
+
+void runDataMatrixOptionsDialog(QWidget* parent, app::Controller& c) {
+  using twod::datamatrix::DmOptionsModel;
+  DmOptionsModel model = DmOptionsModel::load(c.settings());
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QString::fromLatin1(DmOptionsModel::kCaption));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* eccBox = new QGroupBox(&dialog);
+  auto* eccLayout = new QVBoxLayout(eccBox);
+  auto* eccGroup = new QButtonGroup(&dialog);
+  for (int i = 0; i < 6; ++i) {
+    auto* b = new QRadioButton(QString::fromLatin1(DmOptionsModel::kEccCaptions[static_cast<std::size_t>(i)]), eccBox);
+    eccGroup->addButton(b, i);
+    eccLayout->addWidget(b);
+  }
+  layout->addWidget(eccBox);
+  auto* formatFrame = new QGroupBox(QString::fromLatin1(DmOptionsModel::kFormatFrameCaption), &dialog);
+  auto* formatLayout = new QVBoxLayout(formatFrame);
+  auto* formatGroup = new QButtonGroup(&dialog);
+  for (int i = 0; i < 6; ++i) {
+    auto* b = new QRadioButton(QString::fromLatin1(DmOptionsModel::kFormatCaptions[static_cast<std::size_t>(i)]), formatFrame);
+    formatGroup->addButton(b, i);
+    formatLayout->addWidget(b);
+  }
+  layout->addWidget(formatFrame);
+  auto* tildes = new QCheckBox(QString::fromLatin1(DmOptionsModel::kTildeCaption), &dialog);
+  layout->addWidget(tildes);
+  const auto show = [&] {
+    eccGroup->button(model.eccIndex)->setChecked(true);
+    if (model.formatIndex >= 0) formatGroup->button(model.formatIndex)->setChecked(true);
+    tildes->setChecked(model.translateTildes);
+    formatFrame->setVisible(model.formatFrameVisible);
+    tildes->setVisible(model.tildeBoxVisible);
+  };
+  QObject::connect(eccGroup, &QButtonGroup::idClicked, &dialog, [&](int id) {
+    model.selectEcc(id);
+    show();
+  });
+  QObject::connect(formatGroup, &QButtonGroup::idClicked, &dialog, [&](int id) { model.formatIndex = id; });
+  QObject::connect(tildes, &QCheckBox::toggled, &dialog, [&](bool on) { model.translateTildes = on; });
+  show();
+  auto* buttons = okCancel(&dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  if (dialog.exec() == QDialog::Accepted) {
+    model.store(c.settings());
+    c.state().ConfigDirty = true;
+  }
+}
+
+void runAztecOptionsDialog(QWidget* parent, app::Controller& c) {
+  using twod::aztec::AztecOption;
+  twod::aztec::AztecOptionsModel model(c.settings());
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QString::fromLatin1(twod::aztec::kOptionsCaption));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* menu = new QCheckBox(QString::fromLatin1(twod::aztec::kMenuSymbolCaption), &dialog);
+  layout->addWidget(menu);
+  auto* group = new QButtonGroup(&dialog);
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QRadioButton(QString::fromLatin1(twod::aztec::kOptionCaptions[static_cast<std::size_t>(i)]), &dialog);
+    group->addButton(b, i);
+    layout->addWidget(b);
+  }
+  auto* percentRow = new QHBoxLayout;
+  auto* percent = new QLineEdit(&dialog);
+  percent->setValidator(new QIntValidator(0, 999, percent));
+  auto* percentUnit = new QLabel(QString::fromLatin1(twod::aztec::kPercentUnit), &dialog);
+  percentRow->addWidget(percent);
+  percentRow->addWidget(percentUnit);
+  layout->addLayout(percentRow);
+  layout->addWidget(new QLabel(QString::fromLatin1(twod::aztec::kLayersPrompt), &dialog));
+  auto* layersRow = new QHBoxLayout;
+  auto* layers = new QLineEdit(&dialog);
+  layers->setValidator(new QIntValidator(0, 999, layers));
+  auto* layersUnit = new QLabel(QString::fromLatin1(twod::aztec::kLayersUnit), &dialog);
+  layersRow->addWidget(layers);
+  layersRow->addWidget(layersUnit);
+  layout->addLayout(layersRow);
+  const auto show = [&] {
+    menu->setChecked(model.menuSymbol);
+    group->button(static_cast<int>(model.option))->setChecked(true);
+    percent->setText(QString::fromStdString(model.percentText));
+    layers->setText(QString::fromStdString(model.layersText));
+    percent->setEnabled(model.percentEnabled);
+    layers->setEnabled(model.layersEnabled);
+    percentUnit->setVisible(model.percentUnitVisible);
+    layersUnit->setVisible(model.layersUnitVisible);
+  };
+  QObject::connect(group, &QButtonGroup::idClicked, &dialog, [&](int id) {
+    model.percentText = percent->text().toStdString();
+    model.layersText = layers->text().toStdString();
+    model.select(static_cast<AztecOption>(id));
+    show();
+  });
+  show();
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    model.menuSymbol = menu->isChecked();
+    model.percentText = percent->text().toStdString();
+    model.layersText = layers->text().toStdString();
+    const auto outcome = model.ok();
+    if (!outcome.message.empty())
+      QMessageBox::information(&dialog, QStringLiteral("Stripix"), QString::fromStdString(outcome.message));
+    if (outcome.close) {
+      if (outcome.changed) c.state().ConfigDirty = true;
+      dialog.accept();
+    }
+  });
+  layout->addWidget(buttons);
+  dialog.exec();
+}
+
+}  // namespace ui
