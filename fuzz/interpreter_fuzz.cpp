@@ -1,6 +1,6 @@
 // Whole requests of the command language through a controller whose prompts
-// are all answered OK, with the file session's commands (configuration files,
-// message files, numbering). Every file a command names is redirected into a
+// are answered OK (Cancel for a third of the inputs), with the file session's
+// commands (configuration files, message files, numbering). Every file a command names is redirected into a
 // scratch folder, emptied before each input (the extension kept, so each
 // picture kind is written and a file written by one command can be read by
 // another), so the target never touches the caller's files.
@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testsupport::FakePrinter printer;
   FakeRaster raster;
   clipboard.textContent = "CLIPBOARD 0123";
+  // A third of the inputs (by their hash, so a finding replays) meet a user
+  // who cancels every prompt.
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : request) hash = (hash ^ c) * 16777619u;
+  if (hash % 3 == 0) messages.answers.assign(256, app::MessageAnswer::Cancel);
   app::Controller controller{app::PlatformServices{&messages, &clipboard, &printer, nullptr, &raster}};
   automation::Interpreter interpreter(controller);
   automation::FileSession files(controller);

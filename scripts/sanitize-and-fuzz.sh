@@ -3,12 +3,12 @@
 # UndefinedBehaviorSanitizer (build-asan/), then every libFuzzer target
 # (build-fuzz/, clang) run for FUZZ_SECONDS each from its seed corpus.
 # Fails on any test failure or any fuzzer finding; a finding's input is left
-# in build-fuzz/findings/.
+# in build-fuzz/findings/. JOBS caps the build and test parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 seconds=${FUZZ_SECONDS:-30}
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp"
@@ -22,7 +22,7 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The fuzz targets only (the libraries they need, nothing of Qt).
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_CXX_COMPILER=clang++-14 \
   -DSTRIPIX_FUZZ=ON -DSTRIPIX_BUILD_GUI=OFF -DSTRIPIX_BUILD_TESTS=OFF
 cmake --build build-fuzz -j "$jobs" --target fuzz_all
 

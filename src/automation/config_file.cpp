@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/numeric.h"
+#include "output/picture_files.h"
 
 namespace automation {
 
@@ -465,15 +466,14 @@ std::optional<std::string> writeFileReplacing(const std::string& path, std::stri
   }
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  // Unnamed until complete where the system allows it (output/picture_files.h).
+  std::string name;
+  const int fd = output::openReplacement(dir.string(), target.filename().string(), &name);
   if (fd < 0) return std::string(std::strerror(errno));
 
   auto fail = [&](int err) -> std::optional<std::string> {
     ::close(fd);
-    ::unlink(name.data());
+    if (!name.empty()) ::unlink(name.c_str());
     return std::string(std::strerror(err));
   };
 
@@ -500,14 +500,16 @@ std::optional<std::string> writeFileReplacing(const std::string& path, std::stri
     done += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) return fail(errno);
+  if (const int err = output::nameReplacement(fd, dir.string(), target.filename().string(), &name); err != 0)
+    return fail(err);
   if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(name.data());
+    ::unlink(name.c_str());
     return std::string(std::strerror(err));
   }
-  if (::rename(name.data(), target.c_str()) != 0) {
+  if (::rename(name.c_str(), target.c_str()) != 0) {
     const int err = errno;
-    ::unlink(name.data());
+    ::unlink(name.c_str());
     return std::string(std::strerror(err));
   }
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);

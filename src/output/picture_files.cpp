@@ -196,4 +196,42 @@ bool writeFileAtomically(const std::string& givenPath, const void* data, std::si
   return true;
 }
 
+// Used by the configuration writer, which keeps its own error texts and
+// flushes its files to the disk.
+int openReplacement(const std::string& folder, const std::string& name, std::string* temp) {
+  temp->clear();
+#ifdef O_TMPFILE
+  // Naming an unnamed file goes through /proc/self/fd (linkat without
+  // privileges); without /proc the named temporary is the only way.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // EISDIR, EOPNOTSUPP, EINVAL: no unnamed files here; other errors recur below.
+  }
+#endif
+  *temp = folder + "/." + name + ".XXXXXX";
+  const int fd = ::mkstemp(temp->data());
+  if (fd < 0) temp->clear();
+  return fd;
+}
+
+int nameReplacement(int fd, const std::string& folder, const std::string& name, std::string* temp) {
+  if (!temp->empty()) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    // A fresh unique name: mkstemp makes one, the link takes its place.
+    std::string candidate = folder + "/." + name + ".XXXXXX";
+    const int probe = ::mkstemp(candidate.data());
+    if (probe < 0) return errno;
+    ::close(probe);
+    ::unlink(candidate.c_str());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      *temp = std::move(candidate);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
 }  // namespace output

@@ -32,4 +32,15 @@ bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t
                          std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
 
+// The two halves of such a write, for writers with their own error texts.
+// openReplacement opens the file that will replace folder/name: unnamed
+// (O_TMPFILE) where the file system and /proc allow it, so a run killed while
+// writing leaves nothing behind, else a named temporary "." name ".XXXXXX"
+// whose path goes to *temp. -1 with errno on failure.
+int openReplacement(const std::string& folder, const std::string& name, std::string* temp);
+// Once its content is complete and synced, gives an unnamed replacement a
+// temporary name beside the target (into *temp) for the rename; a named one
+// keeps its own. 0, or an errno value.
+int nameReplacement(int fd, const std::string& folder, const std::string& name, std::string* temp);
+
 }  // namespace output

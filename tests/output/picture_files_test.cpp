@@ -129,3 +129,28 @@ TEST_F(AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run killed while writing once left its partly written temporary in the
+// folder. Where the file system has unnamed files, the replacement gets a
+// name only after its content is complete.
+TEST_F(AtomicWrite, ReplacementHasNoNameUntilComplete) {
+  std::string temp = "stale";
+  const int fd = output::openReplacement(dir_.string(), "abc.svg", &temp);
+  ASSERT_GE(fd, 0);
+  if (!temp.empty()) {
+    ::close(fd);
+    GTEST_SKIP() << "no unnamed files in " << dir_;
+  }
+  ASSERT_EQ(::write(fd, "svg", 3), 3);
+  EXPECT_EQ(fileCount(), 0u);
+  ASSERT_EQ(output::nameReplacement(fd, dir_.string(), "abc.svg", &temp), 0);
+  ::close(fd);
+  EXPECT_EQ(fs::path(temp).parent_path(), dir_);
+  EXPECT_EQ(fs::path(temp).filename().string().rfind(".abc.svg.", 0), 0u) << temp;
+  EXPECT_EQ(contents(temp), "svg");
+  EXPECT_EQ(fileCount(), 1u);
+}
+
+}  // namespace
