@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -95,14 +94,6 @@ Place placeOf(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// A temporary name beside the file: its own name with this process's id and
-// a counter, so two saves never share one.
-std::string temporaryName(const Place& place) {
-  static std::atomic<unsigned> counter{0};
-  static const pid_t pid = ::getpid();
-  return place.folder + "/." + place.name + "." + std::to_string(pid) + "." + std::to_string(counter++);
-}
-
 }  // namespace
 
 bool writeFileAtomically(const std::string& givenPath, const void* data, std::size_t size, std::string* error) {
@@ -113,82 +104,53 @@ bool writeFileAtomically(const std::string& givenPath, const void* data, std::si
   };
   if (givenPath.empty() || givenPath.back() == '/') return fail("No file name: " + givenPath);
 
+  // A symbolic link is followed, so the file it names is replaced, not the link.
   std::string path = givenPath;
-  Place place = placeOf(path);
-  std::string temp;  // the file's temporary name; empty while it has none
-  int fd = -1;
-
-  // The bytes go first into an unnamed file (O_TMPFILE) that is linked into
-  // place once whole: for a new file one directory entry and four system
-  // calls. A taken name gets a temporary one and a rename below.
-  fd = ::open(place.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    if (const int err = writeAll(fd, bytes, size); err != 0) {
-      ::close(fd);
-      return fail(systemReason("Cannot write", path, err));
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
     }
+  }
+  const Place place = placeOf(path);
+
+  std::string temp;  // the replacement's name; empty while it has none
+  int fd = openReplacement(place.folder, place.name, &temp);
+  if (fd < 0) return fail(systemReason("Cannot create a file in", place.folder, errno));
+  auto abandon = [&](const char* step, int err) {
+    if (fd >= 0) ::close(fd);
+    if (!temp.empty()) ::unlink(temp.c_str());
+    return fail(systemReason(step, path, err));
+  };
+  if (const int err = writeAll(fd, bytes, size); err != 0) return abandon("Cannot write", err);
+
+  struct stat existing {};
+  const bool replacing = ::stat(path.c_str(), &existing) == 0;
+  if (replacing && S_ISDIR(existing.st_mode)) return abandon("Cannot replace", EISDIR);
+  // Replacing: the file keeps its permissions; a new one has the usual ones.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const mode_t mode = replacing ? (existing.st_mode & 07777) : (0666 & ~mask);
+  if (::fchmod(fd, mode) != 0) return abandon("Cannot write", errno);
+  if (!replacing && temp.empty()) {
+    // A new file: the complete unnamed file is linked in under its name.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      if (::close(fd) == 0) return true;
+      const int closed = ::close(fd);
+      fd = -1;
+      if (closed == 0) return true;
       const int err = errno;  // the data may not all have reached the file: take it back
       ::unlink(path.c_str());
       return fail(systemReason("Cannot write", path, err));
     }
-    const bool taken = errno == EEXIST;
-    struct stat link {};
-    const bool symlink = taken && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-    for (int attempt = 0; taken && !symlink && temp.empty() && attempt < 100; ++attempt) {
-      std::string candidate = temporaryName(place);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        temp = std::move(candidate);
-      else if (errno != EEXIST)
-        break;
-    }
-    if (temp.empty()) {  // a link, or no /proc: the named way
-      ::close(fd);
-      fd = -1;
-    }
+    if (errno != EEXIST) return abandon("Cannot write", errno);
   }
-
-  if (fd < 0) {
-    // A symbolic link is followed, so the file it names is replaced, not the link.
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      if (char* real = ::realpath(path.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
-        place = placeOf(path);
-      }
-    }
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-      temp = temporaryName(place);
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return fail(systemReason("Cannot create a file in", place.folder, errno));
-    if (const int err = writeAll(fd, bytes, size); err != 0) {
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return fail(systemReason("Cannot write", path, err));
-    }
-  }
-
-  // Replacing: the file keeps its permissions; a new one has the usual ones
-  // (0666 less the umask, applied by the kernel at creation).
-  auto abandon = [&](const char* step, int err) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return fail(systemReason(step, path, err));
-  };
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return abandon("Cannot replace", EISDIR);
-    if (::fchmod(fd, existing.st_mode & 07777) != 0) return abandon("Cannot write", errno);
-  }
+  if (const int err = nameReplacement(fd, place.folder, place.name, &temp); err != 0) return abandon("Cannot write", err);
   // No fsync: the rename already makes a failed save leave the old file whole,
   // and flushing each picture to the disk made a batch of ten thousand labels
   // wait on the disk ten thousand times (0.7 ms each) for a guarantee against
-  // power loss that no other writer of these files gives.
+  // power loss. Configuration files, which are not regenerated, are flushed.
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon("Cannot write", errno);
@@ -196,8 +158,6 @@ bool writeFileAtomically(const std::string& givenPath, const void* data, std::si
   return true;
 }
 
-// Used by the configuration writer, which keeps its own error texts and
-// flushes its files to the disk.
 int openReplacement(const std::string& folder, const std::string& name, std::string* temp) {
   temp->clear();
 #ifdef O_TMPFILE

@@ -78,8 +78,13 @@ class AtomicWrite : public ::testing::Test {
 TEST_F(AtomicWrite, CreatesAndReplacesKeepingPermissions) {
   const fs::path target = dir_ / "abc.wmf";
   std::string error;
+  const mode_t mask = ::umask(022);
   ASSERT_TRUE(output::writeFileAtomically(target.string(), {'o', 'n', 'e'}, &error)) << error;
+  ::umask(mask);
   EXPECT_EQ(contents(target), "one");
+  struct stat fresh {};
+  ASSERT_EQ(::stat(target.c_str(), &fresh), 0);
+  EXPECT_EQ(fresh.st_mode & 0777, 0644u);  // a new file has the usual permissions
   ::chmod(target.c_str(), 0640);
   ASSERT_TRUE(output::writeFileAtomically(target.string(), {'t', 'w', 'o', '!'}, &error)) << error;
   EXPECT_EQ(contents(target), "two!");
