@@ -29,7 +29,7 @@ int snap(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 // the Qt font at a whole pixel size, and the scale that brings that size to
 // the exact em and average width asked for.
 struct PreparedFont {
-  render::FontSpec spec;
+  render::FontSpec logical;
   bool antialias = true;
   QFont font;
   double scaleX = 1;
@@ -53,7 +53,7 @@ QFont baseFont(const render::FontSpec& f, bool antialias, int pixelSize) {
 
 PreparedFont prepareFont(const render::FontSpec& f, bool antialias) {
   PreparedFont p;
-  p.spec = f;
+  p.logical = f;
   p.antialias = antialias;
   double em = 0;
   if (f.height < 0) {
@@ -81,7 +81,7 @@ class FontCache {
   explicit FontCache(bool antialias) : antialias_(antialias) {}
   const PreparedFont& get(const render::FontSpec& f) {
     for (const PreparedFont& p : fonts_)
-      if (p.spec == f) return p;
+      if (p.logical == f) return p;
     fonts_.push_back(prepareFont(f, antialias_));
     return fonts_.back();
   }

@@ -22,13 +22,13 @@ constexpr std::array<FieldSpec, 5> kFields = {{
 
 class Field {
  public:
-  explicit Field(FieldSpec spec) : size_(1 << spec.bits), exp_(2 * size_), log_(size_) {
+  explicit Field(FieldSpec field) : size_(1 << field.bits), exp_(2 * size_), log_(size_) {
     int v = 1;
     for (int i = 0; i < size_ - 1; ++i) {
       exp_[i] = exp_[i + size_ - 1] = v;
       log_[v] = i;
       v <<= 1;
-      if (v & size_) v ^= spec.prime;
+      if (v & size_) v ^= field.prime;
     }
   }
   int mul(int a, int b) const { return (a == 0 || b == 0) ? 0 : exp_[log_[a] + log_[b]]; }
