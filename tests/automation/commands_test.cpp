@@ -17,32 +17,16 @@
 #include "automation/interpreter.h"
 #include "core/errors.h"
 #include "platform/headless/headless_services.h"
+#include "support/fake_services.h"
 
 namespace automation {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScriptedMessages : public app::MessageService {
- public:
-  app::MessageAnswer show(const app::MessageBoxRequest& request) override {
-    shown.push_back(request);
-    if (!answers.empty()) {
-      const auto a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return request.buttons == app::MessageButtons::YesNoCancel ? app::MessageAnswer::No : app::MessageAnswer::Ok;
-  }
-  void beep() override { ++beeps; }
-  bool showed(const std::string& text) const {
-    for (const auto& r : shown)
-      if (r.text == text) return true;
-    return false;
-  }
-  std::vector<app::MessageBoxRequest> shown;
-  std::deque<app::MessageAnswer> answers;
-  int beeps = 0;
+// The save prompt is answered No unless a test scripts otherwise.
+struct ScriptedMessages : testsupport::FakeMessages {
+  ScriptedMessages() { saveAnswer = app::MessageAnswer::No; }
 };
 
 class ScriptedDialogs : public app::FileDialogService {

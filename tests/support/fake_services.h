@@ -21,11 +21,22 @@ class FakeMessages : public app::MessageService {
       answers.pop_front();
       return a;
     }
-    return request.buttons == app::MessageButtons::Ok ? app::MessageAnswer::Ok
-           : request.buttons == app::MessageButtons::OkCancel ? app::MessageAnswer::Ok
-                                                              : app::MessageAnswer::Yes;
+    switch (request.buttons) {
+      case app::MessageButtons::Ok:
+      case app::MessageButtons::OkCancel: return app::MessageAnswer::Ok;
+      case app::MessageButtons::YesNo: return app::MessageAnswer::Yes;
+      case app::MessageButtons::YesNoCancel: return saveAnswer;
+    }
+    return app::MessageAnswer::Ok;
   }
   void beep() override { ++beeps; }
+  bool showed(const std::string& text) const {
+    for (const auto& r : shown)
+      if (r.text == text) return true;
+    return false;
+  }
+
+  app::MessageAnswer saveAnswer = app::MessageAnswer::Yes;  // the save prompt's default answer
 
   std::vector<app::MessageBoxRequest> shown;
   std::deque<app::MessageAnswer> answers;  // answered in order, then the default
