@@ -49,31 +49,68 @@ std::vector<int> generatorLogs(int n) {
   return logs;
 }
 
+// The products of the n generator coefficients with every factor 0..255,
+// 256 rows of n: a division step is then one row XORed into the remainder.
+struct ProductTable {
+  int n = 0;
+  std::vector<std::uint8_t> rows;
+  const std::uint8_t* row(std::uint8_t factor) const { return rows.data() + static_cast<std::size_t>(factor) * n; }
+};
+
+ProductTable makeProducts(int n) {
+  const std::vector<int> logG = generatorLogs(n);
+  ProductTable t;
+  t.n = n;
+  t.rows.assign(256 * static_cast<std::size_t>(n), 0);
+  for (int f = 1; f < 256; ++f) {
+    const std::uint8_t* product = kField.exp.data() + kField.log[f];
+    for (int j = 0; j < n; ++j) t.rows[static_cast<std::size_t>(f * n + j)] = product[logG[static_cast<std::size_t>(j)]];
+  }
+  return t;
+}
+
+// The tables of every check count a symbol size uses, built once.
+const ProductTable& productsFor(int n) {
+  static const std::vector<ProductTable> kTables = [] {
+    std::vector<ProductTable> tables;
+    for (const SymbolSize& size : kSymbolSizes) {
+      const int per = size.eccCodewords / size.blocks;
+      bool known = false;
+      for (const ProductTable& t : tables) known = known || t.n == per;
+      if (!known) tables.push_back(makeProducts(per));
+    }
+    return tables;
+  }();
+  for (const ProductTable& t : kTables)
+    if (t.n == n) return t;
+  thread_local ProductTable other;  // a count no symbol size uses
+  if (other.n != n) other = makeProducts(n);
+  return other;
+}
+
 // The check codewords of the data codewords data[0], data[stride], ...
 // (count of them) into check[0..n-1]: the remainder of the division by the
-// generator, shifted one codeword per data codeword.
-void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, const std::vector<int>& logG,
+// generator. The remainder slides along a buffer instead of shifting: the
+// step for data codeword k reads buf[k] and XORs a row into buf[k+1..k+n].
+void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, const ProductTable& products,
             std::uint8_t* check) {
-  const std::size_t n = logG.size();
-  std::vector<std::uint8_t> rem(n + 1, 0);  // rem[n] stays 0: what shifts in
+  const auto n = static_cast<std::size_t>(products.n);
+  std::vector<std::uint8_t> buf(count + n, 0);
   for (std::size_t k = 0; k < count; ++k) {
-    const std::uint8_t factor = data[k * stride] ^ rem[0];
-    if (factor == 0) {
-      std::copy(rem.begin() + 1, rem.end(), rem.begin());
-      continue;
-    }
-    // The products with the factor, one look-up per coefficient.
-    const std::uint8_t* product = kField.exp.data() + kField.log[factor];
-    for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1] ^ product[logG[j]];
+    const std::uint8_t factor = data[k * stride] ^ buf[k];
+    if (factor == 0) continue;
+    const std::uint8_t* row = products.row(factor);
+    std::uint8_t* rem = buf.data() + k + 1;
+    for (std::size_t j = 0; j < n; ++j) rem[j] ^= row[j];
   }
-  std::copy(rem.begin(), rem.begin() + static_cast<long>(n), check);
+  std::copy(buf.begin() + static_cast<long>(count), buf.end(), check);
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> reedSolomonBlock(const std::vector<std::uint8_t>& data, int checkCount) {
   std::vector<std::uint8_t> check(static_cast<std::size_t>(checkCount));
-  divide(data.data(), data.size(), 1, generatorLogs(checkCount), check.data());
+  divide(data.data(), data.size(), 1, productsFor(checkCount), check.data());
   return check;
 }
 
@@ -82,7 +119,7 @@ std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& da
   out.resize(static_cast<std::size_t>(size.dataCodewords + size.eccCodewords), 0);
   const int blocks = size.blocks;
   const int checkPerBlock = size.eccCodewords / blocks;
-  const std::vector<int> logG = generatorLogs(checkPerBlock);
+  const ProductTable& products = productsFor(checkPerBlock);
   std::vector<std::uint8_t> check(static_cast<std::size_t>(checkPerBlock));
   // 144x144 is the one size whose blocks differ in length (eight of 156 data
   // codewords, two of 155). Readers take the check codewords of its two short
@@ -91,7 +128,7 @@ std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& da
   for (int b = 0; b < blocks; ++b) {
     // Block b holds the data codewords b, b + blocks, ...
     const auto count = static_cast<std::size_t>((size.dataCodewords - b + blocks - 1) / blocks);
-    divide(data.data() + b, count, static_cast<std::size_t>(blocks), logG, check.data());
+    divide(data.data() + b, count, static_cast<std::size_t>(blocks), products, check.data());
     const int slot = (b + shortBlocks) % blocks;
     for (int j = 0; j < checkPerBlock; ++j) out[size.dataCodewords + j * blocks + slot] = check[j];
   }
