@@ -1,5 +1,7 @@
 #include "twod/datamatrix/placement.h"
 
+#include <algorithm>
+
 namespace twod::datamatrix {
 
 namespace {
@@ -157,9 +159,10 @@ std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codeword
         cell(top + r, left + rw + 1) = (r % 2 == 1) ? 1 : 0;       // clock track
       }
       cell(top + rh + 1, left + rw + 1) = 1;
-      for (int r = 0; r < rh; ++r)
-        for (int c = 0; c < rw; ++c)
-          cell(top + 1 + r, left + 1 + c) = mapping[static_cast<std::size_t>(vr * rh + r) * mc + hr * rw + c];
+      for (int r = 0; r < rh; ++r) {  // one run of the mapping matrix per data row of the region
+        const auto from = mapping.begin() + static_cast<long>(static_cast<std::size_t>(vr * rh + r) * mc + hr * rw);
+        std::copy(from, from + rw, &cell(top + 1 + r, left + 1));
+      }
     }
   }
   return cells;

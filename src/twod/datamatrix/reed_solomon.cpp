@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace twod::datamatrix {
 
@@ -101,7 +102,17 @@ void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, con
     if (factor == 0) continue;
     const std::uint8_t* row = products.row(factor);
     std::uint8_t* rem = buf.data() + k + 1;
-    for (std::size_t j = 0; j < n; ++j) rem[j] ^= row[j];
+    // Eight bytes a time (the row and the buffer may not overlap in the
+    // compiler's eyes, so it would go byte by byte).
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      std::uint64_t a = 0, b = 0;
+      std::memcpy(&a, rem + j, 8);
+      std::memcpy(&b, row + j, 8);
+      a ^= b;
+      std::memcpy(rem + j, &a, 8);
+    }
+    for (; j < n; ++j) rem[j] ^= row[j];
   }
   std::copy(buf.begin() + static_cast<long>(count), buf.end(), check);
 }
