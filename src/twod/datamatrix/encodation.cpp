@@ -149,8 +149,11 @@ constexpr int kInf = INT_MAX / 4;
 
 struct Cell {
   int cost = kInf;
-  int prevPos = -1;
-  int prevState = -1;
+  // Where the cheapest way here came from: `back` positions before (0 for a
+  // latch or unlatch, 1 for a unit, 2 for a digit pair), in prevState.
+  // Twelve bytes a cell, as the search keeps 15 per unit.
+  std::uint8_t back = 0;
+  std::int8_t prevState = -1;
   int segStart = -1;  // Base 256: where its bytes began
 };
 
@@ -240,8 +243,8 @@ class Planner {
     Cell& c = at(pos, state);
     if (cost < c.cost || (cost == c.cost && state == kStateB && segStart > c.segStart)) {
       c.cost = cost;
-      c.prevPos = prevPos;
-      c.prevState = prevState;
+      c.back = static_cast<std::uint8_t>(pos - prevPos);
+      c.prevState = static_cast<std::int8_t>(prevState);
       c.segStart = segStart;
     }
   }
@@ -473,7 +476,7 @@ std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const
     path.emplace_back(pos, s);
     const Cell& c = plan.at(pos, s);
     if (c.prevState < 0) break;
-    pos = c.prevPos;
+    pos -= c.back;
     s = c.prevState;
   }
   std::reverse(path.begin(), path.end());
