@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -75,33 +76,46 @@ render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
 
   render::Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), TH, static_cast<int>(Q));
   canvas.reserve(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols) / 2);  // about half are dark
+  // A module's right edge depends on its column only: rounded once per column.
+  std::vector<long> rightEdge(static_cast<std::size_t>(m.cols));
+  for (int j = 1; j <= m.cols; ++j) {
+    const long x = (j - 1) * sz;
+    rightEdge[static_cast<std::size_t>(j - 1)] =
+        static_cast<long>(core::roundHalfEven(static_cast<double>(x) + S + static_cast<double>(Q)));
+  }
+  // The dark columns of a row, gathered without a branch per module: the
+  // modules are close to random, so a test on each would mostly mispredict.
+  std::vector<int> dark(static_cast<std::size_t>(m.cols));
   long y = -Q;
   for (int i = 1; i <= m.rows; ++i) {
-    long x = 0;
-    int prevCell = 0, prevBelow = 0;
-    for (int j = 1; j <= m.cols; ++j) {
-      const int cell = m.cell(i, j);
-      const int right = j == m.cols ? 0 : m.cell(i, j + 1);
-      const int below = i == m.rows ? 0 : m.cell(i + 1, j);
-      if (cell == 1) {
-        long x1 = x + Q, y1 = y;
-        long x2 = static_cast<long>(core::roundHalfEven(static_cast<double>(x) + S + static_cast<double>(Q)));
-        long y2 = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
-        if (s.BarWidthAdjust != 0) {
-          if (a > 0) {
-            if (right == 0 || (right == 1 && below == 1)) x2 -= d;
-            if (j > 1 && prevCell == 1 && prevBelow == 1) x1 -= d;
-            if (below == 0) y2 += d;
-          } else {
-            x2 -= d;
-            y2 += d;
-          }
+    const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
+    const std::uint8_t* row = &m.cells[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m.cols)];
+    const std::uint8_t* rowBelow = i == m.rows ? nullptr : row + m.cols;
+    std::size_t count = 0;
+    for (int c = 0; c < m.cols; ++c) {
+      dark[count] = c;
+      count += row[c] == 1 ? 1 : 0;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const int c = dark[k];  // 0-based column
+      long x1 = c * sz + Q, y1 = y;
+      long x2 = rightEdge[static_cast<std::size_t>(c)];
+      long y2 = bottomEdge;
+      if (s.BarWidthAdjust != 0) {
+        const int right = c + 1 == m.cols ? 0 : row[c + 1];
+        const int below = rowBelow ? rowBelow[c] : 0;
+        if (a > 0) {
+          const int prevCell = c > 0 ? row[c - 1] : 0;
+          const int prevBelow = c > 0 && rowBelow ? rowBelow[c - 1] : 0;
+          if (right == 0 || (right == 1 && below == 1)) x2 -= d;
+          if (prevCell == 1 && prevBelow == 1) x1 -= d;
+          if (below == 0) y2 += d;
+        } else {
+          x2 -= d;
+          y2 += d;
         }
-        canvas.bar(x1, y1, x2, y2);
       }
-      x += sz;
-      prevCell = cell;
-      prevBelow = below;
+      canvas.bar(x1, y1, x2, y2);
     }
     y -= sz;
   }

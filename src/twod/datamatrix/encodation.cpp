@@ -43,10 +43,10 @@ constexpr Scheme schemeOf(int state) {
   if (state < kStateB) return kEdifact;
   return kBase256;
 }
-bool isDigit(int u) { return u >= '0' && u <= '9'; }
+constexpr bool isDigit(int u) { return u >= '0' && u <= '9'; }
 
 // The C40 (text == false) or Text values of one unit (5.2.5, 5.2.6).
-int triValues(int u, bool text, std::array<int, 4>& v) {
+constexpr int triValues(int u, bool text, std::array<int, 4>& v) {
   int n = 0;
   if (u == kFnc1Unit) {
     v[0] = 1;
@@ -92,7 +92,7 @@ int triValues(int u, bool text, std::array<int, 4>& v) {
 }
 
 // X12 value, or -1 outside its set (5.2.7).
-int x12Value(int u) {
+constexpr int x12Value(int u) {
   if (u == 13) return 0;
   if (u == '*') return 1;
   if (u == '>') return 2;
@@ -102,20 +102,64 @@ int x12Value(int u) {
   return -1;
 }
 
-bool edifactEncodable(int u) { return u >= 32 && u <= 94; }
+constexpr bool edifactEncodable(int u) { return u >= 32 && u <= 94; }
 
 // Bytes taken by k EDIFACT values and the unlatch value, padded to a byte.
 constexpr int edifactCloseBytes(int k) { return ((k + 1) * 6 + 7) / 8; }
+
+// What the planner asks of a unit, once per unit value rather than once per
+// unit, scheme and state: C40 and Text value counts, X12 and EDIFACT
+// membership, and the fewest twelfths of a codeword any scheme spends on it.
+struct UnitInfo {
+  std::uint8_t c40Count = 0;
+  std::uint8_t textCount = 0;
+  bool x12 = false;
+  bool edifact = false;
+  bool digit = false;
+  std::uint8_t minTwelfths = 0;
+};
+
+constexpr std::array<UnitInfo, kFnc1Unit + 1> makeUnitInfo() {
+  std::array<UnitInfo, kFnc1Unit + 1> t{};
+  for (int u = 0; u <= kFnc1Unit; ++u) {
+    std::array<int, 4> v{};
+    UnitInfo& info = t[static_cast<std::size_t>(u)];
+    info.c40Count = static_cast<std::uint8_t>(triValues(u, false, v));
+    info.textCount = static_cast<std::uint8_t>(triValues(u, true, v));
+    info.x12 = x12Value(u) >= 0;
+    info.edifact = edifactEncodable(u);
+    info.digit = isDigit(u);
+    // A C40/Text/X12 value is 2/3 of a codeword (8/12), an EDIFACT value 3/4,
+    // a Base 256 byte or ASCII character 1 (a high byte 2 in ASCII), a digit
+    // of a pair 1/2. Latches and unlatches only add to this.
+    int m = 12;  // ASCII (FNC1 included) or a Base 256 byte
+    m = std::min(m, 8 * std::min(info.c40Count, info.textCount));
+    if (info.x12) m = std::min(m, 8);
+    if (info.edifact) m = std::min(m, 9);
+    if (info.digit) m = std::min(m, 6);
+    info.minTwelfths = static_cast<std::uint8_t>(m);
+  }
+  return t;
+}
+
+constexpr std::array<UnitInfo, kFnc1Unit + 1> kUnitInfo = makeUnitInfo();
+
 
 constexpr int kInf = INT_MAX / 4;
 
 struct Cell {
   int cost = kInf;
-  int prevPos = -1;
-  int prevState = -1;
+  // Where the cheapest way here came from: `back` positions before (0 for a
+  // latch or unlatch, 1 for a unit, 2 for a digit pair), in prevState.
+  // Twelve bytes a cell, as the search keeps 15 per unit.
+  std::uint8_t back = 0;
+  std::int8_t prevState = -1;
   int segStart = -1;  // Base 256: where its bytes began
 };
 
+}  // namespace
+
+// The search itself (declared in the header so DataEncoder can keep one).
 class Planner {
  public:
   Planner(const ParsedData& d, int capacity)
@@ -127,6 +171,9 @@ class Planner {
   // The end state of the cheapest plan that fits, or -1.
   int solve() {
     for (int i = 0; i <= n_; ++i) {
+      // Every cell here and at i + 1 unreached (only a digit pair reaches
+      // past i + 1): no plan fits, and the rest cannot change that.
+      if (i > 0 && unreached(i) && (i == n_ || unreached(i + 1))) return -1;
       toAscii(i);
       fromAscii(i);
       if (i < n_) consume(i);
@@ -140,6 +187,12 @@ class Planner {
       }
     }
     return best;
+  }
+
+  bool unreached(int pos) {
+    for (int s = 0; s < kStateCount; ++s)
+      if (at(pos, s).cost < kInf) return false;
+    return true;
   }
 
   Cell& at(int pos, int state) { return cells_[static_cast<std::size_t>(pos) * kStateCount + state]; }
@@ -190,8 +243,8 @@ class Planner {
     Cell& c = at(pos, state);
     if (cost < c.cost || (cost == c.cost && state == kStateB && segStart > c.segStart)) {
       c.cost = cost;
-      c.prevPos = prevPos;
-      c.prevState = prevState;
+      c.back = static_cast<std::uint8_t>(pos - prevPos);
+      c.prevState = static_cast<std::int8_t>(prevState);
       c.segStart = segStart;
     }
   }
@@ -224,15 +277,15 @@ class Planner {
 
   void consume(int i) {
     const int u = u_[i];
+    const UnitInfo& info = kUnitInfo[static_cast<std::size_t>(u)];
     // ASCII
     if (const int c = at(i, kStateA).cost; c < kInf) {
-      if (i + 1 < n_ && isDigit(u) && isDigit(u_[i + 1])) relax(i + 2, kStateA, c + 1, i, kStateA);
+      if (info.digit && i + 1 < n_ && isDigit(u_[i + 1])) relax(i + 2, kStateA, c + 1, i, kStateA);
       relax(i + 1, kStateA, c + (u >= 128 && u != kFnc1Unit ? 2 : 1), i, kStateA);
     }
     // C40 and Text
     for (int base : {kStateC, kStateT}) {
-      std::array<int, 4> v{};
-      const int count = triValues(u, base == kStateT, v);
+      const int count = base == kStateT ? info.textCount : info.c40Count;
       for (int p = 0; p < 3; ++p) {
         const int c = at(i, base + p).cost;
         if (c >= kInf) continue;
@@ -241,7 +294,7 @@ class Planner {
       }
     }
     // X12
-    if (x12Value(u) >= 0) {
+    if (info.x12) {
       for (int p = 0; p < 3; ++p) {
         const int c = at(i, kStateX + p).cost;
         if (c >= kInf) continue;
@@ -249,7 +302,7 @@ class Planner {
       }
     }
     // EDIFACT: a group starts only with three codewords or more left.
-    if (edifactEncodable(u)) {
+    if (info.edifact) {
       for (int k = 0; k < 4; ++k) {
         const int c = at(i, kStateE + k).cost;
         if (c >= kInf || (k == 0 && cap_ - c < 3)) continue;
@@ -271,6 +324,8 @@ class Planner {
   int cap_;
   std::vector<Cell> cells_;
 };
+
+namespace {
 
 // Writes the codewords of a plan.
 class Writer {
@@ -414,20 +469,14 @@ class Writer {
   std::vector<std::uint8_t> bytes_;
 };
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int capacity) {
-  Planner plan(data, capacity);
-  const int end = plan.solve();
-  if (end < 0) return std::nullopt;
-
+std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const ParsedData& data, int capacity) {
   // The path back from the end, then forwards.
   std::vector<std::pair<int, int>> path;  // (position, state)
   for (int pos = plan.n(), s = end; s >= 0;) {
     path.emplace_back(pos, s);
     const Cell& c = plan.at(pos, s);
     if (c.prevState < 0) break;
-    pos = c.prevPos;
+    pos -= c.back;
     s = c.prevState;
   }
   std::reverse(path.begin(), path.end());
@@ -482,6 +531,53 @@ std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int 
   std::vector<std::uint8_t> out = w.finish();
   if (static_cast<int>(out.size()) != capacity) return std::nullopt;  // the plan and the writer disagree
   return out;
+}
+
+
+// A plan with no capacity to respect: the symbol-size rules of 5.2.5 to 5.2.9
+// never apply.
+constexpr int kUnbounded = 1 << 20;
+
+// How many codewords those rules can save on one plan: each return to ASCII
+// they make implied, or the end they close, saves one; the first needs the
+// plan within two codewords of the capacity and each further one a latch
+// (a codeword) before it, so a plan that fits has at most three.
+constexpr int kMaxEndSavings = 3;
+
+}  // namespace
+
+int minimumCodewords(const ParsedData& data) {
+  int twelfths = 0;
+  for (int u : data.units) twelfths += kUnitInfo[static_cast<std::size_t>(u)].minTwelfths;
+  return static_cast<int>(data.prefix.size()) + (twelfths + 11) / 12;
+}
+
+std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int capacity) {
+  Planner plan(data, capacity);
+  const int end = plan.solve();
+  if (end < 0) return std::nullopt;
+  return writePlan(plan, end, data, capacity);
+}
+
+DataEncoder::DataEncoder(const ParsedData& data) : data_(data), minimum_(minimumCodewords(data)) {}
+
+DataEncoder::~DataEncoder() = default;
+
+std::optional<std::vector<std::uint8_t>> DataEncoder::encode(int capacity) {
+  if (capacity < minimum_) return std::nullopt;
+  if (!unbounded_) {
+    unbounded_ = std::make_unique<Planner>(data_, kUnbounded);
+    unboundedEnd_ = unbounded_->solve();
+    unboundedCost_ = unboundedEnd_ < 0 ? kInf : unbounded_->finalCost(unboundedEnd_);
+  }
+  // Where the unbounded plan stays three codewords or more below the
+  // capacity, no size rule touches it or any plan as cheap (each applies
+  // only within two codewords of the capacity): the search for this
+  // capacity would find the very same cells and path.
+  if (unboundedCost_ + 3 <= capacity) return writePlan(*unbounded_, unboundedEnd_, data_, capacity);
+  // Too far above it for the size rules to save enough.
+  if (unboundedCost_ > capacity + kMaxEndSavings) return std::nullopt;
+  return encodeData(data_, capacity);
 }
 
 }  // namespace twod::datamatrix

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,36 @@
 
 namespace twod::datamatrix {
 
+// A lower bound on the data codewords of any plan: each unit at the cheapest
+// rate any scheme has for it, without latches. A symbol with fewer data
+// codewords cannot hold the data.
+int minimumCodewords(const ParsedData& data);
+
 // The data codewords, padded to exactly `capacity`, or nothing when the
 // data does not fit.
 std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int capacity);
+
+class Planner;
+
+// encodeData() for one data and capacity after capacity, sharing the work:
+// one search without a capacity answers every capacity the size rules
+// cannot touch, and a fresh search is run only for a capacity close to the
+// plan's cost. Each call gives what encodeData() gives.
+class DataEncoder {
+ public:
+  explicit DataEncoder(const ParsedData& data);  // keeps a reference to `data`
+  ~DataEncoder();
+  DataEncoder(const DataEncoder&) = delete;
+  DataEncoder& operator=(const DataEncoder&) = delete;
+
+  std::optional<std::vector<std::uint8_t>> encode(int capacity);
+
+ private:
+  const ParsedData& data_;
+  int minimum_;
+  std::unique_ptr<Planner> unbounded_;
+  int unboundedEnd_ = -1;
+  int unboundedCost_ = 0;
+};
 
 }  // namespace twod::datamatrix

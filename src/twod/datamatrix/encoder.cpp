@@ -31,13 +31,12 @@ constexpr std::size_t kMaxUnits = 2 * 1558;
 Matrix encodeParsed(const ParsedData& parsed, bool rectangular) {
   if (parsed.units.empty() && parsed.prefix.empty()) return failure(kStatusTooShort);
   if (parsed.units.size() > kMaxUnits) return failure(rectangular ? kStatusTooLongForShape : kStatusTooLong);
-  const std::size_t lowerBound = parsed.prefix.size() + (parsed.units.size() + 1) / 2;
   const std::size_t first = rectangular ? kSquareSizeCount : 0;
   const std::size_t last = rectangular ? kSymbolSizes.size() : kSquareSizeCount;
+  DataEncoder encoder(parsed);
   for (std::size_t i = first; i < last; ++i) {
     const SymbolSize& size = kSymbolSizes[i];
-    if (static_cast<std::size_t>(size.dataCodewords) < lowerBound) continue;
-    std::optional<std::vector<std::uint8_t>> data = encodeData(parsed, size.dataCodewords);
+    std::optional<std::vector<std::uint8_t>> data = encoder.encode(size.dataCodewords);
     if (!data) continue;
     Matrix m;
     m.rows = size.rows;

@@ -1,5 +1,7 @@
 #include "twod/datamatrix/placement.h"
 
+#include <algorithm>
+
 namespace twod::datamatrix {
 
 namespace {
@@ -50,6 +52,8 @@ class Mapper {
 
   std::uint8_t& at(int r, int c) { return bits_[static_cast<std::size_t>(r) * ncol_ + c]; }
 
+  std::uint8_t codeword(int chr) const { return chr < static_cast<int>(cw_.size()) ? cw_[chr] : 0; }
+
   // Bit 1 is the most significant bit of the codeword.
   void module(int row, int col, int chr, int bit) {
     if (row < 0) {
@@ -60,19 +64,34 @@ class Mapper {
       col += ncol_;
       row += 4 - ((ncol_ + 4) % 8);
     }
-    const std::uint8_t value = chr < static_cast<int>(cw_.size()) ? cw_[chr] : 0;
-    at(row, col) = (value >> (8 - bit)) & 1;
+    at(row, col) = (codeword(chr) >> (8 - bit)) & 1;
   }
 
   void utah(int row, int col, int chr) {
-    module(row - 2, col - 2, chr, 1);
-    module(row - 2, col - 1, chr, 2);
-    module(row - 1, col - 2, chr, 3);
-    module(row - 1, col - 1, chr, 4);
-    module(row - 1, col, chr, 5);
-    module(row, col - 2, chr, 6);
-    module(row, col - 1, chr, 7);
-    module(row, col, chr, 8);
+    if (row < 2 || col < 2) {  // wraps round an edge
+      module(row - 2, col - 2, chr, 1);
+      module(row - 2, col - 1, chr, 2);
+      module(row - 1, col - 2, chr, 3);
+      module(row - 1, col - 1, chr, 4);
+      module(row - 1, col, chr, 5);
+      module(row, col - 2, chr, 6);
+      module(row, col - 1, chr, 7);
+      module(row, col, chr, 8);
+      return;
+    }
+    // Most shapes lie wholly inside: the eight bits straight into three rows.
+    const std::uint8_t v = codeword(chr);
+    std::uint8_t* top = &at(row - 2, col - 2);
+    std::uint8_t* mid = top + ncol_;
+    std::uint8_t* bottom = mid + ncol_;
+    top[0] = (v >> 7) & 1;
+    top[1] = (v >> 6) & 1;
+    mid[0] = (v >> 5) & 1;
+    mid[1] = (v >> 4) & 1;
+    mid[2] = (v >> 3) & 1;
+    bottom[0] = (v >> 2) & 1;
+    bottom[1] = (v >> 1) & 1;
+    bottom[2] = v & 1;
   }
   void corner1(int chr) {
     module(nrow_ - 1, 0, chr, 1);
@@ -140,9 +159,10 @@ std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codeword
         cell(top + r, left + rw + 1) = (r % 2 == 1) ? 1 : 0;       // clock track
       }
       cell(top + rh + 1, left + rw + 1) = 1;
-      for (int r = 0; r < rh; ++r)
-        for (int c = 0; c < rw; ++c)
-          cell(top + 1 + r, left + 1 + c) = mapping[static_cast<std::size_t>(vr * rh + r) * mc + hr * rw + c];
+      for (int r = 0; r < rh; ++r) {  // one run of the mapping matrix per data row of the region
+        const auto from = mapping.begin() + static_cast<long>(static_cast<std::size_t>(vr * rh + r) * mc + hr * rw);
+        std::copy(from, from + rw, &cell(top + 1 + r, left + 1));
+      }
     }
   }
   return cells;

@@ -1,13 +1,18 @@
 #include "twod/datamatrix/reed_solomon.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace twod::datamatrix {
 
 namespace {
 
 struct Field {
-  std::array<std::uint8_t, 510> exp{};  // twice over, so a sum of two logs needs no modulo
+  // exp twice over, so a sum of two logs needs no modulo, then zeros: a
+  // zero coefficient has the logarithm kZeroLog and any product with it
+  // reads 0, so the inner loop has no branch.
+  std::array<std::uint8_t, 510 + 255> exp{};
   std::array<int, 256> log{};
   constexpr Field() {
     int v = 1;
@@ -24,11 +29,12 @@ struct Field {
   }
 };
 
+constexpr int kZeroLog = 510;
 constexpr Field kField;
 
 // Coefficients g[0..n-1] of the monic generator (x - a^1)...(x - a^n),
-// highest power first without its leading 1.
-std::vector<std::uint8_t> generator(int n) {
+// highest power first without its leading 1, as logarithms.
+std::vector<int> generatorLogs(int n) {
   std::vector<std::uint8_t> g(1, 1);  // g[0] is the leading coefficient
   for (int i = 1; i <= n; ++i) {
     std::vector<std::uint8_t> next(g.size() + 1, 0);
@@ -39,32 +45,84 @@ std::vector<std::uint8_t> generator(int n) {
     }
     g = std::move(next);
   }
-  g.erase(g.begin());
-  return g;
+  std::vector<int> logs(static_cast<std::size_t>(n));
+  for (std::size_t j = 0; j < logs.size(); ++j) logs[j] = g[j + 1] == 0 ? kZeroLog : kField.log[g[j + 1]];
+  return logs;
+}
+
+// The products of the n generator coefficients with every factor 0..255,
+// 256 rows of n: a division step is then one row XORed into the remainder.
+struct ProductTable {
+  int n = 0;
+  std::vector<std::uint8_t> rows;
+  const std::uint8_t* row(std::uint8_t factor) const { return rows.data() + static_cast<std::size_t>(factor) * n; }
+};
+
+ProductTable makeProducts(int n) {
+  const std::vector<int> logG = generatorLogs(n);
+  ProductTable t;
+  t.n = n;
+  t.rows.assign(256 * static_cast<std::size_t>(n), 0);
+  for (int f = 1; f < 256; ++f) {
+    const std::uint8_t* product = kField.exp.data() + kField.log[f];
+    for (int j = 0; j < n; ++j) t.rows[static_cast<std::size_t>(f * n + j)] = product[logG[static_cast<std::size_t>(j)]];
+  }
+  return t;
+}
+
+// The tables of every check count a symbol size uses, built once.
+const ProductTable& productsFor(int n) {
+  static const std::vector<ProductTable> kTables = [] {
+    std::vector<ProductTable> tables;
+    for (const SymbolSize& size : kSymbolSizes) {
+      const int per = size.eccCodewords / size.blocks;
+      bool known = false;
+      for (const ProductTable& t : tables) known = known || t.n == per;
+      if (!known) tables.push_back(makeProducts(per));
+    }
+    return tables;
+  }();
+  for (const ProductTable& t : kTables)
+    if (t.n == n) return t;
+  thread_local ProductTable other;  // a count no symbol size uses
+  if (other.n != n) other = makeProducts(n);
+  return other;
+}
+
+// The check codewords of the data codewords data[0], data[stride], ...
+// (count of them) into check[0..n-1]: the remainder of the division by the
+// generator. The remainder slides along a buffer instead of shifting: the
+// step for data codeword k reads buf[k] and XORs a row into buf[k+1..k+n].
+void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, const ProductTable& products,
+            std::uint8_t* check) {
+  const auto n = static_cast<std::size_t>(products.n);
+  std::vector<std::uint8_t> buf(count + n, 0);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint8_t factor = data[k * stride] ^ buf[k];
+    if (factor == 0) continue;
+    const std::uint8_t* row = products.row(factor);
+    std::uint8_t* rem = buf.data() + k + 1;
+    // Eight bytes a time (the row and the buffer may not overlap in the
+    // compiler's eyes, so it would go byte by byte).
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      std::uint64_t a = 0, b = 0;
+      std::memcpy(&a, rem + j, 8);
+      std::memcpy(&b, row + j, 8);
+      a ^= b;
+      std::memcpy(rem + j, &a, 8);
+    }
+    for (; j < n; ++j) rem[j] ^= row[j];
+  }
+  std::copy(buf.begin() + static_cast<long>(count), buf.end(), check);
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> reedSolomonBlock(const std::vector<std::uint8_t>& data, int checkCount) {
-  const std::vector<std::uint8_t> g = generator(checkCount);
-  const auto n = static_cast<std::size_t>(checkCount);
-  // The generator's coefficients as logarithms (-1 for a zero), so each step
-  // is one table look-up per coefficient; the remainder shifts in the same pass.
-  std::vector<int> logG(n);
-  for (std::size_t j = 0; j < n; ++j) logG[j] = g[j] == 0 ? -1 : kField.log[g[j]];
-  std::vector<std::uint8_t> rem(n + 1, 0);  // rem[n] stays 0: what shifts in
-  for (std::uint8_t d : data) {
-    const std::uint8_t factor = d ^ rem[0];
-    if (factor == 0) {
-      for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1];
-      continue;
-    }
-    const int logF = kField.log[factor];
-    for (std::size_t j = 0; j < n; ++j)
-      rem[j] = rem[j + 1] ^ (logG[j] < 0 ? 0 : kField.exp[static_cast<std::size_t>(logG[j] + logF)]);
-  }
-  rem.pop_back();
-  return rem;
+  std::vector<std::uint8_t> check(static_cast<std::size_t>(checkCount));
+  divide(data.data(), data.size(), 1, productsFor(checkCount), check.data());
+  return check;
 }
 
 std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& data, const SymbolSize& size) {
@@ -72,14 +130,16 @@ std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& da
   out.resize(static_cast<std::size_t>(size.dataCodewords + size.eccCodewords), 0);
   const int blocks = size.blocks;
   const int checkPerBlock = size.eccCodewords / blocks;
+  const ProductTable& products = productsFor(checkPerBlock);
+  std::vector<std::uint8_t> check(static_cast<std::size_t>(checkPerBlock));
   // 144x144 is the one size whose blocks differ in length (eight of 156 data
   // codewords, two of 155). Readers take the check codewords of its two short
   // blocks first in every round of the interleave, so they are written so.
   const int shortBlocks = size.dataCodewords % blocks == 0 ? 0 : blocks - size.dataCodewords % blocks;
   for (int b = 0; b < blocks; ++b) {
-    std::vector<std::uint8_t> block;
-    for (int i = b; i < size.dataCodewords; i += blocks) block.push_back(data[i]);
-    const std::vector<std::uint8_t> check = reedSolomonBlock(block, checkPerBlock);
+    // Block b holds the data codewords b, b + blocks, ...
+    const auto count = static_cast<std::size_t>((size.dataCodewords - b + blocks - 1) / blocks);
+    divide(data.data() + b, count, static_cast<std::size_t>(blocks), products, check.data());
     const int slot = (b + shortBlocks) % blocks;
     for (int j = 0; j < checkPerBlock; ++j) out[size.dataCodewords + j * blocks + slot] = check[j];
   }
