@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -49,11 +48,23 @@ const FaceMetrics& metricsFor(std::string_view face) {
   return kSansMetrics;
 }
 
+// Decimal digits of a number, its sign included.
+int decimalLength(long long v) {
+  unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  int n = v < 0 ? 2 : 1;
+  while (a >= 10) {
+    a /= 10;
+    ++n;
+  }
+  return n;
+}
+
 // An output buffer written through a cursor: one capacity check per item,
-// then plain stores (std::string::append checks and copies per call).
+// then plain stores (std::string::append checks and copies per call). The
+// string is sized once from an estimate and cut to length at the end.
 class SvgOut {
  public:
-  explicit SvgOut(std::size_t reserve) : buf_(std::make_unique_for_overwrite<char[]>(reserve)), size_(reserve) {}
+  explicit SvgOut(std::size_t reserve) { buf_.resize(reserve); }
 
   SvgOut& raw(std::string_view text) {
     std::memcpy(room(text.size()), text.data(), text.size());
@@ -67,7 +78,7 @@ class SvgOut {
   }
   SvgOut& num(long long v) {
     char* p = room(24);
-    n_ = static_cast<std::size_t>(std::to_chars(p, p + 24, v).ptr - buf_.get());
+    n_ = static_cast<std::size_t>(std::to_chars(p, p + 24, v).ptr - buf_.data());
     return *this;
   }
   // Fixed point with at most three decimals, trailing zeros dropped: the
@@ -75,7 +86,7 @@ class SvgOut {
   SvgOut& real(double v) {
     if (!(std::abs(v) < 1e15)) {  // beyond any picture: the plain way
       char* p = room(400);
-      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.get());
+      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.data());
       return *this;
     }
     const long long thousandths = std::llround(v * 1000);
@@ -134,43 +145,80 @@ class SvgOut {
     }
     return *this;
   }
-  // The element of a filled rectangle, the one most pictures are made of:
-  // one capacity check, then stores of known length.
+  // A filled rectangle, what most pictures are made of: a subpath
+  // "M x y h w v h h -w z" of the open <path> of its fill, or of a new one.
+  // Each rectangle keeps its own subpath (nothing is merged), so the paint
+  // is the same as one <rect> each: all subpaths turn the same way and the
+  // nonzero rule fills their overlaps once. After "z" the pen is back at the
+  // subpath's start, so the next one moves relative to it where shorter.
   SvgOut& filledRect(long long x, long long y, long long w, long long h, render::Colour c) {
-    char* p = room(4 * 20 + 64);  // four numbers of at most 20 characters, 61 of text
+    char* p = room(7 * 21 + 48);  // seven numbers of at most 21 characters, 43 of text
     auto text = [&p](std::string_view t) {
       std::memcpy(p, t.data(), t.size());
       p += t.size();
     };
-    auto number = [&p](long long v) { p = std::to_chars(p, p + 20, v).ptr; };
-    text("<rect x=\"");
-    number(x);
-    text("\" y=\"");
-    number(y);
-    text("\" width=\"");
+    auto number = [&p](long long v) { p = std::to_chars(p, p + 21, v).ptr; };
+    auto pair = [&](char command, long long a, long long b) {
+      *p++ = command;
+      number(a);
+      if (b >= 0) *p++ = ' ';  // a minus sign separates by itself
+      number(b);
+    };
+    if (pathOpen_ && pathFill_ == c) {
+      const long long dx = x - startX_, dy = y - startY_;
+      if (decimalLength(dx) + decimalLength(dy) + (dy >= 0) < decimalLength(x) + decimalLength(y) + (y >= 0))
+        pair('m', dx, dy);
+      else
+        pair('M', x, y);
+    } else {
+      if (pathOpen_) text("\"/>\n");
+      text("<path fill=\"");
+      n_ = static_cast<std::size_t>(p - buf_.data());
+      colour(c);
+      p = buf_.data() + n_;
+      text("\" d=\"");
+      pair('M', x, y);
+      pathOpen_ = true;
+      pathFill_ = c;
+    }
+    startX_ = x;
+    startY_ = y;
+    *p++ = 'h';
     number(w);
-    text("\" height=\"");
+    *p++ = 'v';
     number(h);
-    text("\" fill=\"");
-    n_ = static_cast<std::size_t>(p - buf_.get());
-    return colour(c).raw("\"/>\n");
+    if (decimalLength(x) <= decimalLength(w) + 1) {
+      *p++ = 'H';
+      number(x);
+    } else {
+      *p++ = 'h';
+      number(-w);
+    }
+    *p++ = 'z';
+    n_ = static_cast<std::size_t>(p - buf_.data());
+    return *this;
   }
-  std::string take() const { return std::string(buf_.get(), n_); }
+  // Ends the open path: before any other element, and at the end.
+  SvgOut& closePath() {
+    if (pathOpen_) raw("\"/>\n");
+    pathOpen_ = false;
+    return *this;
+  }
+  std::string take() && {
+    buf_.resize(n_);
+    return std::move(buf_);
+  }
 
  private:
   char* room(std::size_t k) {
-    if (n_ + k > size_) {
-      const std::size_t grown = std::max(2 * size_, n_ + k + 256);
-      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-      std::memcpy(bigger.get(), buf_.get(), n_);
-      buf_ = std::move(bigger);
-      size_ = grown;
-    }
-    return buf_.get() + n_;
+    if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k + 256));
+    return buf_.data() + n_;
   }
-  std::unique_ptr<char[]> buf_;
-  std::size_t size_;
+  std::string buf_;
   std::size_t n_ = 0;
+  bool pathOpen_ = false;
+  render::Colour pathFill_ = 0;
+  long long startX_ = 0, startY_ = 0;
 };
 
 struct Mapping {
@@ -194,6 +242,7 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
   const bool framed = r.outlined && r.pen.style != render::kPenNull &&
                       !(r.filled && r.pen.colour == r.fill && r.pen.style == render::kPenInsideFrame);
   if (!framed) return;
+  out.closePath();
   const bool cosmetic = r.pen.width <= 1;
   const double w = cosmetic ? 1.0 : r.pen.width;
   // Inside frame: the stroke lies within the rectangle; other pens centre it.
@@ -259,7 +308,7 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
     if (turned) after.raw(" rotate(").real(-degrees).raw(")");
     if (stretched) after.raw(" scale(").real(stretch).raw(" 1)");
     after.raw("\" x=\"0\" y=\"").real(style.baseline);
-    style.afterAt = after.take();
+    style.afterAt = std::move(after).take();
   }
   SvgOut out(160);
   out.raw("\" font-family=\"");
@@ -277,7 +326,7 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
   }
   if (anchor[0] != 's') out.raw("\" text-anchor=\"").raw(anchor);
   out.raw("\" fill=\"").colour(colour).raw("\">");
-  style.attributes = out.take();
+  style.attributes = std::move(out).take();
 }
 
 void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
@@ -286,7 +335,7 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   // tells a font apart.
   if (style.font != &f || style.align != align || style.colour != colour) prepareStyle(style, m, f, align, colour);
   const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
-  out.raw("<text");
+  out.closePath().raw("<text");
   if (style.transformed) {
     out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(style.afterAt);
   } else {
@@ -412,11 +461,16 @@ std::string writeSvg(const render::Picture& picture) {
   render::Point extent{picture.extentX, picture.extentY == std::numeric_limits<int>::min()
                                             ? std::numeric_limits<int>::max()
                                             : -picture.extentY};
+  // The size estimate: a subpath of some 20 bytes per bar, a <text> of some
+  // 150 bytes per run; a frame or a change of fill may have to grow it.
+  std::size_t estimate = 512;
   for (const render::Record& record : picture.records) {
     if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
     if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
+    if (std::holds_alternative<render::rec::Rectangle>(record)) estimate += 24;
+    if (const auto* t = std::get_if<render::rec::TextOut>(&record)) estimate += 160 + 3 * t->text.size();
   }
-  SvgOut out(512 + picture.records.size() * 96);
+  SvgOut out(estimate);
   const int ex = extent.x, ey = extent.y;
 
   out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -436,8 +490,8 @@ std::string writeSvg(const render::Picture& picture) {
                          [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
                              render::Colour colour) { writeText(out, m, t, font, align, colour, style); });
   }
-  out.raw("</svg>\n");
-  return out.take();
+  out.closePath().raw("</svg>\n");
+  return std::move(out).take();
 }
 
 }  // namespace output
