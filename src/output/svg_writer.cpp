@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,21 +51,20 @@ const FaceMetrics& metricsFor(std::string_view face) {
 
 // Decimal digits of a number, its sign included.
 int decimalLength(long long v) {
-  unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  const unsigned long long a =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   int n = v < 0 ? 2 : 1;
-  while (a >= 10) {
-    a /= 10;
-    ++n;
-  }
+  for (unsigned long long power = 10; a >= power && n < 20; power *= 10) ++n;  // 10^19 still fits
   return n;
 }
 
 // An output buffer written through a cursor: one capacity check per item,
-// then plain stores (std::string::append checks and copies per call). The
-// string is sized once from an estimate and cut to length at the end.
+// then plain stores (std::string::append checks and copies per call, and
+// a string sized ahead is zeroed first: either costs more than the one copy
+// at the end).
 class SvgOut {
  public:
-  explicit SvgOut(std::size_t reserve) { buf_.resize(reserve); }
+  explicit SvgOut(std::size_t reserve) : buf_(std::make_unique_for_overwrite<char[]>(reserve)), size_(reserve) {}
 
   SvgOut& raw(std::string_view text) {
     std::memcpy(room(text.size()), text.data(), text.size());
@@ -78,7 +78,7 @@ class SvgOut {
   }
   SvgOut& num(long long v) {
     char* p = room(24);
-    n_ = static_cast<std::size_t>(std::to_chars(p, p + 24, v).ptr - buf_.data());
+    n_ = static_cast<std::size_t>(std::to_chars(p, p + 24, v).ptr - buf_.get());
     return *this;
   }
   // Fixed point with at most three decimals, trailing zeros dropped: the
@@ -86,7 +86,7 @@ class SvgOut {
   SvgOut& real(double v) {
     if (!(std::abs(v) < 1e15)) {  // beyond any picture: the plain way
       char* p = room(400);
-      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.data());
+      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.get());
       return *this;
     }
     const long long thousandths = std::llround(v * 1000);
@@ -166,16 +166,17 @@ class SvgOut {
     };
     if (pathOpen_ && pathFill_ == c) {
       const long long dx = x - startX_, dy = y - startY_;
-      if (decimalLength(dx) + decimalLength(dy) + (dy >= 0) < decimalLength(x) + decimalLength(y) + (y >= 0))
+      if ((dy == 0 && dx >= 0 && dx <= x) ||  // along a row: never longer
+          decimalLength(dx) + decimalLength(dy) + (dy >= 0) < decimalLength(x) + decimalLength(y) + (y >= 0))
         pair('m', dx, dy);
       else
         pair('M', x, y);
     } else {
       if (pathOpen_) text("\"/>\n");
       text("<path fill=\"");
-      n_ = static_cast<std::size_t>(p - buf_.data());
+      n_ = static_cast<std::size_t>(p - buf_.get());
       colour(c);
-      p = buf_.data() + n_;
+      p = buf_.get() + n_;
       text("\" d=\"");
       pair('M', x, y);
       pathOpen_ = true;
@@ -183,19 +184,35 @@ class SvgOut {
     }
     startX_ = x;
     startY_ = y;
+    // The width is written once and copied for the way back; the height of
+    // the bars of a row repeats, so its digits are kept.
     *p++ = 'h';
+    char* const widthDigits = p;
     number(w);
+    const std::size_t widthLength = static_cast<std::size_t>(p - widthDigits);
     *p++ = 'v';
-    number(h);
-    if (decimalLength(x) <= decimalLength(w) + 1) {
+    if (h != lastHeight_ || lastHeightLength_ == 0) {
+      lastHeight_ = h;
+      lastHeightLength_ = static_cast<std::size_t>(std::to_chars(lastHeightDigits_, lastHeightDigits_ + 21, h).ptr -
+                                                   lastHeightDigits_);
+    }
+    std::memcpy(p, lastHeightDigits_, lastHeightLength_);
+    p += lastHeightLength_;
+    // "H x" where x has at most one digit more than w, else "h -w".
+    const bool absolute = x >= 0 && x < 10 * w ? true
+                          : x >= 100 * w && w > 0 ? false
+                                                  : decimalLength(x) <= decimalLength(w) + 1;
+    if (absolute) {
       *p++ = 'H';
       number(x);
     } else {
       *p++ = 'h';
-      number(-w);
+      *p++ = '-';
+      std::memcpy(p, widthDigits, widthLength);
+      p += widthLength;
     }
     *p++ = 'z';
-    n_ = static_cast<std::size_t>(p - buf_.data());
+    n_ = static_cast<std::size_t>(p - buf_.get());
     return *this;
   }
   // Ends the open path: before any other element, and at the end.
@@ -204,21 +221,28 @@ class SvgOut {
     pathOpen_ = false;
     return *this;
   }
-  std::string take() && {
-    buf_.resize(n_);
-    return std::move(buf_);
-  }
+  std::string take() const { return std::string(buf_.get(), n_); }
 
  private:
   char* room(std::size_t k) {
-    if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k + 256));
-    return buf_.data() + n_;
+    if (n_ + k > size_) {
+      const std::size_t grown = std::max(2 * size_, n_ + k + 256);
+      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+      std::memcpy(bigger.get(), buf_.get(), n_);
+      buf_ = std::move(bigger);
+      size_ = grown;
+    }
+    return buf_.get() + n_;
   }
-  std::string buf_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t size_;
   std::size_t n_ = 0;
   bool pathOpen_ = false;
   render::Colour pathFill_ = 0;
   long long startX_ = 0, startY_ = 0;
+  long long lastHeight_ = 0;
+  char lastHeightDigits_[21];
+  std::size_t lastHeightLength_ = 0;
 };
 
 struct Mapping {
@@ -308,7 +332,7 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
     if (turned) after.raw(" rotate(").real(-degrees).raw(")");
     if (stretched) after.raw(" scale(").real(stretch).raw(" 1)");
     after.raw("\" x=\"0\" y=\"").real(style.baseline);
-    style.afterAt = std::move(after).take();
+    style.afterAt = after.take();
   }
   SvgOut out(160);
   out.raw("\" font-family=\"");
@@ -326,7 +350,7 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
   }
   if (anchor[0] != 's') out.raw("\" text-anchor=\"").raw(anchor);
   out.raw("\" fill=\"").colour(colour).raw("\">");
-  style.attributes = std::move(out).take();
+  style.attributes = out.take();
 }
 
 void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
@@ -491,7 +515,7 @@ std::string writeSvg(const render::Picture& picture) {
                              render::Colour colour) { writeText(out, m, t, font, align, colour, style); });
   }
   out.closePath().raw("</svg>\n");
-  return std::move(out).take();
+  return out.take();
 }
 
 }  // namespace output
