@@ -152,7 +152,7 @@ class SvgOut {
   // nonzero rule fills their overlaps once. After "z" the pen is back at the
   // subpath's start, so the next one moves relative to it where shorter.
   SvgOut& filledRect(long long x, long long y, long long w, long long h, render::Colour c) {
-    char* p = room(7 * 21 + 48);  // seven numbers of at most 21 characters, 43 of text
+    char* p = room(8 * 24 + 48);  // numbers of at most 21 characters copied 24 at a time, 38 of text
     auto text = [&p](std::string_view t) {
       std::memcpy(p, t.data(), t.size());
       p += t.size();
@@ -185,30 +185,31 @@ class SvgOut {
     startX_ = x;
     startY_ = y;
     // The width is written once and copied for the way back; the height of
-    // the bars of a row repeats, so its digits are kept.
+    // the bars of a row repeats, so its digits are kept. Digits are copied
+    // 24 bytes at a time (a fixed size the compiler copies inline); the room
+    // taken above allows for it.
+    char width[24];
+    const std::size_t widthLength = static_cast<std::size_t>(std::to_chars(width, width + 21, w).ptr - width);
     *p++ = 'h';
-    char* const widthDigits = p;
-    number(w);
-    const std::size_t widthLength = static_cast<std::size_t>(p - widthDigits);
+    std::memcpy(p, width, sizeof width);
+    p += widthLength;
     *p++ = 'v';
     if (h != lastHeight_ || lastHeightLength_ == 0) {
       lastHeight_ = h;
-      lastHeightLength_ = static_cast<std::size_t>(std::to_chars(lastHeightDigits_, lastHeightDigits_ + 21, h).ptr -
-                                                   lastHeightDigits_);
+      lastHeightLength_ =
+          static_cast<std::size_t>(std::to_chars(lastHeightDigits_, lastHeightDigits_ + 21, h).ptr - lastHeightDigits_);
     }
-    std::memcpy(p, lastHeightDigits_, lastHeightLength_);
+    std::memcpy(p, lastHeightDigits_, sizeof lastHeightDigits_);
     p += lastHeightLength_;
-    // "H x" where x has at most one digit more than w, else "h -w".
-    const bool absolute = x >= 0 && x < 10 * w ? true
-                          : x >= 100 * w && w > 0 ? false
-                                                  : decimalLength(x) <= decimalLength(w) + 1;
-    if (absolute) {
+    // "H x" only where it is shorter than "h -w": x has fewer digits than w
+    // (a negative x never gains enough to matter).
+    if (x >= 0 && x < 10 * w) {
       *p++ = 'H';
       number(x);
     } else {
       *p++ = 'h';
       *p++ = '-';
-      std::memcpy(p, widthDigits, widthLength);
+      std::memcpy(p, width, sizeof width);
       p += widthLength;
     }
     *p++ = 'z';
@@ -241,7 +242,7 @@ class SvgOut {
   render::Colour pathFill_ = 0;
   long long startX_ = 0, startY_ = 0;
   long long lastHeight_ = 0;
-  char lastHeightDigits_[21];
+  char lastHeightDigits_[24];
   std::size_t lastHeightLength_ = 0;
 };
 
