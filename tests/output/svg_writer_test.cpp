@@ -141,6 +141,38 @@ TEST(SvgWriter, BarsKeepTheirIntegerCoordinatesWithYTurnedDown) {
   EXPECT_EQ(elements(svg, "rect").size(), 0u);
 }
 
+// Subpaths move relative to the previous start or absolutely, whichever is
+// shorter; rows, coordinates left of and above the window, a change of fill
+// and a text between rectangles all come back as drawn, in order.
+TEST(SvgWriter, RunsOfOneFillReadBackAsTheRectanglesDrawn) {
+  render::PictureRecorder r;
+  r.setWindowOrg(0, 0);
+  r.setWindowExt(20000, -20000);
+  r.selectStock(render::StockObject::NullPen);
+  r.selectStock(render::StockObject::BlackBrush);
+  r.rectangle(10000, -100, 10030, -200);  // row 1
+  r.rectangle(10060, -100, 10150, -200);
+  r.rectangle(5, -200, 12, -300);          // row 2, back to the left
+  r.rectangle(-50, 40, -20, -10);          // partly outside the window
+  r.rectangle(7, -7, 7, -9);               // no width
+  r.selectObject(r.createBrush({0x00FF00}));
+  r.rectangle(0, 0, 3, -3);
+  r.textOut(0, 0, "t");
+  r.selectStock(render::StockObject::BlackBrush);
+  r.rectangle(1, -1, 2, -2);
+  const std::string svg = output::writeSvg(r.finish(1000, 1000));
+  EXPECT_EQ(paints(svg), (std::vector<Paint>{{"#000000", "", 10000, 100, 30, 100},
+                                             {"#000000", "", 10060, 100, 90, 100},
+                                             {"#000000", "", 5, 200, 7, 100},
+                                             {"#000000", "", -50, -40, 30, 50},
+                                             {"#000000", "", 7, 7, 0, 2},
+                                             {"#00ff00", "", 0, 0, 3, 3},
+                                             {"#000000", "", 1, 1, 1, 1}}));
+  EXPECT_EQ(elements(svg, "path").size(), 3u);
+  EXPECT_NE(svg.find("m60 0"), std::string::npos) << svg;  // along the row
+  EXPECT_NE(svg.find("M5 200"), std::string::npos) << svg;  // shorter than m-10055 100
+}
+
 TEST(SvgWriter, TextCarriesFontAlignmentTurnAndConvertedCharacters) {
   const std::string svg = output::writeSvg(samples::handmade());
   const auto texts = elements(svg, "text");
