@@ -49,8 +49,19 @@ const FaceMetrics& metricsFor(std::string_view face) {
   return kSansMetrics;
 }
 
+// Decimal digits of a number, its sign included.
+int decimalLength(long long v) {
+  const unsigned long long a =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  int n = v < 0 ? 2 : 1;
+  for (unsigned long long power = 10; a >= power && n < 20; power *= 10) ++n;  // 10^19 still fits
+  return n;
+}
+
 // An output buffer written through a cursor: one capacity check per item,
-// then plain stores (std::string::append checks and copies per call).
+// then plain stores (std::string::append checks and copies per call, and
+// a string sized ahead is zeroed first: either costs more than the one copy
+// at the end).
 class SvgOut {
  public:
   explicit SvgOut(std::size_t reserve) : buf_(std::make_unique_for_overwrite<char[]>(reserve)), size_(reserve) {}
@@ -134,26 +145,82 @@ class SvgOut {
     }
     return *this;
   }
-  // The element of a filled rectangle, the one most pictures are made of:
-  // one capacity check, then stores of known length.
+  // A filled rectangle, what most pictures are made of: a subpath
+  // "M x y h w v h h -w z" of the open <path> of its fill, or of a new one.
+  // Each rectangle keeps its own subpath (nothing is merged), so the paint
+  // is the same as one <rect> each: all subpaths turn the same way and the
+  // nonzero rule fills their overlaps once. After "z" the pen is back at the
+  // subpath's start, so the next one moves relative to it where shorter.
   SvgOut& filledRect(long long x, long long y, long long w, long long h, render::Colour c) {
-    char* p = room(4 * 20 + 64);  // four numbers of at most 20 characters, 61 of text
+    char* p = room(8 * 24 + 48);  // numbers of at most 21 characters copied 24 at a time, 38 of text
     auto text = [&p](std::string_view t) {
       std::memcpy(p, t.data(), t.size());
       p += t.size();
     };
-    auto number = [&p](long long v) { p = std::to_chars(p, p + 20, v).ptr; };
-    text("<rect x=\"");
-    number(x);
-    text("\" y=\"");
-    number(y);
-    text("\" width=\"");
-    number(w);
-    text("\" height=\"");
-    number(h);
-    text("\" fill=\"");
+    auto number = [&p](long long v) { p = std::to_chars(p, p + 21, v).ptr; };
+    auto pair = [&](char command, long long a, long long b) {
+      *p++ = command;
+      number(a);
+      if (b >= 0) *p++ = ' ';  // a minus sign separates by itself
+      number(b);
+    };
+    if (pathOpen_ && pathFill_ == c) {
+      const long long dx = x - startX_, dy = y - startY_;
+      if ((dy == 0 && dx >= 0 && dx <= x) ||  // along a row: never longer
+          decimalLength(dx) + decimalLength(dy) + (dy >= 0) < decimalLength(x) + decimalLength(y) + (y >= 0))
+        pair('m', dx, dy);
+      else
+        pair('M', x, y);
+    } else {
+      if (pathOpen_) text("\"/>\n");
+      text("<path fill=\"");
+      n_ = static_cast<std::size_t>(p - buf_.get());
+      colour(c);
+      p = buf_.get() + n_;
+      text("\" d=\"");
+      pair('M', x, y);
+      pathOpen_ = true;
+      pathFill_ = c;
+    }
+    startX_ = x;
+    startY_ = y;
+    // The width is written once and copied for the way back; the height of
+    // the bars of a row repeats, so its digits are kept. Digits are copied
+    // 24 bytes at a time (a fixed size the compiler copies inline); the room
+    // taken above allows for it.
+    char width[24];
+    const std::size_t widthLength = static_cast<std::size_t>(std::to_chars(width, width + 21, w).ptr - width);
+    *p++ = 'h';
+    std::memcpy(p, width, sizeof width);
+    p += widthLength;
+    *p++ = 'v';
+    if (h != lastHeight_ || lastHeightLength_ == 0) {
+      lastHeight_ = h;
+      lastHeightLength_ =
+          static_cast<std::size_t>(std::to_chars(lastHeightDigits_, lastHeightDigits_ + 21, h).ptr - lastHeightDigits_);
+    }
+    std::memcpy(p, lastHeightDigits_, sizeof lastHeightDigits_);
+    p += lastHeightLength_;
+    // "H x" only where it is shorter than "h -w": x has fewer digits than w
+    // (a negative x never gains enough to matter).
+    if (x >= 0 && x < 10 * w) {
+      *p++ = 'H';
+      number(x);
+    } else {
+      *p++ = 'h';
+      *p++ = '-';
+      std::memcpy(p, width, sizeof width);
+      p += widthLength;
+    }
+    *p++ = 'z';
     n_ = static_cast<std::size_t>(p - buf_.get());
-    return colour(c).raw("\"/>\n");
+    return *this;
+  }
+  // Ends the open path: before any other element, and at the end.
+  SvgOut& closePath() {
+    if (pathOpen_) raw("\"/>\n");
+    pathOpen_ = false;
+    return *this;
   }
   std::string take() const { return std::string(buf_.get(), n_); }
 
@@ -171,6 +238,12 @@ class SvgOut {
   std::unique_ptr<char[]> buf_;
   std::size_t size_;
   std::size_t n_ = 0;
+  bool pathOpen_ = false;
+  render::Colour pathFill_ = 0;
+  long long startX_ = 0, startY_ = 0;
+  long long lastHeight_ = 0;
+  char lastHeightDigits_[24];
+  std::size_t lastHeightLength_ = 0;
 };
 
 struct Mapping {
@@ -194,6 +267,7 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
   const bool framed = r.outlined && r.pen.style != render::kPenNull &&
                       !(r.filled && r.pen.colour == r.fill && r.pen.style == render::kPenInsideFrame);
   if (!framed) return;
+  out.closePath();
   const bool cosmetic = r.pen.width <= 1;
   const double w = cosmetic ? 1.0 : r.pen.width;
   // Inside frame: the stroke lies within the rectangle; other pens centre it.
@@ -286,7 +360,7 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   // tells a font apart.
   if (style.font != &f || style.align != align || style.colour != colour) prepareStyle(style, m, f, align, colour);
   const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
-  out.raw("<text");
+  out.closePath().raw("<text");
   if (style.transformed) {
     out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(style.afterAt);
   } else {
@@ -412,11 +486,16 @@ std::string writeSvg(const render::Picture& picture) {
   render::Point extent{picture.extentX, picture.extentY == std::numeric_limits<int>::min()
                                             ? std::numeric_limits<int>::max()
                                             : -picture.extentY};
+  // The size estimate: a subpath of some 20 bytes per bar, a <text> of some
+  // 150 bytes per run; a frame or a change of fill may have to grow it.
+  std::size_t estimate = 512;
   for (const render::Record& record : picture.records) {
     if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
     if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
+    if (std::holds_alternative<render::rec::Rectangle>(record)) estimate += 24;
+    if (const auto* t = std::get_if<render::rec::TextOut>(&record)) estimate += 160 + 3 * t->text.size();
   }
-  SvgOut out(512 + picture.records.size() * 96);
+  SvgOut out(estimate);
   const int ex = extent.x, ey = extent.y;
 
   out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -436,7 +515,7 @@ std::string writeSvg(const render::Picture& picture) {
                          [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
                              render::Colour colour) { writeText(out, m, t, font, align, colour, style); });
   }
-  out.raw("</svg>\n");
+  out.closePath().raw("</svg>\n");
   return out.take();
 }
 

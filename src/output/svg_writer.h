@@ -3,9 +3,11 @@
 // The root element is as large as the picture header (x and y extent in
 // 0.001 cm, written as millimetres); its viewBox spans the logical window, so
 // coordinates stay the picture's own integers, with y turned to grow
-// downward. Every Rectangle becomes one <rect> (a pen that differs from the
-// fill adds an inside frame); every TextOut one <text> in the selected font,
-// anchored by its alignment and turned by the escapement.
+// downward. Every filled Rectangle becomes one subpath of a <path>: a run of
+// them in one fill shares the element, in the order they were drawn (a pen
+// that differs from the fill adds a <rect> frame, which ends the run); every
+// TextOut one <text> in the selected font, anchored by its alignment and
+// turned by the escapement.
 //
 // SVG has no font metrics of its own, so the cell height of a font (a
 // positive LOGFONT height) is turned into an em size, and TA_TOP/TA_BOTTOM

@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <limits>
 #include <regex>
 #include <string>
@@ -23,6 +25,83 @@ std::vector<std::string> elements(const std::string& svg, const std::string& tag
   const std::regex re("<" + tag + "[ >][^\n]*");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it)
     out.push_back(it->str());
+  return out;
+}
+
+// What a reader paints, in document order: each <rect>, and each subpath of
+// a <path> (read with the path grammar of SVG 1.1, 8.3: absolute and
+// relative moves and lines, a closed subpath returning the pen to its
+// start), as the rectangle it outlines.
+struct Paint {
+  std::string fill;
+  std::string stroke;  // empty: none
+  long long x, y, w, h;
+  bool operator==(const Paint&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Paint& p) {
+  return os << p.fill << "/" << p.stroke << " " << p.x << "," << p.y << " " << p.w << "x" << p.h;
+}
+
+std::string attribute(const std::string& element, const std::string& name) {
+  std::smatch m;
+  if (!std::regex_search(element, m, std::regex(" " + name + "=\"([^\"]*)\""))) return {};
+  return m[1].str();
+}
+
+std::vector<Paint> paints(const std::string& svg) {
+  std::vector<Paint> out;
+  for (const std::string& e : elements(svg, "(rect|path)")) {
+    const std::string fill = attribute(e, "fill"), stroke = attribute(e, "stroke");
+    if (e.rfind("<rect", 0) == 0) {
+      out.push_back({fill, stroke, std::stoll(attribute(e, "x")), std::stoll(attribute(e, "y")),
+                     std::stoll(attribute(e, "width")), std::stoll(attribute(e, "height"))});
+      continue;
+    }
+    const std::string d = attribute(e, "d");
+    std::size_t i = 0;
+    auto number = [&] {
+      while (i < d.size() && d[i] == ' ') ++i;
+      std::size_t used = 0;
+      const long long v = std::stoll(d.substr(i), &used);
+      i += used;
+      return v;
+    };
+    long long penX = 0, penY = 0, startX = 0, startY = 0;
+    std::vector<std::pair<long long, long long>> corners;
+    while (i < d.size()) {
+      const char c = d[i++];
+      switch (c) {
+        case 'M': case 'm': {
+          const long long a = number(), b = number();
+          penX = (c == 'm' ? penX : 0) + a;
+          penY = (c == 'm' ? penY : 0) + b;
+          startX = penX;
+          startY = penY;
+          corners = {{penX, penY}};
+          break;
+        }
+        case 'H': penX = number(); corners.emplace_back(penX, penY); break;
+        case 'h': penX += number(); corners.emplace_back(penX, penY); break;
+        case 'V': penY = number(); corners.emplace_back(penX, penY); break;
+        case 'v': penY += number(); corners.emplace_back(penX, penY); break;
+        case 'Z': case 'z': {
+          // Four sides at right angles, the last one back to the start.
+          EXPECT_EQ(corners.size(), 4u) << d;
+          if (corners.size() != 4) return out;
+          EXPECT_EQ(corners[3].first, startX) << d;
+          EXPECT_EQ(corners[1].second, startY) << d;
+          const long long x0 = std::min(startX, corners[1].first), x1 = std::max(startX, corners[1].first);
+          const long long y0 = std::min(startY, corners[2].second), y1 = std::max(startY, corners[2].second);
+          out.push_back({fill, stroke, x0, y0, x1 - x0, y1 - y0});
+          penX = startX;
+          penY = startY;
+          break;
+        }
+        default: ADD_FAILURE() << "unexpected path command " << c << " in " << d; return out;
+      }
+    }
+  }
   return out;
 }
 
@@ -43,20 +122,55 @@ TEST(SvgWriter, TrueSizeInMillimetresWithTheLogicalViewBox) {
     layout.escapementTurn = c.turn;
     const std::string svg = output::writeSvg(samples::code39Abc(layout));
     EXPECT_NE(svg.find(c.root), std::string::npos) << svg.substr(0, 300);
-    EXPECT_EQ(elements(svg, "rect").size(), 26u);  // background and 25 bars, nothing merged
+    EXPECT_EQ(paints(svg).size(), 26u);  // background and 25 bars, nothing merged
     EXPECT_EQ(elements(svg, "text").size(), 5u);
   }
 }
 
 TEST(SvgWriter, BarsKeepTheirIntegerCoordinatesWithYTurnedDown) {
   const std::string svg = output::writeSvg(samples::code39Abc());
-  const auto rects = elements(svg, "rect");
-  ASSERT_EQ(rects.size(), 26u);
-  EXPECT_EQ(rects[0], "<rect x=\"0\" y=\"0\" width=\"3267\" height=\"1270\" fill=\"#ffffff\"/>");
+  const auto shapes = paints(svg);
+  ASSERT_EQ(shapes.size(), 26u);
+  EXPECT_EQ(shapes[0], (Paint{"#ffffff", "", 0, 0, 3267, 1270}));
   // "*" starts n w n n w n w n n after ten quiet modules of 33.
-  EXPECT_EQ(rects[1], "<rect x=\"330\" y=\"0\" width=\"33\" height=\"1270\" fill=\"#000000\"/>");
-  EXPECT_EQ(rects[2], "<rect x=\"462\" y=\"0\" width=\"33\" height=\"1270\" fill=\"#000000\"/>");
-  EXPECT_EQ(rects[3], "<rect x=\"528\" y=\"0\" width=\"99\" height=\"1270\" fill=\"#000000\"/>");
+  EXPECT_EQ(shapes[1], (Paint{"#000000", "", 330, 0, 33, 1270}));
+  EXPECT_EQ(shapes[2], (Paint{"#000000", "", 462, 0, 33, 1270}));
+  EXPECT_EQ(shapes[3], (Paint{"#000000", "", 528, 0, 99, 1270}));
+  // The bars of one fill share one element; the background has its own.
+  EXPECT_EQ(elements(svg, "path").size(), 2u);
+  EXPECT_EQ(elements(svg, "rect").size(), 0u);
+}
+
+// Subpaths move relative to the previous start or absolutely, whichever is
+// shorter; rows, coordinates left of and above the window, a change of fill
+// and a text between rectangles all come back as drawn, in order.
+TEST(SvgWriter, RunsOfOneFillReadBackAsTheRectanglesDrawn) {
+  render::PictureRecorder r;
+  r.setWindowOrg(0, 0);
+  r.setWindowExt(20000, -20000);
+  r.selectStock(render::StockObject::NullPen);
+  r.selectStock(render::StockObject::BlackBrush);
+  r.rectangle(10000, -100, 10030, -200);  // row 1
+  r.rectangle(10060, -100, 10150, -200);
+  r.rectangle(5, -200, 12, -300);          // row 2, back to the left
+  r.rectangle(-50, 40, -20, -10);          // partly outside the window
+  r.rectangle(7, -7, 7, -9);               // no width
+  r.selectObject(r.createBrush({0x00FF00}));
+  r.rectangle(0, 0, 3, -3);
+  r.textOut(0, 0, "t");
+  r.selectStock(render::StockObject::BlackBrush);
+  r.rectangle(1, -1, 2, -2);
+  const std::string svg = output::writeSvg(r.finish(1000, 1000));
+  EXPECT_EQ(paints(svg), (std::vector<Paint>{{"#000000", "", 10000, 100, 30, 100},
+                                             {"#000000", "", 10060, 100, 90, 100},
+                                             {"#000000", "", 5, 200, 7, 100},
+                                             {"#000000", "", -50, -40, 30, 50},
+                                             {"#000000", "", 7, 7, 0, 2},
+                                             {"#00ff00", "", 0, 0, 3, 3},
+                                             {"#000000", "", 1, 1, 1, 1}}));
+  EXPECT_EQ(elements(svg, "path").size(), 3u);
+  EXPECT_NE(svg.find("m60 0"), std::string::npos) << svg;  // along the row
+  EXPECT_NE(svg.find("M5 200"), std::string::npos) << svg;  // shorter than m-10055 100
 }
 
 TEST(SvgWriter, TextCarriesFontAlignmentTurnAndConvertedCharacters) {
@@ -77,13 +191,14 @@ TEST(SvgWriter, TextCarriesFontAlignmentTurnAndConvertedCharacters) {
 
   // Coloured rectangles, the inside frame of a differing pen and the grey
   // solid pen's frame centred on the second rectangle.
-  const auto rects = elements(svg, "rect");
-  ASSERT_EQ(rects.size(), 4u);
-  EXPECT_EQ(rects[0], "<rect x=\"10\" y=\"20\" width=\"290\" height=\"380\" fill=\"#ff0000\"/>");
-  EXPECT_EQ(rects[1],
-            "<rect x=\"20\" y=\"30\" width=\"270\" height=\"360\" fill=\"none\" stroke=\"#0000ff\" "
-            "stroke-width=\"20\"/>");
-  EXPECT_NE(rects[3].find("stroke=\"#808080\""), std::string::npos);
+  EXPECT_EQ(paints(svg), (std::vector<Paint>{{"#ff0000", "", 10, 20, 290, 380},
+                                              {"none", "#0000ff", 20, 30, 270, 360},
+                                              {"#000000", "", 600, 10, 390, 480},
+                                              {"none", "#808080", 600, 10, 390, 480}}));
+  const auto frames = elements(svg, "rect");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_NE(frames[0].find(" stroke-width=\"20\"/>"), std::string::npos) << frames[0];
+  EXPECT_NE(frames[1].find(" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\""), std::string::npos) << frames[1];
 
   golden::offer("handmade.svg", svg);
   EXPECT_EQ(svg, golden::read("handmade.svg")) << "differs from tests/data/output/handmade.svg";
@@ -151,13 +266,9 @@ TEST(SvgWriter, FollowsTheDeviceStateOfThePlayback) {
   r.textOut(0, 0, "b");
   const std::string svg = output::writeSvg(r.finish(1000, 1000));
 
-  std::vector<std::string> paints;
-  for (const std::string& e : elements(svg, "rect")) {
-    std::smatch m;
-    std::regex_search(e, m, std::regex("fill=\"([^\"]*)\"( stroke=\"([^\"]*)\")?"));
-    paints.push_back(m[1].str() + (m[3].matched ? "/" + m[3].str() : ""));
-  }
-  EXPECT_EQ(paints, (std::vector<std::string>{"#ffffff", "none/#000000", "#ffffff", "#ff0000", "#000000"}));
+  std::vector<std::string> colours;
+  for (const Paint& p : paints(svg)) colours.push_back(p.fill + (p.stroke.empty() ? "" : "/" + p.stroke));
+  EXPECT_EQ(colours, (std::vector<std::string>{"#ffffff", "none/#000000", "#ffffff", "#ff0000", "#000000"}));
   const auto texts = elements(svg, "text");
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_NE(texts[0].find("font-family=\"Times New Roman\" font-size=\"100\""), std::string::npos) << texts[0];
@@ -245,6 +356,7 @@ TEST(SvgWriter, ExtremeCoordinatesAreWrittenExactly) {
   const std::string svg = output::writeSvg(picture);
   EXPECT_NE(svg.find("width=\"21474836.48mm\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("viewBox=\"0 0 2147483648 2147483647\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path fill=\"#ffffff\" d=\"M0 0h4294967295v4294967295H0z\"/>"), std::string::npos) << svg;
   EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"4294967295\" height=\"4294967295\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("<text x=\"4294967295\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("font-size=\"2147483648\""), std::string::npos) << svg;
