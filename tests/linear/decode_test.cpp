@@ -62,23 +62,28 @@ const Row kRows[] = {
     {"Code 128 FNC4", 12, msg({'A', kFnc4, 'A'}), "", false, "Code128", "A\xC3\x81"},
 };
 
+// Builds one row with the given adjustments and reads it back with zxing.
+template <typename Adjust>
+void expectReadBack(const Row& row, int X, Adjust adjust) {
+  auto s = lineartest::settingsFor(row.symbology);
+  s.Supplement = row.supplement;
+  s.CheckDigit = row.checkDigit;
+  s.QuietZones = true;
+  adjust(s);
+  linear::PatternTables t;
+  linear::buildPatternTables(s, t);
+  const auto out = render::RenderSymbol(s, t, row.message, 1270, X);
+  ASSERT_TRUE(out.built()) << out.errorCode;
+  const auto d = testsupport::decode(testsupport::rasterise(out.picture, 300, 300), row.format);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.text, row.expected);
+}
+
 TEST(Decode, RenderedSymbolsReadBack) {
   for (const auto& row : kRows) {
     for (auto orientation : {core::Orientation::Horizontal, core::Orientation::Vertical90, core::Orientation::Vertical270}) {
       SCOPED_TRACE(std::string(row.label) + " orientation " + std::to_string(static_cast<int>(orientation)));
-      auto s = lineartest::settingsFor(row.symbology);
-      s.Supplement = row.supplement;
-      s.CheckDigit = row.checkDigit;
-      s.QuietZones = true;
-      s.Orientation = orientation;
-      linear::PatternTables t;
-      linear::buildPatternTables(s, t);
-      const auto out = render::RenderSymbol(s, t, row.message, 1270, 33);
-      ASSERT_TRUE(out.built()) << out.errorCode;
-      const auto image = testsupport::rasterise(out.picture, 300, 300);
-      const auto d = testsupport::decode(image, row.format);
-      ASSERT_TRUE(d.ok);
-      EXPECT_EQ(d.text, row.expected);
+      expectReadBack(row, 33, [&](core::BarCodeSettings& s) { s.Orientation = orientation; });
     }
   }
 }
@@ -93,18 +98,7 @@ TEST(Decode, RatiosAndNarrowWidths) {
   for (const auto& row : kRows) {
     for (int ratioIndex : {0, 10}) {
       SCOPED_TRACE(std::string(row.label) + " ratio index " + std::to_string(ratioIndex));
-      auto s = lineartest::settingsFor(row.symbology);
-      s.Supplement = row.supplement;
-      s.CheckDigit = row.checkDigit;
-      s.QuietZones = true;
-      s.WideToNarrowRatio = ratioIndex;
-      linear::PatternTables t;
-      linear::buildPatternTables(s, t);
-      const auto out = render::RenderSymbol(s, t, row.message, 1270, 20);
-      ASSERT_TRUE(out.built()) << out.errorCode;
-      const auto d = testsupport::decode(testsupport::rasterise(out.picture, 300, 300), row.format);
-      ASSERT_TRUE(d.ok);
-      EXPECT_EQ(d.text, row.expected);
+      expectReadBack(row, 20, [&](core::BarCodeSettings& s) { s.WideToNarrowRatio = ratioIndex; });
     }
   }
 }
