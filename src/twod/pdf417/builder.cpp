@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string_view>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -31,31 +32,79 @@ long long moduleUnits(double value) {
   return core::roundHalfEven(value + 0.5);
 }
 
-render::BuildOutcome drawRows(const core::BarCodeSettings& s, const std::vector<std::string>& rows, long long mw,
-                              long long mh) {
-  if (rows.empty()) return render::BuildOutcome::error(core::kErrDrawingLimits);
+namespace {
+
+// Walks width strings piece by piece, the bar/space parity running on across
+// pieces, and draws each bar as one rectangle.
+class RowDrawer {
+ public:
+  RowDrawer(render::Canvas2D& canvas, long long mw, long long q, long long trim)
+      : canvas_(canvas), mw_(mw), q_(q), trim_(trim) {}
+
+  void startRow(long long y, long long mh) {
+    y_ = y;
+    yEnd_ = y - mh;
+    x_ = 0;
+    bar_ = true;
+  }
+
+  void piece(std::string_view widths) {
+    const char* p = widths.data();
+    std::size_t n = widths.size();
+    // A whole codeword starting on a bar: four bars, no parity to track.
+    if (n == 8 && bar_) {
+      for (int i = 0; i < 8; i += 2) {
+        const long long barWidth = (p[i] - '0') * mw_;
+        canvas_.bar(static_cast<long>(x_ + q_), static_cast<long>(y_), static_cast<long>(x_ + barWidth + q_ - trim_),
+                    static_cast<long>(yEnd_));
+        x_ += barWidth + (p[i + 1] - '0') * mw_;
+      }
+      return;
+    }
+    for (; n > 0; --n, ++p) {
+      const long long width = (*p - '0') * mw_;
+      if (bar_) canvas_.bar(static_cast<long>(x_ + q_), static_cast<long>(y_), static_cast<long>(x_ + width + q_ - trim_),
+                            static_cast<long>(yEnd_));
+      x_ += width;
+      bar_ = !bar_;
+    }
+  }
+
+ private:
+  render::Canvas2D& canvas_;
+  long long mw_, q_, trim_;
+  long long x_ = 0, y_ = 0, yEnd_ = 0;
+  bool bar_ = true;
+};
+
+long long moduleCount(std::string_view widths) {
   long long modules = 0;
-  for (char d : rows.front()) modules += d - '0';
+  for (char d : widths) modules += d - '0';
+  return modules;
+}
+
+// The frame shared by both entry points: rowCount rows, the first one
+// `modules` wide; drawRow(r, drawer) feeds row r's widths to the drawer.
+template <class DrawRow>
+render::BuildOutcome drawSymbol(const core::BarCodeSettings& s, std::size_t rowCount, long long modules,
+                                std::size_t barsHint, long long mw, long long mh, DrawRow&& drawRow) {
+  if (rowCount == 0) return render::BuildOutcome::error(core::kErrDrawingLimits);
   const long long q = s.QuietZones ? 2 * mw : 0;
   const long long w = modules * mw + 2 * q;
   const long long th = render::Canvas2D::commentBand(s);
-  const long long h = static_cast<long long>(rows.size()) * mh + th;
+  const long long h = static_cast<long long>(rowCount) * mh + th;
   if (!fits16(w) || !fits16(h) || !fits16(q) || !fits16(mw) || !fits16(mh))
     return render::BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(fits16(w) ? h : w));
 
   render::Canvas2D canvas(s, static_cast<int>(w), static_cast<int>(h), static_cast<int>(th), static_cast<int>(q));
-  canvas.reserve(rows.size() * (rows.front().size() + 1) / 2);
+  canvas.reserve(barsHint);
   int step = (s.BarWidthAdjust & core::kBarWidthStepMask) * 5;
   if (s.BarWidthAdjust & core::kBarWidthGainBit) step = -step;
   const long long trim = step != 0 ? core::roundHalfEven(static_cast<double>(mw) * step / 100.0) : 0;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const long long y = -mh * static_cast<long long>(r);
-    long long x = 0;
-    for (std::size_t j = 0; j < rows[r].size(); ++j) {
-      const long long width = (rows[r][j] - '0') * mw;
-      if (j % 2 == 0) canvas.bar(x + q, y, x + width + q - trim, y - mh);
-      x += width;
-    }
+  RowDrawer drawer(canvas, mw, q, trim);
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    drawer.startRow(-mh * static_cast<long long>(r), mh);
+    drawRow(r, drawer);
   }
   render::BuildOutcome out;
   out.picture = canvas.finish();
@@ -65,6 +114,50 @@ render::BuildOutcome drawRows(const core::BarCodeSettings& s, const std::vector<
   out.symbolHeight = static_cast<int>(h);
   out.checkText = lengthText(h, s.Units);
   return out;
+}
+
+// The rows of rowPatterns drawn straight from the table's patterns, without
+// building the width strings.
+render::BuildOutcome drawCodewords(const core::BarCodeSettings& s, const Codewords& sequence, int rows, int columns,
+                                   int level, bool truncated, const ClusterTable& table, long long mw, long long mh) {
+  auto forEachPiece = [&](int r, auto&& use) {
+    const int cluster = r % 3;
+    use(std::string_view(kStartPattern));
+    use(std::string_view(table.pattern(cluster, static_cast<Codeword>(leftRowIndicator(r, rows, columns, level)))));
+    const Codeword* cw = sequence.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+    for (int c = 0; c < columns; ++c) use(std::string_view(table.pattern(cluster, cw[c])));
+    if (truncated) {
+      use(std::string_view(kTruncatedStop));
+    } else {
+      use(std::string_view(table.pattern(cluster, static_cast<Codeword>(rightRowIndicator(r, rows, columns, level)))));
+      use(std::string_view(kStopPattern));
+    }
+  };
+  long long modules = 0;
+  std::size_t length = 0;
+  if (rows > 0) {
+    forEachPiece(0, [&](std::string_view p) {
+      modules += moduleCount(p);
+      length += p.size();
+    });
+  }
+  return drawSymbol(s, static_cast<std::size_t>(rows > 0 ? rows : 0), modules,
+                    static_cast<std::size_t>(rows > 0 ? rows : 0) * (length + 1) / 2, mw, mh,
+                    [&](std::size_t r, RowDrawer& drawer) {
+                      forEachPiece(static_cast<int>(r), [&](std::string_view p) { drawer.piece(p); });
+                    });
+}
+
+}  // namespace
+
+render::BuildOutcome drawRows(const core::BarCodeSettings& s, const std::vector<std::string>& rows, long long mw,
+                              long long mh) {
+  if (rows.empty()) return render::BuildOutcome::error(core::kErrDrawingLimits);
+  return drawSymbol(s, rows.size(), moduleCount(rows.front()), rows.size() * (rows.front().size() + 1) / 2, mw, mh,
+                    [&](std::size_t r, RowDrawer& drawer) {
+                      // Each row from its own start: the parity restarts per row.
+                      drawer.piece(rows[r]);
+                    });
 }
 
 render::BuildOutcome BuildPdf417(const core::BarCodeSettings& s, const std::string& message,
@@ -106,9 +199,7 @@ render::BuildOutcome BuildPdf417(const core::BarCodeSettings& s, const std::stri
   }
 
   const Codewords sequence = assembleCodewords(compacted.codewords, size.rows, size.columns, level);
-  const std::vector<std::string> rows =
-      rowPatterns(sequence, size.rows, size.columns, level, request.truncated, table);
-  BuildOutcome out = drawRows(s, rows, mw, mh);
+  BuildOutcome out = drawCodewords(s, sequence, size.rows, size.columns, level, request.truncated, table, mw, mh);
   out.aspectCandidates = size.aspectCandidates;
   if (s.PdfShowCodewords) out.supplement = codewordDisplay(sequence);
   return out;

@@ -26,6 +26,26 @@ constexpr std::array<std::pair<SubMode, std::string_view>, 4> kLookupOrder = {
     {{SubMode::Lower, kLower}, {SubMode::Alpha, kAlpha}, {SubMode::Mixed, kMixed},
      {SubMode::Punctuation, kPunctuation}}};
 
+// Each byte's sub-mode and value, found in kLookupOrder once and for all.
+struct TextEntry {
+  SubMode mode = SubMode::ByteShift;
+  std::uint8_t value = 0;
+};
+
+constexpr std::array<TextEntry, 256> kTextEntries = [] {
+  std::array<TextEntry, 256> entries{};
+  for (int c = 0; c < 256; ++c) {
+    for (const auto& [mode, table] : kLookupOrder) {
+      const std::size_t at = table.find(static_cast<char>(c));
+      if (at != std::string_view::npos) {
+        entries[static_cast<std::size_t>(c)] = {mode, static_cast<std::uint8_t>(at)};
+        break;
+      }
+    }
+  }
+  return entries;
+}();
+
 constexpr int kLatchLower = 27;  // also the alpha shift from Lower
 constexpr int kLatchMixed = 28;  // also the alpha latch from Mixed
 constexpr int kShiftPunctuation = 29;  // also the pad value
@@ -81,7 +101,9 @@ CompactionResult compact(std::string_view message, Compaction mode) {
 
 CompactionResult compactText(std::string_view text, bool byteShiftAllowed) {
   CompactionResult result;
+  result.codewords.reserve(text.size() / 2 + 2);
   std::vector<int> values;  // sub-mode values not yet paired
+  values.reserve(text.size() + text.size() / 2 + 2);
   auto flush = [&] {
     if (values.size() % 2 != 0) values.push_back(kShiftPunctuation);
     for (std::size_t i = 0; i < values.size(); i += 2)
@@ -91,16 +113,9 @@ CompactionResult compactText(std::string_view text, bool byteShiftAllowed) {
   SubMode current = SubMode::Alpha;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    SubMode target = SubMode::ByteShift;
-    int v = 0;
-    for (const auto& [mode, table] : kLookupOrder) {
-      const std::size_t at = table.find(c);
-      if (at != std::string_view::npos) {
-        target = mode;
-        v = static_cast<int>(at);
-        break;
-      }
-    }
+    const TextEntry entry = kTextEntries[static_cast<unsigned char>(c)];
+    SubMode target = entry.mode;
+    const int v = entry.value;
     if (target == SubMode::ByteShift) {
       if (!byteShiftAllowed) {
         result.codewords.clear();

@@ -1,12 +1,15 @@
 #include "twod/pdf417/error_correction.h"
 
 #include <array>
+#include <cstdint>
+#include <utility>
 
 namespace twod::pdf417 {
 
 namespace {
 
 constexpr int kPrime = 929;
+constexpr std::uint32_t kPrimeU = kPrime;
 
 // The coefficients of every level, expanded once from the roots 3^1 .. 3^k.
 std::array<std::vector<int>, 9> expandGenerators() {
@@ -47,22 +50,69 @@ const std::vector<int>& generatorCoefficients(int level) {
   return kGenerators[static_cast<std::size_t>(level)];
 }
 
+// The register is left unreduced: each cell is a sum of at most k products
+// below 929 * 929, under 2^32 for k <= 512. Only the feedback term is reduced
+// per step, and the cells once at the end.
+//
+// Cell j of the register lives at index j + 1 of a buffer whose index 0 stays
+// 0, so that one shift-and-add covers every cell. Two buffers take turns (the
+// shift never reads what it wrote), and the factors are padded with zeros to
+// whole blocks of kBlock, so the step is a run of fixed blocks the compiler
+// turns into vector code.
+namespace {
+
+constexpr std::size_t kBlock = 8;
+constexpr std::size_t kMaxCheck = 512;
+using Register = std::array<std::uint32_t, kMaxCheck + kBlock + 1>;
+
+struct Factors {
+  std::array<std::uint32_t, kMaxCheck + kBlock> c{};
+  std::size_t k = 0;       // check words
+  std::size_t blocks = 0;  // of kBlock factors, the padding included
+};
+
+inline void shiftAdd(const Register& from, Register& to, std::uint32_t t, const Factors& f) {
+  for (std::size_t b = 0; b < f.blocks * kBlock; b += kBlock) {
+    for (std::size_t i = 0; i < kBlock; ++i) to[b + i + 1] = from[b + i] + t * f.c[b + i];
+  }
+}
+
+}  // namespace
+
 Codewords computeErrorCorrection(const Codewords& data, int level) {
-  const std::vector<int>& a = generatorCoefficients(level);
-  const std::size_t k = a.size();
-  // The coefficients negated modulo 929, so each step is one product and
-  // one reduction: e[j - 1] + t * (929 - a[j]) stays below 929 * 929.
-  std::vector<int> minusA(k);
-  for (std::size_t j = 0; j < k; ++j) minusA[j] = (kPrime - a[j]) % kPrime;
-  std::vector<int> e(k, 0);
-  for (Codeword d : data) {
-    const int t = (d + e[k - 1]) % kPrime;
-    for (std::size_t j = k - 1; j >= 1; --j) e[j] = (e[j - 1] + t * minusA[j]) % kPrime;
-    e[0] = t * minusA[0] % kPrime;
+  // The coefficients negated modulo 929, kept per level.
+  static const std::array<Factors, 9> kFactors = [] {
+    std::array<Factors, 9> all{};
+    for (int l = 0; l <= 8; ++l) {
+      Factors& f = all[static_cast<std::size_t>(l)];
+      const std::vector<int>& a = generatorCoefficients(l);
+      f.k = a.size();
+      f.blocks = (f.k + kBlock - 1) / kBlock;
+      for (std::size_t j = 0; j < f.k; ++j) f.c[j] = static_cast<std::uint32_t>((kPrime - a[j]) % kPrime);
+    }
+    return all;
+  }();
+  const Factors& f = kFactors[static_cast<std::size_t>(level)];
+  const std::size_t k = f.k;
+  // Past cell k - 1 the padding only carries copies upwards; nothing reads them.
+  Register a{};
+  Register b{};
+  std::size_t i = 0;
+  const std::size_t n = data.size();
+  for (; i + 1 < n; i += 2) {
+    shiftAdd(a, b, (data[i] + a[k]) % kPrimeU, f);
+    shiftAdd(b, a, (data[i + 1] + b[k]) % kPrimeU, f);
+  }
+  if (i < n) {
+    shiftAdd(a, b, (data[i] + a[k]) % kPrimeU, f);
+    a = b;
   }
   Codewords out;
   out.reserve(k);
-  for (std::size_t j = k; j-- > 0;) out.push_back(static_cast<Codeword>(e[j] == 0 ? 0 : kPrime - e[j]));
+  for (std::size_t j = k; j > 0; --j) {
+    const std::uint32_t v = a[j] % kPrimeU;
+    out.push_back(static_cast<Codeword>(v == 0 ? 0 : kPrimeU - v));
+  }
   return out;
 }
 

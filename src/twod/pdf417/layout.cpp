@@ -10,26 +10,61 @@ namespace twod::pdf417 {
 
 namespace {
 
+// "#0.000" of n / d, the value the ratio below is the double of. Away from
+// a rounding tie the exact quotient rounds as the decimal text of the double
+// does (that text is within a few parts in 10^15 of it), so the digits come
+// from integers; near a tie, or for values out of that safe range, the
+// general formatter decides.
+std::string ratioText(long long n, long long d, double ratio) {
+  if (n > 0 && d > 0 && n < 1000000000LL) {
+    const long long scaled = n * 1000;
+    long long whole = scaled / d;
+    const long long rest = scaled % d;
+    const long long offHalf = 2 * rest - d;  // sign: above or below one half
+    if (whole < 1000000000LL && (offHalf < 0 ? -offHalf : offHalf) > d / 10000 + 1) {
+      if (offHalf > 0) ++whole;
+      char buf[24];
+      char* end = buf + sizeof buf;
+      char* p = end;
+      const long long frac = whole % 1000;
+      long long intPart = whole / 1000;
+      *--p = static_cast<char>('0' + frac % 10);
+      *--p = static_cast<char>('0' + frac / 10 % 10);
+      *--p = static_cast<char>('0' + frac / 100);
+      *--p = '.';
+      do {
+        *--p = static_cast<char>('0' + intPart % 10);
+        intPart /= 10;
+      } while (intPart != 0);
+      return std::string(p, end);
+    }
+  }
+  return core::formatNumber(ratio, "#0.000");
+}
+
 SizeChoice byAspectRatio(const SizeRequest& q) {
   SizeChoice choice;
   const int nonData = q.truncated ? 2 : 4;  // indicators, start and stop as columns
   double best = 100000;
   const int maxRows = std::min(q.maxRows, kMaxRows);
   const int maxColumns = std::min(q.maxColumns, kMaxColumns);
+  if (maxRows >= kMinRows) choice.aspectCandidates.reserve(static_cast<std::size_t>(maxRows - kMinRows + 1));
+  // Per row count, the fewest columns that hold the codewords, unless the
+  // row count is already more than needed or the symbol would be too large.
+  const int reach = std::min(q.total, kMaxCodewords + 1);
   for (int r = kMinRows; r <= maxRows; ++r) {
-    for (int c = 1; c <= maxColumns; ++c) {
-      if ((r - 1) * c >= q.total || r * c > kMaxCodewords) break;
-      if (r * c >= q.total) {
-        const double width = static_cast<double>(q.moduleWidth) * ((c + nonData) * 17 + 1);
-        const double ratio = r * static_cast<double>(q.moduleHeight) / width;
-        choice.aspectCandidates.push_back(core::formatNumber(ratio, "#0.000"));
-        if (std::abs(ratio - q.aspectRatio) < std::abs(best - q.aspectRatio)) {
-          choice.rows = r;
-          choice.columns = c;
-          best = ratio;
-        }
-        break;
-      }
+    const int c = reach <= r ? 1 : (reach + r - 1) / r;
+    if (c > maxColumns) continue;
+    if ((r - 1) * c >= q.total || r * c > kMaxCodewords) continue;
+    const long long widthModules = static_cast<long long>(c + nonData) * 17 + 1;
+    const double width = static_cast<double>(q.moduleWidth) * static_cast<double>(widthModules);
+    const double ratio = r * static_cast<double>(q.moduleHeight) / width;
+    choice.aspectCandidates.push_back(
+        ratioText(static_cast<long long>(r) * q.moduleHeight, widthModules * q.moduleWidth, ratio));
+    if (std::abs(ratio - q.aspectRatio) < std::abs(best - q.aspectRatio)) {
+      choice.rows = r;
+      choice.columns = c;
+      best = ratio;
     }
   }
   if (choice.rows * choice.columns < q.total) choice.errorCode = core::kErrPdfRowsColumnsTooSmall;
