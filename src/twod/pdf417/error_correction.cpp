@@ -77,6 +77,33 @@ inline void shiftAdd(const Register& from, Register& to, std::uint32_t t, const 
   }
 }
 
+// Where the processor has wide integer products, a second copy of the
+// register steps uses them; the choice is made once, at load time.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define STRIPIX_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define STRIPIX_WIDE_CLONES
+#endif
+
+// The register after every data codeword: cell j at out[j + 1]. Both
+// buffers are locals, so the compiler knows no store reaches the factors.
+STRIPIX_WIDE_CLONES void runRegister(const Codeword* data, std::size_t n, const Factors& f, Register& out) {
+  const std::size_t k = f.k;
+  Register a{};
+  Register b{};
+  std::size_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    shiftAdd(a, b, (data[i] + a[k]) % kPrimeU, f);
+    shiftAdd(b, a, (data[i + 1] + b[k]) % kPrimeU, f);
+  }
+  if (i < n) {
+    shiftAdd(a, b, (data[i] + a[k]) % kPrimeU, f);
+    out = b;
+  } else {
+    out = a;
+  }
+}
+
 }  // namespace
 
 Codewords computeErrorCorrection(const Codewords& data, int level) {
@@ -95,18 +122,8 @@ Codewords computeErrorCorrection(const Codewords& data, int level) {
   const Factors& f = kFactors[static_cast<std::size_t>(level)];
   const std::size_t k = f.k;
   // Past cell k - 1 the padding only carries copies upwards; nothing reads them.
-  Register a{};
-  Register b{};
-  std::size_t i = 0;
-  const std::size_t n = data.size();
-  for (; i + 1 < n; i += 2) {
-    shiftAdd(a, b, (data[i] + a[k]) % kPrimeU, f);
-    shiftAdd(b, a, (data[i + 1] + b[k]) % kPrimeU, f);
-  }
-  if (i < n) {
-    shiftAdd(a, b, (data[i] + a[k]) % kPrimeU, f);
-    a = b;
-  }
+  Register a;
+  runRegister(data.data(), data.size(), f, a);
   Codewords out;
   out.reserve(k);
   for (std::size_t j = k; j > 0; --j) {
