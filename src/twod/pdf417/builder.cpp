@@ -1,5 +1,6 @@
 #include "twod/pdf417/builder.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace twod::pdf417 {
 namespace {
 
 constexpr std::size_t kMaxMessageLength = 3072;
+constexpr std::size_t kClosingRecords = 16;
 
 bool fits16(long long v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
 
@@ -34,47 +36,47 @@ long long moduleUnits(double value) {
 
 namespace {
 
-// Walks width strings piece by piece, the bar/space parity running on across
-// pieces, and draws each bar as one rectangle.
+// Draws rows given as width strings in pieces, the bar/space parity running
+// on across the pieces of a row, each bar as one rectangle.
 class RowDrawer {
  public:
   RowDrawer(render::Canvas2D& canvas, long long mw, long long q, long long trim)
       : canvas_(canvas), mw_(mw), q_(q), trim_(trim) {}
 
-  void startRow(long long y, long long mh) {
-    y_ = y;
-    yEnd_ = y - mh;
-    x_ = 0;
-    bar_ = true;
-  }
-
-  void piece(std::string_view widths) {
-    const char* p = widths.data();
-    std::size_t n = widths.size();
-    // A whole codeword starting on a bar: four bars, no parity to track.
-    if (n == 8 && bar_) {
-      for (int i = 0; i < 8; i += 2) {
-        const long long barWidth = (p[i] - '0') * mw_;
-        canvas_.bar(static_cast<long>(x_ + q_), static_cast<long>(y_), static_cast<long>(x_ + barWidth + q_ - trim_),
-                    static_cast<long>(yEnd_));
-        x_ += barWidth + (p[i + 1] - '0') * mw_;
+  // The running position lives in locals here, not in members the opaque
+  // bar() call would make the compiler reload.
+  void row(long long y, long long mh, const std::string_view* pieces, std::size_t count) {
+    render::Canvas2D& canvas = canvas_;
+    const long long mw = mw_;
+    const long long trim = trim_;
+    const long yTop = static_cast<long>(y);
+    const long yBottom = static_cast<long>(y - mh);
+    long long left = q_;  // left edge of the next element, quiet zone included
+    bool bar = true;
+    for (std::size_t k = 0; k < count; ++k) {
+      const char* p = pieces[k].data();
+      std::size_t n = pieces[k].size();
+      // A whole codeword starting on a bar: four bars, no parity to track.
+      if (n == 8 && bar) {
+        for (int i = 0; i < 8; i += 2) {
+          const long long barWidth = (p[i] - '0') * mw;
+          canvas.bar(static_cast<long>(left), yTop, static_cast<long>(left + barWidth - trim), yBottom);
+          left += barWidth + (p[i + 1] - '0') * mw;
+        }
+        continue;
       }
-      return;
-    }
-    for (; n > 0; --n, ++p) {
-      const long long width = (*p - '0') * mw_;
-      if (bar_) canvas_.bar(static_cast<long>(x_ + q_), static_cast<long>(y_), static_cast<long>(x_ + width + q_ - trim_),
-                            static_cast<long>(yEnd_));
-      x_ += width;
-      bar_ = !bar_;
+      for (; n > 0; --n, ++p) {
+        const long long width = (*p - '0') * mw;
+        if (bar) canvas.bar(static_cast<long>(left), yTop, static_cast<long>(left + width - trim), yBottom);
+        left += width;
+        bar = !bar;
+      }
     }
   }
 
  private:
   render::Canvas2D& canvas_;
   long long mw_, q_, trim_;
-  long long x_ = 0, y_ = 0, yEnd_ = 0;
-  bool bar_ = true;
 };
 
 long long moduleCount(std::string_view widths) {
@@ -84,7 +86,7 @@ long long moduleCount(std::string_view widths) {
 }
 
 // The frame shared by both entry points: rowCount rows, the first one
-// `modules` wide; drawRow(r, drawer) feeds row r's widths to the drawer.
+// `modules` wide; drawRow(r, y, mh, drawer) draws row r through the drawer.
 template <class DrawRow>
 render::BuildOutcome drawSymbol(const core::BarCodeSettings& s, std::size_t rowCount, long long modules,
                                 std::size_t barsHint, long long mw, long long mh, DrawRow&& drawRow) {
@@ -97,15 +99,14 @@ render::BuildOutcome drawSymbol(const core::BarCodeSettings& s, std::size_t rowC
     return render::BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(fits16(w) ? h : w));
 
   render::Canvas2D canvas(s, static_cast<int>(w), static_cast<int>(h), static_cast<int>(th), static_cast<int>(q));
-  canvas.reserve(barsHint);
+  // The closing records (comment, object clean-up) come after the bars:
+  // room for them too, or the last ones would copy every bar record again.
+  canvas.reserve(barsHint + kClosingRecords);
   int step = (s.BarWidthAdjust & core::kBarWidthStepMask) * 5;
   if (s.BarWidthAdjust & core::kBarWidthGainBit) step = -step;
   const long long trim = step != 0 ? core::roundHalfEven(static_cast<double>(mw) * step / 100.0) : 0;
   RowDrawer drawer(canvas, mw, q, trim);
-  for (std::size_t r = 0; r < rowCount; ++r) {
-    drawer.startRow(-mh * static_cast<long long>(r), mh);
-    drawRow(r, drawer);
-  }
+  for (std::size_t r = 0; r < rowCount; ++r) drawRow(r, -mh * static_cast<long long>(r), mh, drawer);
   render::BuildOutcome out;
   out.picture = canvas.finish();
   if (canvas.overflowed()) return render::BuildOutcome::error(core::kErrDrawingLimits);
@@ -120,31 +121,38 @@ render::BuildOutcome drawSymbol(const core::BarCodeSettings& s, std::size_t rowC
 // building the width strings.
 render::BuildOutcome drawCodewords(const core::BarCodeSettings& s, const Codewords& sequence, int rows, int columns,
                                    int level, bool truncated, const ClusterTable& table, long long mw, long long mh) {
-  auto forEachPiece = [&](int r, auto&& use) {
+  // start, left indicator, data, then right indicator and stop, or the one-module bar
+  std::array<std::string_view, kMaxColumns + 4> pieces;
+  const std::size_t cols = static_cast<std::size_t>(columns > 0 ? columns : 0);
+  auto rowPieces = [&](int r) {
     const int cluster = r % 3;
-    use(std::string_view(kStartPattern));
-    use(std::string_view(table.pattern(cluster, static_cast<Codeword>(leftRowIndicator(r, rows, columns, level)))));
-    const Codeword* cw = sequence.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
-    for (int c = 0; c < columns; ++c) use(std::string_view(table.pattern(cluster, cw[c])));
+    std::size_t n = 0;
+    pieces[n++] = kStartPattern;
+    pieces[n++] = table.pattern(cluster, static_cast<Codeword>(leftRowIndicator(r, rows, columns, level)));
+    const Codeword* cw = sequence.data() + static_cast<std::size_t>(r) * cols;
+    for (std::size_t c = 0; c < cols; ++c) pieces[n++] = table.pattern(cluster, cw[c]);
     if (truncated) {
-      use(std::string_view(kTruncatedStop));
+      pieces[n++] = kTruncatedStop;
     } else {
-      use(std::string_view(table.pattern(cluster, static_cast<Codeword>(rightRowIndicator(r, rows, columns, level)))));
-      use(std::string_view(kStopPattern));
+      pieces[n++] = table.pattern(cluster, static_cast<Codeword>(rightRowIndicator(r, rows, columns, level)));
+      pieces[n++] = kStopPattern;
     }
+    return n;
   };
   long long modules = 0;
   std::size_t length = 0;
   if (rows > 0) {
-    forEachPiece(0, [&](std::string_view p) {
-      modules += moduleCount(p);
-      length += p.size();
-    });
+    const std::size_t n = rowPieces(0);
+    for (std::size_t k = 0; k < n; ++k) {
+      modules += moduleCount(pieces[k]);
+      length += pieces[k].size();
+    }
   }
-  return drawSymbol(s, static_cast<std::size_t>(rows > 0 ? rows : 0), modules,
-                    static_cast<std::size_t>(rows > 0 ? rows : 0) * (length + 1) / 2, mw, mh,
-                    [&](std::size_t r, RowDrawer& drawer) {
-                      forEachPiece(static_cast<int>(r), [&](std::string_view p) { drawer.piece(p); });
+  const std::size_t rowCount = static_cast<std::size_t>(rows > 0 ? rows : 0);
+  return drawSymbol(s, rowCount, modules, rowCount * (length + 1) / 2, mw, mh,
+                    [&](std::size_t r, long long y, long long height, RowDrawer& drawer) {
+                      const std::size_t n = rowPieces(static_cast<int>(r));
+                      drawer.row(y, height, pieces.data(), n);
                     });
 }
 
@@ -154,9 +162,9 @@ render::BuildOutcome drawRows(const core::BarCodeSettings& s, const std::vector<
                               long long mh) {
   if (rows.empty()) return render::BuildOutcome::error(core::kErrDrawingLimits);
   return drawSymbol(s, rows.size(), moduleCount(rows.front()), rows.size() * (rows.front().size() + 1) / 2, mw, mh,
-                    [&](std::size_t r, RowDrawer& drawer) {
-                      // Each row from its own start: the parity restarts per row.
-                      drawer.piece(rows[r]);
+                    [&](std::size_t r, long long y, long long height, RowDrawer& drawer) {
+                      const std::string_view whole = rows[r];
+                      drawer.row(y, height, &whole, 1);
                     });
 }
 
