@@ -51,6 +51,8 @@ constexpr int kLatchMixed = 28;  // also the alpha latch from Mixed
 constexpr int kShiftPunctuation = 29;  // also the pad value
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// isTextCharacter, inlined into the scanners.
+inline bool isText(unsigned char c) { return (c >= 32 && c <= 126) || c == 9 || c == 10 || c == 13; }
 
 // Decimal digits of a non-negative number in base 900, most significant first.
 Codewords toBase900(std::string decimal) {
@@ -65,7 +67,7 @@ Codewords toBase900(std::string decimal) {
 
 }  // namespace
 
-bool isTextCharacter(unsigned char c) { return (c >= 32 && c <= 126) || c == 9 || c == 10 || c == 13; }
+bool isTextCharacter(unsigned char c) { return isText(c); }
 
 bool isNonPrintable(unsigned char c) { return c < 32 || c > 126; }
 
@@ -99,63 +101,142 @@ CompactionResult compact(std::string_view message, Compaction mode) {
   }
 }
 
-CompactionResult compactText(std::string_view text, bool byteShiftAllowed) {
-  CompactionResult result;
-  result.codewords.reserve(text.size() / 2 + 2);
-  std::vector<int> values;  // sub-mode values not yet paired
-  values.reserve(text.size() + text.size() / 2 + 2);
+namespace {
+
+// Text compaction with byte shifts, appended to out. Sub-mode values pair up
+// into codewords as they come; an odd one left at a byte shift or at the end
+// is padded with 29.
+void appendText(std::string_view text, Codewords& out) {
+  int pending = -1;  // a value waiting for its partner
+  auto put = [&](int v) {
+    if (pending < 0) {
+      pending = v;
+    } else {
+      out.push_back(static_cast<Codeword>(30 * pending + v));
+      pending = -1;
+    }
+  };
   auto flush = [&] {
-    if (values.size() % 2 != 0) values.push_back(kShiftPunctuation);
-    for (std::size_t i = 0; i < values.size(); i += 2)
-      result.codewords.push_back(static_cast<Codeword>(30 * values[i] + values[i + 1]));
-    values.clear();
+    if (pending >= 0) out.push_back(static_cast<Codeword>(30 * pending + kShiftPunctuation));
+    pending = -1;
   };
   SubMode current = SubMode::Alpha;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  for (const char c : text) {
     const TextEntry entry = kTextEntries[static_cast<unsigned char>(c)];
     SubMode target = entry.mode;
-    const int v = entry.value;
     if (target == SubMode::ByteShift) {
-      if (!byteShiftAllowed) {
-        result.codewords.clear();
-        result.errorCode = core::kErrPdfInvalidCharacters;
-        result.errorDetail = static_cast<int>(i);
-        return result;
-      }
       flush();
-      result.codewords.push_back(kByteShift);
-      result.codewords.push_back(static_cast<unsigned char>(c));
+      out.push_back(kByteShift);
+      out.push_back(static_cast<unsigned char>(c));
       continue;
     }
     if (c == ' ') target = current;  // space is 26 in Alpha, Lower and Mixed alike
     if (target == SubMode::Punctuation) {
-      values.push_back(kShiftPunctuation);
+      put(kShiftPunctuation);
     } else if (target != current) {
       switch (current) {
         case SubMode::Alpha:
-          values.push_back(target == SubMode::Lower ? kLatchLower : kLatchMixed);
+          put(target == SubMode::Lower ? kLatchLower : kLatchMixed);
           current = target;
           break;
         case SubMode::Lower:
           if (target == SubMode::Alpha) {
-            values.push_back(kLatchLower);  // alpha shift: one character, Lower stays
+            put(kLatchLower);  // alpha shift: one character, Lower stays
           } else {
-            values.push_back(kLatchMixed);
+            put(kLatchMixed);
             current = target;
           }
           break;
         case SubMode::Mixed:
-          values.push_back(target == SubMode::Alpha ? kLatchMixed : kLatchLower);
+          put(target == SubMode::Alpha ? kLatchMixed : kLatchLower);
           current = target;
           break;
         default:
           break;
       }
     }
-    values.push_back(v);
+    put(entry.value);
   }
   flush();
+}
+
+// Byte compaction without its latch, appended to out.
+void appendBytes(std::string_view bytes, Codewords& out) {
+  std::size_t i = 0;
+  for (; i + 6 <= bytes.size(); i += 6) {
+    std::uint64_t n = 0;
+    for (std::size_t j = i; j < i + 6; ++j) n = n * 256 + static_cast<unsigned char>(bytes[j]);
+    Codeword group[5];
+    for (int g = 4; g >= 0; --g) {
+      group[g] = static_cast<Codeword>(n % 900);
+      n /= 900;
+    }
+    out.insert(out.end(), group, group + 5);
+  }
+  for (; i < bytes.size(); ++i) out.push_back(static_cast<unsigned char>(bytes[i]));
+}
+
+// "1" + digits (at most 44, all digits) in base 900, appended to out: the
+// number in limbs of nine decimal digits, divided by 900 limb by limb.
+void appendDigitGroup(std::string_view digits, Codewords& out) {
+  constexpr std::uint64_t kLimb = 1000000000;
+  std::array<std::uint64_t, 6> limbs{};  // least significant first
+  std::size_t count = 0;
+  std::size_t end = digits.size();
+  while (end > 0) {
+    const std::size_t begin = end >= 9 ? end - 9 : 0;
+    std::uint64_t v = 0;
+    for (std::size_t i = begin; i < end; ++i) v = v * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    limbs[count++] = v;
+    end = begin;
+  }
+  // The leading 1 sits just above the last digit.
+  const std::size_t top = digits.size() % 9;
+  std::uint64_t one = 1;
+  for (std::size_t i = 0; i < top; ++i) one *= 10;
+  if (top == 0) {
+    limbs[count++] = 1;
+  } else {
+    limbs[count - 1] += one;
+  }
+  Codeword base900[16];
+  std::size_t n = 0;
+  while (count > 0) {
+    std::uint64_t rest = 0;
+    for (std::size_t i = count; i-- > 0;) {
+      const std::uint64_t cur = rest * kLimb + limbs[i];
+      limbs[i] = cur / 900;
+      rest = cur % 900;
+    }
+    base900[n++] = static_cast<Codeword>(rest);
+    while (count > 0 && limbs[count - 1] == 0) --count;
+  }
+  while (n > 0) out.push_back(base900[--n]);
+}
+
+// Numeric compaction without its latch, appended to out; nothing when a
+// character is not a digit.
+void appendNumeric(std::string_view digits, Codewords& out) {
+  for (const char c : digits)
+    if (!isDigit(static_cast<unsigned char>(c))) return;
+  for (std::size_t i = 0; i < digits.size(); i += 44) appendDigitGroup(digits.substr(i, 44), out);
+}
+
+}  // namespace
+
+CompactionResult compactText(std::string_view text, bool byteShiftAllowed) {
+  CompactionResult result;
+  if (!byteShiftAllowed) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (kTextEntries[static_cast<unsigned char>(text[i])].mode == SubMode::ByteShift) {
+        result.errorCode = core::kErrPdfInvalidCharacters;
+        result.errorDetail = static_cast<int>(i);
+        return result;
+      }
+    }
+  }
+  result.codewords.reserve(text.size() / 2 + 2);
+  appendText(text, result.codewords);
   return result;
 }
 
@@ -172,13 +253,9 @@ Codewords encodeSixBytes(std::string_view six) {
 
 Codewords compactBytes(std::string_view bytes) {
   Codewords out;
+  out.reserve(bytes.size() + 1);
   out.push_back(bytes.size() % 6 == 0 ? kByteLatchSix : kByteLatch);
-  std::size_t i = 0;
-  for (; i + 6 <= bytes.size(); i += 6) {
-    const Codewords group = encodeSixBytes(bytes.substr(i, 6));
-    out.insert(out.end(), group.begin(), group.end());
-  }
-  for (; i < bytes.size(); ++i) out.push_back(static_cast<unsigned char>(bytes[i]));
+  appendBytes(bytes, out);
   return out;
 }
 
@@ -205,10 +282,7 @@ CompactionResult compactNumeric(std::string_view digits) {
       return result;
     }
   }
-  for (std::size_t i = 0; i < digits.size(); i += 44) {
-    const Codewords group = encodeDigitGroup(digits.substr(i, 44));
-    result.codewords.insert(result.codewords.end(), group.begin(), group.end());
-  }
+  for (std::size_t i = 0; i < digits.size(); i += 44) appendDigitGroup(digits.substr(i, 44), result.codewords);
   return result;
 }
 
@@ -233,7 +307,7 @@ std::size_t findDigitRunEnd(std::string_view m, std::size_t p) {
 std::size_t findTextRun(std::string_view m, std::size_t p) {
   std::size_t run = 0;
   for (std::size_t q = p; q < m.size(); ++q) {
-    run = isTextCharacter(static_cast<unsigned char>(m[q])) ? run + 1 : 0;
+    run = isText(static_cast<unsigned char>(m[q])) ? run + 1 : 0;
     if (run == 6) return q - 5;
   }
   return kNone;
@@ -253,7 +327,7 @@ std::size_t findByteStart(std::string_view m, std::size_t p) {
   // A lone character at the very end is left to the text byte shift.
   if (p + 1 >= m.size()) return kNone;
   for (std::size_t q = p; q < m.size(); ++q)
-    if (!isTextCharacter(static_cast<unsigned char>(m[q])) && preferBytes(m, q)) return q;
+    if (!isText(static_cast<unsigned char>(m[q])) && preferBytes(m, q)) return q;
   return kNone;
 }
 
@@ -261,11 +335,13 @@ CompactionResult compactAuto(std::string_view m, bool numericRuns) {
   enum class State { Text, Byte, Numeric };
   CompactionResult result;
   Codewords& out = result.codewords;
-  auto append = [&out](const Codewords& cw) { out.insert(out.end(), cw.begin(), cw.end()); };
-  auto textOf = [&](std::size_t from, std::size_t to) {
-    append(compactText(m.substr(from, to - from), true).codewords);
-  };
   const std::size_t n = m.size();
+  out.reserve(n / 2 + 16);
+  auto textOf = [&](std::size_t from, std::size_t to) { appendText(m.substr(from, to - from), out); };
+  auto bytesOf = [&](std::string_view bytes) {
+    out.push_back(bytes.size() % 6 == 0 ? kByteLatchSix : kByteLatch);
+    appendBytes(bytes, out);
+  };
   State state = State::Text;
   State previous = State::Text;
   std::size_t p = 0;
@@ -295,14 +371,14 @@ CompactionResult compactAuto(std::string_view m, bool numericRuns) {
         const std::size_t d = findDigitRun(m, p, numericRuns);
         const std::size_t t = findTextRun(m, p);
         if (d == kNone && t == kNone) {
-          append(compactBytes(m.substr(p)));
+          bytesOf(m.substr(p));
           p = n;
         } else if (d != kNone && (t == kNone || d <= t)) {
-          append(compactBytes(m.substr(p, d - p)));
+          bytesOf(m.substr(p, d - p));
           p = d;
           state = State::Numeric;
         } else {
-          append(compactBytes(m.substr(p, t - p)));
+          bytesOf(m.substr(p, t - p));
           p = t;
           state = State::Text;
         }
@@ -312,7 +388,7 @@ CompactionResult compactAuto(std::string_view m, bool numericRuns) {
         if (previous != State::Numeric) out.push_back(kNumericLatch);
         previous = State::Numeric;
         const std::size_t e = findDigitRunEnd(m, p) + 1;
-        append(compactNumeric(m.substr(p, e - p)).codewords);
+        appendNumeric(m.substr(p, e - p), out);
         if (e >= n) {
           p = e;
           break;
@@ -327,9 +403,9 @@ CompactionResult compactAuto(std::string_view m, bool numericRuns) {
         const std::string_view between = m.substr(e, 2);
         if (kAlpha.find(between[0]) != std::string_view::npos && kAlpha.find(between[1]) != std::string_view::npos) {
           out.push_back(kTextLatch);
-          append(compactText(between, true).codewords);
+          appendText(between, out);
         } else {
-          append(compactBytes(between));
+          bytesOf(between);
         }
         out.push_back(kNumericLatch);
         p = e + 2;
