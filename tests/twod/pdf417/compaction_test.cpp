@@ -101,6 +101,26 @@ TEST(Pdf417Compaction, DivisionBy900IsExactForLongNumbers) {
   EXPECT_EQ(encodeDigitGroup("00000000000000"), (Codewords{152, 374, 190, 111, 100}));
 }
 
+TEST(Pdf417Compaction, NumericGroupsAgreeWithDecimalDivision) {
+  // Lengths around the 44-digit groups and the 9-digit steps the arithmetic
+  // works in, checked against the digit-by-digit division.
+  std::mt19937 rng(900);
+  for (std::size_t len : {1u, 8u, 9u, 10u, 17u, 18u, 19u, 27u, 36u, 43u, 44u, 45u, 88u, 89u, 133u}) {
+    for (int fill = 0; fill < 3; ++fill) {
+      std::string digits;
+      for (std::size_t i = 0; i < len; ++i)
+        digits.push_back(fill == 0 ? '0' : fill == 1 ? '9' : static_cast<char>('0' + rng() % 10));
+      SCOPED_TRACE(digits);
+      Codewords expected{kNumericLatch};
+      for (std::size_t i = 0; i < len; i += 44) {
+        const Codewords group = encodeDigitGroup(std::string_view(digits).substr(i, 44));
+        expected.insert(expected.end(), group.begin(), group.end());
+      }
+      EXPECT_EQ(compact(digits, Compaction::Numeric).codewords, expected);
+    }
+  }
+}
+
 TEST(Pdf417Compaction, CharacterSetConversionFollowsBothSettings) {
   const std::string ansi = "\xE9\xFC";  // e acute, u diaeresis in Windows-1252
   const std::string oem = "\x82\x81";   // the same in code page 437

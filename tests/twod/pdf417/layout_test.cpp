@@ -171,6 +171,19 @@ TEST(Pdf417Layout, TruncatedSymbolsUseTwoNonDataColumns) {
   }
 }
 
+TEST(Pdf417Layout, AspectRatiosShowThreeDecimalsRoundedHalfUp) {
+  // Modules of 16 x 43, 6 codewords: 3 x 2 is 129 / (16 x 103) = 0.0782..., and
+  // 6 x 1 is 258 / (16 x 86) = 0.1875 exactly, a tie between 0.187 and 0.188.
+  SizeRequest q = request(6, SizeMode::AspectRatio);
+  q.moduleWidth = 16;
+  q.moduleHeight = 43;
+  EXPECT_EQ(chooseSize(q).aspectCandidates, (std::vector<std::string>{"0.078", "0.188"}));
+  // Ratios of 10 and more keep their whole part: 3 x 2 is 3 x 30000 / (1 x 103).
+  q.moduleWidth = 1;
+  q.moduleHeight = 30000;
+  EXPECT_EQ(chooseSize(q).aspectCandidates, (std::vector<std::string>{"873.786", "2093.023"}));
+}
+
 TEST(Pdf417Layout, CodewordSequence) {
   // 5 data codewords in 4 x 3 at level 1: descriptor 8, two pads, four check words.
   const Codewords seq = assembleCodewords({1, 63, 125, 187, 249}, 4, 3, 1);
