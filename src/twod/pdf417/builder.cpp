@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -44,8 +45,10 @@ class RowDrawer {
       : canvas_(canvas), mw_(mw), q_(q), trim_(trim) {}
 
   // The running position lives in locals here, not in members the opaque
-  // bar() call would make the compiler reload.
-  void row(long long y, long long mh, const std::string_view* pieces, std::size_t count) {
+  // bar() call would make the compiler reload. Kept out of line so that these
+  // locals get registers of their own instead of spilling in the large
+  // function this would otherwise be folded into.
+  [[gnu::noinline]] void row(long long y, long long mh, const std::string_view* pieces, std::size_t count) {
     render::Canvas2D& canvas = canvas_;
     const long long mw = mw_;
     const long long trim = trim_;
@@ -199,16 +202,16 @@ render::BuildOutcome BuildPdf417(const core::BarCodeSettings& s, const std::stri
   request.truncated = s.PdfTruncated != 0;
   request.moduleWidth = static_cast<int>(mw);
   request.moduleHeight = static_cast<int>(mh);
-  const SizeChoice size = chooseSize(request);
+  SizeChoice size = chooseSize(request);
   if (!size.ok()) {
     BuildOutcome failed = BuildOutcome::error(size.errorCode, size.rows * size.columns);
-    failed.aspectCandidates = size.aspectCandidates;
+    failed.aspectCandidates = std::move(size.aspectCandidates);
     return failed;
   }
 
   const Codewords sequence = assembleCodewords(compacted.codewords, size.rows, size.columns, level);
   BuildOutcome out = drawCodewords(s, sequence, size.rows, size.columns, level, request.truncated, table, mw, mh);
-  out.aspectCandidates = size.aspectCandidates;
+  out.aspectCandidates = std::move(size.aspectCandidates);
   if (s.PdfShowCodewords) out.supplement = codewordDisplay(sequence);
   return out;
 }
