@@ -61,11 +61,15 @@ class RowDrawer {
       std::size_t n = pieces[k].size();
       // A whole codeword starting on a bar: four bars, no parity to track.
       if (n == 8 && bar) {
-        for (int i = 0; i < 8; i += 2) {
+        auto pair = [&](int i) {
           const long long barWidth = (p[i] - '0') * mw;
           canvas.bar(static_cast<long>(left), yTop, static_cast<long>(left + barWidth - trim), yBottom);
           left += barWidth + (p[i + 1] - '0') * mw;
-        }
+        };
+        pair(0);
+        pair(2);
+        pair(4);
+        pair(6);
         continue;
       }
       for (; n > 0; --n, ++p) {
