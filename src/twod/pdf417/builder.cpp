@@ -128,6 +128,8 @@ render::BuildOutcome drawSymbol(const core::BarCodeSettings& s, std::size_t rowC
 // building the width strings.
 render::BuildOutcome drawCodewords(const core::BarCodeSettings& s, const Codewords& sequence, int rows, int columns,
                                    int level, bool truncated, const ClusterTable& table, long long mw, long long mh) {
+  // A size choice never gives more columns; were it to, the strings serve.
+  if (columns > kMaxColumns) return drawRows(s, rowPatterns(sequence, rows, columns, level, truncated, table), mw, mh);
   // start, left indicator, data, then right indicator and stop, or the one-module bar
   std::array<std::string_view, kMaxColumns + 4> pieces;
   const std::size_t cols = static_cast<std::size_t>(columns > 0 ? columns : 0);

@@ -10,11 +10,10 @@ namespace twod::pdf417 {
 
 namespace {
 
-// "#0.000" of n / d, the value the ratio below is the double of. Away from
-// a rounding tie the exact quotient rounds as the decimal text of the double
-// does (that text is within a few parts in 10^15 of it), so the digits come
-// from integers; near a tie, or for values out of that safe range, the
-// general formatter decides.
+// "#0.000" of ratio, the double of n / d. The formatter rounds the double's
+// 15-digit text, which is within a few parts in 10^15 of n / d; away from a
+// rounding tie that gives the digits of n / d itself, worked out here in
+// integers. Near a tie, or out of that safe range, the formatter decides.
 std::string ratioText(long long n, long long d, double ratio) {
   if (n > 0 && d > 0 && n < 1000000000LL) {
     const long long scaled = n * 1000;
