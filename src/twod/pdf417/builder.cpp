@@ -42,7 +42,10 @@ namespace {
 class RowDrawer {
  public:
   RowDrawer(render::Canvas2D& canvas, long long mw, long long q, long long trim)
-      : canvas_(canvas), mw_(mw), q_(q), trim_(trim) {}
+      : canvas_(canvas), q_(q), trim_(trim) {
+    // Each width character's length, looked up instead of multiplied per element.
+    for (int c = 0; c < 256; ++c) length_[static_cast<std::size_t>(c)] = (static_cast<char>(c) - '0') * mw;
+  }
 
   // The running position lives in locals here, not in members the opaque
   // bar() call would make the compiler reload. Kept out of line so that these
@@ -50,7 +53,7 @@ class RowDrawer {
   // function this would otherwise be folded into.
   [[gnu::noinline]] void row(long long y, long long mh, const std::string_view* pieces, std::size_t count) {
     render::Canvas2D& canvas = canvas_;
-    const long long mw = mw_;
+    const long long* const length = length_.data();
     const long long trim = trim_;
     const long yTop = static_cast<long>(y);
     const long yBottom = static_cast<long>(y - mh);
@@ -62,9 +65,9 @@ class RowDrawer {
       // A whole codeword starting on a bar: four bars, no parity to track.
       if (n == 8 && bar) {
         auto pair = [&](int i) {
-          const long long barWidth = (p[i] - '0') * mw;
+          const long long barWidth = length[static_cast<unsigned char>(p[i])];
           canvas.bar(static_cast<long>(left), yTop, static_cast<long>(left + barWidth - trim), yBottom);
-          left += barWidth + (p[i + 1] - '0') * mw;
+          left += barWidth + length[static_cast<unsigned char>(p[i + 1])];
         };
         pair(0);
         pair(2);
@@ -73,7 +76,7 @@ class RowDrawer {
         continue;
       }
       for (; n > 0; --n, ++p) {
-        const long long width = (*p - '0') * mw;
+        const long long width = length[static_cast<unsigned char>(*p)];
         if (bar) canvas.bar(static_cast<long>(left), yTop, static_cast<long>(left + width - trim), yBottom);
         left += width;
         bar = !bar;
@@ -83,7 +86,8 @@ class RowDrawer {
 
  private:
   render::Canvas2D& canvas_;
-  long long mw_, q_, trim_;
+  long long q_, trim_;
+  std::array<long long, 256> length_;
 };
 
 long long moduleCount(std::string_view widths) {
