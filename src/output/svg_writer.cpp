@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "output/cp1252.h"
@@ -58,6 +59,44 @@ int decimalLength(long long v) {
   return n;
 }
 
+// Decimal digits of a non-negative number at p; the end. Picture
+// coordinates have at most five digits: pairs of digits from a table, the
+// rare longer ones the library way.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* writeUnsigned(char* p, unsigned long long v) {
+  if (v < 100) {
+    if (v < 10) {
+      *p = static_cast<char>('0' + v);
+      return p + 1;
+    }
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
+    return p + 2;
+  }
+  if (v < 10000) {
+    const unsigned long long high = v / 100, low = v % 100;
+    if (high < 10) {
+      *p = static_cast<char>('0' + high);
+      std::memcpy(p + 1, kDigitPairs + 2 * low, 2);
+      return p + 3;
+    }
+    std::memcpy(p, kDigitPairs + 2 * high, 2);
+    std::memcpy(p + 2, kDigitPairs + 2 * low, 2);
+    return p + 4;
+  }
+  return std::to_chars(p, p + 21, v).ptr;
+}
+
+// The same with a sign; at most 21 characters.
+char* writeSigned(char* p, long long v) {
+  if (v >= 0) return writeUnsigned(p, static_cast<unsigned long long>(v));
+  *p = '-';
+  return writeUnsigned(p + 1, 0ULL - static_cast<unsigned long long>(v));
+}
+
 // An output buffer written through a cursor: one capacity check per item,
 // then plain stores (std::string::append checks and copies per call, and
 // a string sized ahead is zeroed first: either costs more than the one copy
@@ -78,7 +117,7 @@ class SvgOut {
   }
   SvgOut& num(long long v) {
     char* p = room(24);
-    n_ = static_cast<std::size_t>(std::to_chars(p, p + 24, v).ptr - buf_.get());
+    n_ = static_cast<std::size_t>(writeSigned(p, v) - buf_.get());
     return *this;
   }
   // Fixed point with at most three decimals, trailing zeros dropped: the
@@ -152,19 +191,19 @@ class SvgOut {
   // nonzero rule fills their overlaps once. After "z" the pen is back at the
   // subpath's start, so the next one moves relative to it where shorter.
   SvgOut& filledRect(long long x, long long y, long long w, long long h, render::Colour c) {
-    char* p = room(8 * 24 + 48);  // numbers of at most 21 characters copied 24 at a time, 38 of text
+    char* p = room(8 * 24 + 56);  // numbers of at most 21 characters copied 24 at a time, 46 of text
     auto text = [&p](std::string_view t) {
       std::memcpy(p, t.data(), t.size());
       p += t.size();
     };
-    auto number = [&p](long long v) { p = std::to_chars(p, p + 21, v).ptr; };
+    auto number = [&p](long long v) { p = writeSigned(p, v); };
     auto pair = [&](char command, long long a, long long b) {
       *p++ = command;
       number(a);
       if (b >= 0) *p++ = ' ';  // a minus sign separates by itself
       number(b);
     };
-    if (pathOpen_ && pathFill_ == c) {
+    if (open_ == Open::Path && pathFill_ == c) {
       const long long dx = x - startX_, dy = y - startY_;
       if ((dy == 0 && dx >= 0 && dx <= x) ||  // along a row: never longer
           decimalLength(dx) + decimalLength(dy) + (dy >= 0) < decimalLength(x) + decimalLength(y) + (y >= 0))
@@ -172,14 +211,15 @@ class SvgOut {
       else
         pair('M', x, y);
     } else {
-      if (pathOpen_) text("\"/>\n");
+      if (open_ == Open::Path) text("\"/>\n");
+      if (open_ == Open::Text) text("</text>\n");
       text("<path fill=\"");
       n_ = static_cast<std::size_t>(p - buf_.get());
       colour(c);
       p = buf_.get() + n_;
       text("\" d=\"");
       pair('M', x, y);
-      pathOpen_ = true;
+      open_ = Open::Path;
       pathFill_ = c;
     }
     startX_ = x;
@@ -189,15 +229,14 @@ class SvgOut {
     // 24 bytes at a time (a fixed size the compiler copies inline); the room
     // taken above allows for it.
     char width[24];
-    const std::size_t widthLength = static_cast<std::size_t>(std::to_chars(width, width + 21, w).ptr - width);
+    const std::size_t widthLength = static_cast<std::size_t>(writeSigned(width, w) - width);
     *p++ = 'h';
     std::memcpy(p, width, sizeof width);
     p += widthLength;
     *p++ = 'v';
     if (h != lastHeight_ || lastHeightLength_ == 0) {
       lastHeight_ = h;
-      lastHeightLength_ =
-          static_cast<std::size_t>(std::to_chars(lastHeightDigits_, lastHeightDigits_ + 21, h).ptr - lastHeightDigits_);
+      lastHeightLength_ = static_cast<std::size_t>(writeSigned(lastHeightDigits_, h) - lastHeightDigits_);
     }
     std::memcpy(p, lastHeightDigits_, sizeof lastHeightDigits_);
     p += lastHeightLength_;
@@ -216,12 +255,16 @@ class SvgOut {
     n_ = static_cast<std::size_t>(p - buf_.get());
     return *this;
   }
-  // Ends the open path: before any other element, and at the end.
-  SvgOut& closePath() {
-    if (pathOpen_) raw("\"/>\n");
-    pathOpen_ = false;
+  // Ends the open path or text: before any other element, and at the end.
+  SvgOut& close() {
+    if (open_ == Open::Path) raw("\"/>\n");
+    else if (open_ == Open::Text) raw("</text>\n");
+    open_ = Open::None;
     return *this;
   }
+  // A <text> stays open for more runs of its style (see writeText).
+  bool textOpen() const { return open_ == Open::Text; }
+  void openedText() { open_ = Open::Text; }
   std::string take() const { return std::string(buf_.get(), n_); }
 
  private:
@@ -238,7 +281,8 @@ class SvgOut {
   std::unique_ptr<char[]> buf_;
   std::size_t size_;
   std::size_t n_ = 0;
-  bool pathOpen_ = false;
+  enum class Open { None, Path, Text };
+  Open open_ = Open::None;
   render::Colour pathFill_ = 0;
   long long startX_ = 0, startY_ = 0;
   long long lastHeight_ = 0;
@@ -267,7 +311,7 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
   const bool framed = r.outlined && r.pen.style != render::kPenNull &&
                       !(r.filled && r.pen.colour == r.fill && r.pen.style == render::kPenInsideFrame);
   if (!framed) return;
-  out.closePath();
+  out.close();
   const bool cosmetic = r.pen.width <= 1;
   const double w = cosmetic ? 1.0 : r.pen.width;
   // Inside frame: the stroke lies within the rectangle; other pens centre it.
@@ -290,6 +334,9 @@ struct TextStyle {
   double baseline = 0;     // offset of the baseline below the reference point, glyph frame
   std::string afterAt;     // transformed: from ")" after the translation to the y value
   std::string attributes;  // from the quote closing y to the ">" opening the content
+  long long runY = 0;      // the reference y of the open <text>'s current position
+  bool joins = false;      // runs may share a <text>: no transform, and no line a reader
+                           // might draw along the whole element
 };
 
 void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
@@ -327,6 +374,7 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
   const bool turned = std::fmod(degrees, 360.0) != 0.0;
   const bool stretched = std::abs(stretch - 1.0) > 1e-9;
   style.transformed = turned || stretched;
+  style.joins = !style.transformed && !f.underline && !f.strikeOut;
   if (style.transformed) {
     SvgOut after(64);
     after.raw(")");
@@ -354,20 +402,55 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
   style.attributes = out.take();
 }
 
+// A text run of the style and baseline of the open <text> (a linear symbol
+// draws its characters one run each) continues it as a <tspan> of its own
+// x: a new absolute x starts a new text chunk, which the anchor aligns by
+// itself, so each run is placed as if it were an element of its own. A run
+// whose y differs carries its y too. A turned or stretched text keeps its
+// element, positioned by its transform, and so does an underlined or struck
+// out one (a reader may draw the line along the whole element).
 void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
                unsigned align, render::Colour colour, TextStyle& style) {
   // The font record stays put while the picture is written, so its address
   // tells a font apart.
-  if (style.font != &f || style.align != align || style.colour != colour) prepareStyle(style, m, f, align, colour);
+  const bool sameStyle = style.font == &f && style.align == align && style.colour == colour;
+  if (!sameStyle) prepareStyle(style, m, f, align, colour);
   const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
-  out.closePath().raw("<text");
+  if (sameStyle && style.joins && out.textOpen()) {
+    out.raw("<tspan x=\"").num(ax);
+    if (ay != style.runY) {
+      out.raw("\" y=\"").real(static_cast<double>(ay) + style.baseline);
+      style.runY = ay;
+    }
+    out.raw("\">").text(t.text).raw("</tspan>");
+    return;
+  }
+  out.close().raw("<text");
   if (style.transformed) {
     out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(style.afterAt);
-  } else {
-    out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + style.baseline);
+    out.raw(style.attributes).text(t.text).raw("</text>\n");
+    return;
   }
-  out.raw(style.attributes).text(t.text).raw("</text>\n");
+  out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + style.baseline);
+  out.raw(style.attributes).text(t.text);
+  out.openedText();
+  style.runY = ay;
 }
+
+// The index of a record type among the alternatives of render::Record.
+template <typename T, typename V>
+struct AlternativeIndex;
+template <typename T, typename... Ts>
+struct AlternativeIndex<T, std::variant<Ts...>> {
+  static constexpr std::size_t value = [] {
+    constexpr bool same[] = {std::is_same_v<T, Ts>...};
+    std::size_t i = 0;
+    while (!same[i]) ++i;
+    return i;
+  }();
+};
+template <typename T>
+constexpr std::size_t kIndex = AlternativeIndex<T, render::Record>::value;
 
 // The device state while the records are played, as render::resolve() keeps
 // it, without building the shape list: the writer streams.
@@ -379,41 +462,34 @@ class Player {
 
   template <typename OnRect, typename OnText>
   void play(OnRect&& onRect, OnText&& onText) {
+    namespace rec = render::rec;
+    // A switch on the alternative's index: one jump per record, with every
+    // case inlined (a visit calls through a table of functions).
     for (const render::Record& record : picture_.records) {
-      std::visit(
-          [&](const auto& r) {
-            using T = std::decay_t<decltype(r)>;
-            namespace rec = render::rec;
-            if constexpr (std::is_same_v<T, rec::CreatePen> || std::is_same_v<T, rec::CreateBrush> ||
-                          std::is_same_v<T, rec::CreateFont>) {
-              store(r.handle, &record);
-            } else if constexpr (std::is_same_v<T, rec::SelectObject>) {
-              select(r.handle);
-            } else if constexpr (std::is_same_v<T, rec::SelectStock>) {
-              selectStock(r.stock);
-            } else if constexpr (std::is_same_v<T, rec::DeleteObject>) {
-              store(r.handle, nullptr);
-            } else if constexpr (std::is_same_v<T, rec::Rectangle>) {
-              render::DrawnRect d;
-              d.rect = r.rect;
-              d.filled = !brushNull_;
-              d.fill = brush_;
-              d.pen = pen_;
-              d.outlined = !penNull_;
-              onRect(d);
-            } else if constexpr (std::is_same_v<T, rec::SetBkMode>) {
-              bkMode_ = r.mode;
-            } else if constexpr (std::is_same_v<T, rec::SetBkColor>) {
-              bkColour_ = r.colour;
-            } else if constexpr (std::is_same_v<T, rec::SetTextColor>) {
-              textColour_ = r.colour;
-            } else if constexpr (std::is_same_v<T, rec::SetTextAlign>) {
-              align_ = r.flags;
-            } else if constexpr (std::is_same_v<T, rec::TextOut>) {
-              onText(r, *font_, align_, textColour_);
-            }
-          },
-          record);
+      switch (record.index()) {
+        case kIndex<rec::CreatePen>: store(std::get_if<rec::CreatePen>(&record)->handle, &record); break;
+        case kIndex<rec::CreateBrush>: store(std::get_if<rec::CreateBrush>(&record)->handle, &record); break;
+        case kIndex<rec::CreateFont>: store(std::get_if<rec::CreateFont>(&record)->handle, &record); break;
+        case kIndex<rec::SelectObject>: select(std::get_if<rec::SelectObject>(&record)->handle); break;
+        case kIndex<rec::SelectStock>: selectStock(std::get_if<rec::SelectStock>(&record)->stock); break;
+        case kIndex<rec::DeleteObject>: store(std::get_if<rec::DeleteObject>(&record)->handle, nullptr); break;
+        case kIndex<rec::Rectangle>: {
+          render::DrawnRect d;
+          d.rect = std::get_if<rec::Rectangle>(&record)->rect;
+          d.filled = !brushNull_;
+          d.fill = brush_;
+          d.pen = pen_;
+          d.outlined = !penNull_;
+          onRect(d);
+          break;
+        }
+        case kIndex<rec::SetBkMode>: bkMode_ = std::get_if<rec::SetBkMode>(&record)->mode; break;
+        case kIndex<rec::SetBkColor>: bkColour_ = std::get_if<rec::SetBkColor>(&record)->colour; break;
+        case kIndex<rec::SetTextColor>: textColour_ = std::get_if<rec::SetTextColor>(&record)->colour; break;
+        case kIndex<rec::SetTextAlign>: align_ = std::get_if<rec::SetTextAlign>(&record)->flags; break;
+        case kIndex<rec::TextOut>: onText(*std::get_if<rec::TextOut>(&record), *font_, align_, textColour_); break;
+        default: break;  // the window records are read before the play
+      }
     }
   }
 
@@ -490,10 +566,15 @@ std::string writeSvg(const render::Picture& picture) {
   // 150 bytes per run; a frame or a change of fill may have to grow it.
   std::size_t estimate = 512;
   for (const render::Record& record : picture.records) {
-    if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
-    if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
-    if (std::holds_alternative<render::rec::Rectangle>(record)) estimate += 24;
-    if (const auto* t = std::get_if<render::rec::TextOut>(&record)) estimate += 160 + 3 * t->text.size();
+    switch (record.index()) {
+      case kIndex<render::rec::SetWindowOrg>: origin = std::get_if<render::rec::SetWindowOrg>(&record)->origin; break;
+      case kIndex<render::rec::SetWindowExt>: extent = std::get_if<render::rec::SetWindowExt>(&record)->extent; break;
+      case kIndex<render::rec::Rectangle>: estimate += 24; break;
+      case kIndex<render::rec::TextOut>:
+        estimate += 160 + 3 * std::get_if<render::rec::TextOut>(&record)->text.size();
+        break;
+      default: break;
+    }
   }
   SvgOut out(estimate);
   const int ex = extent.x, ey = extent.y;
@@ -515,7 +596,7 @@ std::string writeSvg(const render::Picture& picture) {
                          [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
                              render::Colour colour) { writeText(out, m, t, font, align, colour, style); });
   }
-  out.closePath().raw("</svg>\n");
+  out.close().raw("</svg>\n");
   return out.take();
 }
 

@@ -6,8 +6,11 @@
 // downward. Every filled Rectangle becomes one subpath of a <path>: a run of
 // them in one fill shares the element, in the order they were drawn (a pen
 // that differs from the fill adds a <rect> frame, which ends the run); every
-// TextOut one <text> in the selected font, anchored by its alignment and
-// turned by the escapement.
+// TextOut one text chunk in the selected font, anchored by its alignment and
+// turned by the escapement: a <text>, or a <tspan> with its own position in
+// the open <text> where the run before it had the same font, alignment and
+// colour, and the font is neither turned, stretched, underlined nor struck
+// out.
 //
 // SVG has no font metrics of its own, so the cell height of a font (a
 // positive LOGFONT height) is turned into an em size, and TA_TOP/TA_BOTTOM
