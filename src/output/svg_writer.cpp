@@ -1,6 +1,7 @@
 #include "output/svg_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -325,25 +326,27 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
 
 // What the texts drawn in one font, alignment and colour share: the turn
 // and stretch after the position, and every attribute after it. A linear
-// symbol draws a dozen characters alike, so they are formatted once.
-struct TextStyle {
-  const render::FontSpec* font = nullptr;
+// symbol draws a dozen characters alike, and the next symbol the same
+// again, so they are formatted once and kept for the pictures that follow.
+struct PreparedStyle {
+  render::FontSpec font;  // the key: font, alignment, colour, mirroring of the window
   unsigned align = 0;
   render::Colour colour = 0;
+  int mirror = 0;
   bool transformed = false;
+  bool joins = false;      // runs may share a <text>: no transform, and no line a reader
+                           // might draw along the whole element
   double baseline = 0;     // offset of the baseline below the reference point, glyph frame
   std::string afterAt;     // transformed: from ")" after the translation to the y value
   std::string attributes;  // from the quote closing y to the ">" opening the content
-  long long runY = 0;      // the reference y of the open <text>'s current position
-  bool joins = false;      // runs may share a <text>: no transform, and no line a reader
-                           // might draw along the whole element
 };
 
-void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
-                  render::Colour colour) {
-  style.font = &f;
+void prepare(PreparedStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
+             render::Colour colour) {
+  style.font = f;
   style.align = align;
   style.colour = colour;
+  style.mirror = m.signX * m.signY;
   const bool system = f.faceName.empty();
   const FaceMetrics& fm = metricsFor(f.faceName);
   const double cellPerEm = (fm.ascent + fm.descent) / kUnitsPerEm;
@@ -402,6 +405,43 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
   style.attributes = out.take();
 }
 
+// The style in force while a picture is written: the font record it was
+// looked up for (the record stays put while the picture is written, so its
+// address tells a font apart) and the prepared style.
+struct TextStyle {
+  const render::FontSpec* font = nullptr;
+  unsigned align = 0;
+  render::Colour colour = 0;
+  const PreparedStyle* prepared = nullptr;
+  long long runY = 0;  // the reference y of the open <text>'s current position
+};
+
+void selectStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
+                 render::Colour colour) {
+  // A few styles at a time: a symbol's text, its smaller end digits, its
+  // comment. Replaced in turn; a thread of its own keeps its own.
+  thread_local std::array<PreparedStyle, 4> cache;
+  thread_local std::size_t used = 0, next = 0;
+  style.font = &f;
+  style.align = align;
+  style.colour = colour;
+  const int mirror = m.signX * m.signY;
+  for (std::size_t i = 0; i < used; ++i) {
+    const PreparedStyle& c = cache[i];
+    if (c.align == align && c.colour == colour && c.mirror == mirror && c.font == f) {
+      style.prepared = &c;
+      return;
+    }
+  }
+  PreparedStyle& slot = cache[next];
+  next = (next + 1) % cache.size();
+  used = std::max(used, next == 0 ? cache.size() : next);
+  prepare(slot, m, f, align, colour);
+  style.prepared = &slot;
+}
+
+
+
 // A text run of the style and baseline of the open <text> (a linear symbol
 // draws its characters one run each) continues it as a <tspan> of its own
 // x: a new absolute x starts a new text chunk, which the anchor aligns by
@@ -414,25 +454,26 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   // The font record stays put while the picture is written, so its address
   // tells a font apart.
   const bool sameStyle = style.font == &f && style.align == align && style.colour == colour;
-  if (!sameStyle) prepareStyle(style, m, f, align, colour);
+  if (!sameStyle) selectStyle(style, m, f, align, colour);
+  const PreparedStyle& p = *style.prepared;
   const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
-  if (sameStyle && style.joins && out.textOpen()) {
+  if (sameStyle && p.joins && out.textOpen()) {
     out.raw("<tspan x=\"").num(ax);
     if (ay != style.runY) {
-      out.raw("\" y=\"").real(static_cast<double>(ay) + style.baseline);
+      out.raw("\" y=\"").real(static_cast<double>(ay) + p.baseline);
       style.runY = ay;
     }
     out.raw("\">").text(t.text).raw("</tspan>");
     return;
   }
   out.close().raw("<text");
-  if (style.transformed) {
-    out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(style.afterAt);
-    out.raw(style.attributes).text(t.text).raw("</text>\n");
+  if (p.transformed) {
+    out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(p.afterAt);
+    out.raw(p.attributes).text(t.text).raw("</text>\n");
     return;
   }
-  out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + style.baseline);
-  out.raw(style.attributes).text(t.text);
+  out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + p.baseline);
+  out.raw(p.attributes).text(t.text);
   out.openedText();
   style.runY = ay;
 }
