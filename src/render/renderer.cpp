@@ -7,8 +7,11 @@
 // maps (x, y) to (T + y, -x) for 90 degrees and to (-y, x - W) for 270.
 #include "render/renderer.h"
 
+#include <array>
 #include <climits>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -104,7 +107,17 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   // Quiet zones in modules.
   int Q = 0;
   if (s.QuietZones && !postal) Q = (s.BearerBars && !upcEan) ? 12 : 10;
-  std::string pattern = std::string(static_cast<std::size_t>(Q), '1') + enc.pattern + std::string(static_cast<std::size_t>(Q), '1');
+  std::string pattern;
+  pattern.reserve(enc.pattern.size() + 2 * static_cast<std::size_t>(Q));
+  pattern.append(static_cast<std::size_t>(Q), '1').append(enc.pattern).append(static_cast<std::size_t>(Q), '1');
+  // Drawn width and advance by element code, worked out once per build.
+  std::array<Widths, 128> widthOf{};
+  if (!postal)
+    for (char c : std::string_view("123456789ABCDEFGHIJ")) widthOf[static_cast<std::size_t>(c)] = elementWidths(c, X, Wd);
+  const auto widthsOf = [&widthOf](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < widthOf.size() ? widthOf[u] : Widths{0, 0};
+  };
 
   // Sizes.
   long W = 0;
@@ -188,7 +201,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
       }
     } else {
       count += linear::elementModules(code);
-      const Widths w = elementWidths(code, X, Wd);
+      const Widths w = widthsOf(code);
       bar = linear::isBarElement(code);
       width = w.drawn;
       advance = w.advance;
@@ -275,7 +288,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
         const double start = S - half + cell * static_cast<double>(i);
         const double cx = vertical ? start + Wd : start + cell / 2;
         const Point p = lay.map(nearest(cx), -C);
-        rec.textOut(p.x, p.y, std::string(1, enc.supplement[i]));
+        rec.textOut(p.x, p.y, enc.supplement[i]);
       }
       L = M;
     }
@@ -294,7 +307,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
           y -= nearest(0.2 * Ht);
         }
         const Point p = lay.map(nearest(cx), y);
-        rec.textOut(p.x, p.y, std::string(1, text[i]));
+        rec.textOut(p.x, p.y, text[i]);
         if (small) rec.selectObject(normalFont);
       }
     }
@@ -321,11 +334,11 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   o.picture = rec.finish(vertical ? static_cast<int>(T) : static_cast<int>(W), vertical ? static_cast<int>(W) : static_cast<int>(T));
   o.symbolWidth = static_cast<int>(W);
   o.symbolHeight = static_cast<int>(T);
-  o.supplement = enc.supplement;
+  o.supplement = std::move(enc.supplement);
   o.messageRewritten = enc.messageRewritten;
-  o.rewrittenMessage = enc.rewrittenMessage;
-  o.checkText = enc.checkText;
-  o.humanReadable = enc.text;
+  o.rewrittenMessage = std::move(enc.rewrittenMessage);
+  o.checkText = std::move(enc.checkText);
+  o.humanReadable = std::move(enc.text);
   return o;
 }
 
