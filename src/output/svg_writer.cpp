@@ -186,7 +186,7 @@ class SvgOut {
     return *this;
   }
   // A filled rectangle, what most pictures are made of: a subpath
-  // "M x y h w v h h -w z" of the open <path> of its fill, or of a new one.
+  // "M x y v h h w V y z" of the open <path> of its fill, or of a new one.
   // Each rectangle keeps its own subpath (nothing is merged), so the paint
   // is the same as one <rect> each: all subpaths turn the same way and the
   // nonzero rule fills their overlaps once. After "z" the pen is back at the
@@ -225,32 +225,30 @@ class SvgOut {
     }
     startX_ = x;
     startY_ = y;
-    // The width is written once and copied for the way back; the height of
-    // the bars of a row repeats, so its digits are kept. Digits are copied
-    // 24 bytes at a time (a fixed size the compiler copies inline); the room
-    // taken above allows for it.
-    char width[24];
-    const std::size_t widthLength = static_cast<std::size_t>(writeSigned(width, w) - width);
-    *p++ = 'h';
-    std::memcpy(p, width, sizeof width);
-    p += widthLength;
-    *p++ = 'v';
+    // Down, across, back up: "v h h w V y" (or "v -h" where shorter). The
+    // height of the bars of a row repeats, and so does their top, so the
+    // digits of both are kept. Digits are copied 24 bytes at a time (a fixed
+    // size the compiler copies inline); the room taken above allows for it.
     if (h != lastHeight_ || lastHeightLength_ == 0) {
       lastHeight_ = h;
       lastHeightLength_ = static_cast<std::size_t>(writeSigned(lastHeightDigits_, h) - lastHeightDigits_);
     }
+    *p++ = 'v';
     std::memcpy(p, lastHeightDigits_, sizeof lastHeightDigits_);
     p += lastHeightLength_;
-    // "H x" only where it is shorter than "h -w": x has fewer digits than w
-    // (a negative x never gains enough to matter).
-    if (x >= 0 && x < 10 * w) {
-      *p++ = 'H';
-      number(x);
+    *p++ = 'h';
+    p = writeSigned(p, w);
+    if (y != lastTop_ || lastTopLength_ == 0) {
+      lastTop_ = y;
+      lastTopLength_ = static_cast<std::size_t>(writeSigned(lastTopDigits_, y) - lastTopDigits_);
+    }
+    if (lastTopLength_ <= lastHeightLength_ + 1) {
+      *p++ = 'V';
+      std::memcpy(p, lastTopDigits_, sizeof lastTopDigits_);
+      p += lastTopLength_;
     } else {
-      *p++ = 'h';
-      *p++ = '-';
-      std::memcpy(p, width, sizeof width);
-      p += widthLength;
+      *p++ = 'v';
+      p = writeSigned(p, -h);
     }
     *p++ = 'z';
     n_ = static_cast<std::size_t>(p - buf_.get());
@@ -289,6 +287,9 @@ class SvgOut {
   long long lastHeight_ = 0;
   char lastHeightDigits_[24];
   std::size_t lastHeightLength_ = 0;
+  long long lastTop_ = 0;
+  char lastTopDigits_[24];
+  std::size_t lastTopLength_ = 0;
 };
 
 struct Mapping {

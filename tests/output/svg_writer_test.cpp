@@ -86,12 +86,15 @@ std::vector<Paint> paints(const std::string& svg) {
         case 'V': penY = number(); corners.emplace_back(penX, penY); break;
         case 'v': penY += number(); corners.emplace_back(penX, penY); break;
         case 'Z': case 'z': {
-          // Four sides at right angles, the last one back to the start.
+          // Four sides at right angles (lines alternate between horizontal
+          // and vertical), the last one back to the start.
           EXPECT_EQ(corners.size(), 4u) << d;
           if (corners.size() != 4) return out;
-          EXPECT_EQ(corners[3].first, startX) << d;
-          EXPECT_EQ(corners[1].second, startY) << d;
-          const long long x0 = std::min(startX, corners[1].first), x1 = std::max(startX, corners[1].first);
+          const bool acrossFirst = corners[1].second == startY;
+          EXPECT_EQ(acrossFirst ? corners[3].first : corners[3].second, acrossFirst ? startX : startY) << d;
+          EXPECT_EQ(acrossFirst ? corners[2].first : corners[2].second,
+                    acrossFirst ? corners[1].first : corners[1].second) << d;
+          const long long x0 = std::min(startX, corners[2].first), x1 = std::max(startX, corners[2].first);
           const long long y0 = std::min(startY, corners[2].second), y1 = std::max(startY, corners[2].second);
           out.push_back({fill, stroke, x0, y0, x1 - x0, y1 - y0});
           penX = startX;
@@ -444,7 +447,7 @@ TEST(SvgWriter, ExtremeCoordinatesAreWrittenExactly) {
   const std::string svg = output::writeSvg(picture);
   EXPECT_NE(svg.find("width=\"21474836.48mm\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("viewBox=\"0 0 2147483648 2147483647\""), std::string::npos) << svg;
-  EXPECT_NE(svg.find("<path fill=\"#ffffff\" d=\"M0 0h4294967295v4294967295H0z\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path fill=\"#ffffff\" d=\"M0 0v4294967295h4294967295V0z\"/>"), std::string::npos) << svg;
   EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"4294967295\" height=\"4294967295\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("<text x=\"4294967295\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("font-size=\"2147483648\""), std::string::npos) << svg;
