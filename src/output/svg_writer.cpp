@@ -263,6 +263,9 @@ class SvgOut {
   }
   // A <text> stays open for more runs of its style (see writeText).
   bool textOpen() const { return open_ == Open::Text; }
+  void closeText() {
+    if (open_ == Open::Text) close();
+  }
   void openedText() { open_ = Open::Text; }
   std::string take() const { return std::string(buf_.get(), n_); }
 
@@ -455,8 +458,14 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   // The font record stays put while the picture is written, so its address
   // tells a font apart.
   const bool sameStyle = style.font == &f && style.align == align && style.colour == colour;
-  if (!sameStyle) selectStyle(style, m, f, align, colour);
+  if (!sameStyle) {
+    selectStyle(style, m, f, align, colour);
+    out.closeText();  // the open <text> is in the style before
+  }
   const PreparedStyle& p = *style.prepared;
+  // Spaces leave no ink (the opaque background is not drawn), unless a line
+  // runs along them: an EAN-13 draws four such runs.
+  if (p.joins && t.text.find_first_not_of(' ') == std::string::npos) return;
   const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
   if (sameStyle && p.joins && out.textOpen()) {
     out.raw("<tspan x=\"").num(ax);

@@ -17,7 +17,8 @@
 // into a baseline offset, with the vertical metrics of the common faces
 // (Arial and its metric-compatible faces unless the face is known to be a
 // serif or monospace face). An opaque background behind text is not drawn:
-// its width would need the glyph widths.
+// its width would need the glyph widths. So a run of nothing but spaces
+// leaves no ink and is left out, unless it is underlined or struck out.
 #pragma once
 
 #include <string>

@@ -246,7 +246,8 @@ TEST(SvgWriter, TextCarriesFontAlignmentTurnAndConvertedCharacters) {
 // Runs of one font, alignment and colour share a <text>, each run a chunk
 // at its own position; a change of style, a turned font and an underlined
 // one start elements of their own. Each chunk reads back where a <text> of
-// its own would have put it.
+// its own would have put it; runs of spaces, which leave no ink, are left
+// out.
 TEST(SvgWriter, RunsOfOneStyleShareATextChunkByChunk) {
   render::PictureRecorder r;
   r.setWindowOrg(0, 0);
@@ -264,12 +265,19 @@ TEST(SvgWriter, RunsOfOneStyleShareATextChunkByChunk) {
   r.setTextAlign(render::kTaCenter | render::kTaTop);
   r.textOut(100, -200, "a");
   r.textOut(300, -200, "<");
+  r.textOut(400, -200, "  ");  // no ink: left out
   r.textOut(500, -300, "cd");  // lower: carries its y
   r.textOut(700, -300, "e");
   r.rectangle(0, 0, 10, -10);  // a shape between ends the element
   r.textOut(900, -300, "f");
   r.setTextAlign(render::kTaLeft | render::kTaTop);
   r.textOut(100, -400, "g");
+  r.selectObject(underlined);
+  r.selectObject(plain);
+  r.setTextAlign(render::kTaCenter | render::kTaTop);
+  r.textOut(300, -400, " ");  // in a style of its own: still ends the one before
+  r.textOut(500, -400, "m");
+  r.setTextAlign(render::kTaLeft | render::kTaTop);
   r.selectObject(underlined);
   r.textOut(100, -500, "h");
   r.textOut(300, -500, "i");
@@ -287,11 +295,12 @@ TEST(SvgWriter, RunsOfOneStyleShareATextChunkByChunk) {
                                             {"700", "2154", "e", middle},
                                             {"900", "2154", "f", middle},
                                             {"100", "2254", "g", start},
+                                            {"500", "2254", "m", middle},
                                             {"100", "2354", "h", underline},
                                             {"300", "2354", "i", underline},
                                             {"0", "1854", "j", " transform=\"translate(100 600) rotate(90)\"" + start},
                                             {"0", "1854", "k", " transform=\"translate(300 600) rotate(90)\"" + start}}));
-  EXPECT_EQ(elements(svg, "text").size(), 7u);
+  EXPECT_EQ(elements(svg, "text").size(), 8u);
   EXPECT_EQ(paints(svg).size(), 2u);  // the rectangle in the stock white brush and black pen
 }
 
