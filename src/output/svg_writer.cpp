@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -99,12 +98,12 @@ char* writeSigned(char* p, long long v) {
 }
 
 // An output buffer written through a cursor: one capacity check per item,
-// then plain stores (std::string::append checks and copies per call, and
-// a string sized ahead is zeroed first: either costs more than the one copy
-// at the end).
+// then plain stores (std::string::append checks and copies per call). The
+// string is sized ahead (zeroing it costs less than copying the result
+// out of a buffer of its own) and cut to its length at the end.
 class SvgOut {
  public:
-  explicit SvgOut(std::size_t reserve) : buf_(std::make_unique_for_overwrite<char[]>(reserve)), size_(reserve) {}
+  explicit SvgOut(std::size_t reserve) { buf_.resize(reserve); }
 
   SvgOut& raw(std::string_view text) {
     std::memcpy(room(text.size()), text.data(), text.size());
@@ -118,7 +117,7 @@ class SvgOut {
   }
   SvgOut& num(long long v) {
     char* p = room(24);
-    n_ = static_cast<std::size_t>(writeSigned(p, v) - buf_.get());
+    n_ = static_cast<std::size_t>(writeSigned(p, v) - buf_.data());
     return *this;
   }
   // Fixed point with at most three decimals, trailing zeros dropped: the
@@ -126,7 +125,7 @@ class SvgOut {
   SvgOut& real(double v) {
     if (!(std::abs(v) < 1e15)) {  // beyond any picture: the plain way
       char* p = room(400);
-      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.get());
+      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.data());
       return *this;
     }
     const long long thousandths = std::llround(v * 1000);
@@ -215,9 +214,9 @@ class SvgOut {
       if (open_ == Open::Path) text("\"/>\n");
       if (open_ == Open::Text) text("</text>\n");
       text("<path fill=\"");
-      n_ = static_cast<std::size_t>(p - buf_.get());
+      n_ = static_cast<std::size_t>(p - buf_.data());
       colour(c);
-      p = buf_.get() + n_;
+      p = buf_.data() + n_;
       text("\" d=\"");
       pair('M', x, y);
       open_ = Open::Path;
@@ -251,7 +250,7 @@ class SvgOut {
       p = writeSigned(p, -h);
     }
     *p++ = 'z';
-    n_ = static_cast<std::size_t>(p - buf_.get());
+    n_ = static_cast<std::size_t>(p - buf_.data());
     return *this;
   }
   // Ends the open path or text: before any other element, and at the end.
@@ -267,21 +266,18 @@ class SvgOut {
     if (open_ == Open::Text) close();
   }
   void openedText() { open_ = Open::Text; }
-  std::string take() const { return std::string(buf_.get(), n_); }
+  std::string take() {
+    buf_.resize(n_);
+    n_ = 0;
+    return std::move(buf_);
+  }
 
  private:
   char* room(std::size_t k) {
-    if (n_ + k > size_) {
-      const std::size_t grown = std::max(2 * size_, n_ + k + 256);
-      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-      std::memcpy(bigger.get(), buf_.get(), n_);
-      buf_ = std::move(bigger);
-      size_ = grown;
-    }
-    return buf_.get() + n_;
+    if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k + 256));
+    return buf_.data() + n_;
   }
-  std::unique_ptr<char[]> buf_;
-  std::size_t size_;
+  std::string buf_;
   std::size_t n_ = 0;
   enum class Open { None, Path, Text };
   Open open_ = Open::None;
@@ -613,16 +609,18 @@ std::string writeSvg(const render::Picture& picture) {
   render::Point extent{picture.extentX, picture.extentY == std::numeric_limits<int>::min()
                                             ? std::numeric_limits<int>::max()
                                             : -picture.extentY};
-  // The size estimate: a subpath of some 20 bytes per bar, a <text> of some
-  // 150 bytes per run; a frame or a change of fill may have to grow it.
+  // The size estimate: a subpath of some 20 bytes per bar, a chunk of some
+  // 30 bytes per text run, the attributes of a <text> per font; a frame or
+  // a change of fill may have to grow it.
   std::size_t estimate = 512;
   for (const render::Record& record : picture.records) {
     switch (record.index()) {
       case kIndex<render::rec::SetWindowOrg>: origin = std::get_if<render::rec::SetWindowOrg>(&record)->origin; break;
       case kIndex<render::rec::SetWindowExt>: extent = std::get_if<render::rec::SetWindowExt>(&record)->extent; break;
       case kIndex<render::rec::Rectangle>: estimate += 24; break;
+      case kIndex<render::rec::CreateFont>: estimate += 160; break;
       case kIndex<render::rec::TextOut>:
-        estimate += 160 + 3 * std::get_if<render::rec::TextOut>(&record)->text.size();
+        estimate += 32 + 3 * std::get_if<render::rec::TextOut>(&record)->text.size();
         break;
       default: break;
     }
