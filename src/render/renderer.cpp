@@ -130,6 +130,8 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   } else {
     for (char c : pattern) W += static_cast<long>(linear::elementModules(c)) * X + (linear::isWideElement(c) ? Wd : 0);
   }
+  std::size_t bars = 0;
+  for (char c : pattern) bars += (postal || linear::isBarElement(c)) ? 1 : 0;  // every postal element is a bar
   if (W > 32764) {
     BuildOutcome o = BuildOutcome::ownMessage(
         "Cannot Create Bar Code!  Total Width exceeds system limit.\r"
@@ -165,8 +167,9 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
 
   Layout lay(s, static_cast<int>(W), static_cast<int>(T));
   PictureRecorder rec;
-  // One rectangle per element at most, the text runs and some 30 set-up records.
-  rec.reserve(pattern.size() + enc.text.size() + enc.supplement.size() + 32);
+  // One rectangle per bar, four for bearers, the text runs and some 30
+  // set-up records.
+  rec.reserve(bars + 4 + enc.text.size() + enc.supplement.size() + 32);
   const Point corner = vertical ? Point{static_cast<int>(T), static_cast<int>(-W)} : Point{static_cast<int>(W), static_cast<int>(-T)};
   if (T > SHRT_MAX) return BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(T));
   const FrameObjects frame = openFrame(rec, s, corner);
