@@ -513,23 +513,24 @@ class Player {
     // A switch on the alternative's index: one jump per record, with every
     // case inlined (a visit calls through a table of functions).
     for (const render::Record& record : picture_.records) {
-      switch (record.index()) {
+      const std::size_t index = record.index();
+      if (index == kIndex<rec::Rectangle>) {  // most records: tested first
+        render::DrawnRect d;
+        d.rect = std::get_if<rec::Rectangle>(&record)->rect;
+        d.filled = !brushNull_;
+        d.fill = brush_;
+        d.pen = pen_;
+        d.outlined = !penNull_;
+        onRect(d);
+        continue;
+      }
+      switch (index) {
         case kIndex<rec::CreatePen>: store(std::get_if<rec::CreatePen>(&record)->handle, &record); break;
         case kIndex<rec::CreateBrush>: store(std::get_if<rec::CreateBrush>(&record)->handle, &record); break;
         case kIndex<rec::CreateFont>: store(std::get_if<rec::CreateFont>(&record)->handle, &record); break;
         case kIndex<rec::SelectObject>: select(std::get_if<rec::SelectObject>(&record)->handle); break;
         case kIndex<rec::SelectStock>: selectStock(std::get_if<rec::SelectStock>(&record)->stock); break;
         case kIndex<rec::DeleteObject>: store(std::get_if<rec::DeleteObject>(&record)->handle, nullptr); break;
-        case kIndex<rec::Rectangle>: {
-          render::DrawnRect d;
-          d.rect = std::get_if<rec::Rectangle>(&record)->rect;
-          d.filled = !brushNull_;
-          d.fill = brush_;
-          d.pen = pen_;
-          d.outlined = !penNull_;
-          onRect(d);
-          break;
-        }
         case kIndex<rec::SetBkMode>: bkMode_ = std::get_if<rec::SetBkMode>(&record)->mode; break;
         case kIndex<rec::SetBkColor>: bkColour_ = std::get_if<rec::SetBkColor>(&record)->colour; break;
         case kIndex<rec::SetTextColor>: textColour_ = std::get_if<rec::SetTextColor>(&record)->colour; break;
@@ -610,20 +611,15 @@ std::string writeSvg(const render::Picture& picture) {
                                             ? std::numeric_limits<int>::max()
                                             : -picture.extentY};
   // The size estimate: a subpath of some 20 bytes per bar, a chunk of some
-  // 30 bytes per text run, the attributes of a <text> per font; a frame or
-  // a change of fill may have to grow it.
-  std::size_t estimate = 512;
+  // 30 bytes per text run, the attributes of a <text> per font; text or a
+  // frame may have to grow it. The window records are few: a plain test
+  // per record finds them.
+  const std::size_t estimate = 768 + 24 * picture.records.size();
+  static_assert(kIndex<render::rec::SetWindowOrg> < 2 && kIndex<render::rec::SetWindowExt> < 2);
   for (const render::Record& record : picture.records) {
-    switch (record.index()) {
-      case kIndex<render::rec::SetWindowOrg>: origin = std::get_if<render::rec::SetWindowOrg>(&record)->origin; break;
-      case kIndex<render::rec::SetWindowExt>: extent = std::get_if<render::rec::SetWindowExt>(&record)->extent; break;
-      case kIndex<render::rec::Rectangle>: estimate += 24; break;
-      case kIndex<render::rec::CreateFont>: estimate += 160; break;
-      case kIndex<render::rec::TextOut>:
-        estimate += 32 + 3 * std::get_if<render::rec::TextOut>(&record)->text.size();
-        break;
-      default: break;
-    }
+    if (record.index() > 1) continue;
+    if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
+    if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
   }
   SvgOut out(estimate);
   const int ex = extent.x, ey = extent.y;

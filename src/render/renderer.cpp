@@ -110,13 +110,18 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   std::string pattern;
   pattern.reserve(enc.pattern.size() + 2 * static_cast<std::size_t>(Q));
   pattern.append(static_cast<std::size_t>(Q), '1').append(enc.pattern).append(static_cast<std::size_t>(Q), '1');
-  // Drawn width and advance by element code, worked out once per build.
-  std::array<Widths, 128> widthOf{};
-  if (!postal)
-    for (char c : std::string_view("123456789ABCDEFGHIJ")) widthOf[static_cast<std::size_t>(c)] = elementWidths(c, X, Wd);
-  const auto widthsOf = [&widthOf](char c) {
+  // Drawn width and advance by element code, worked out at the first
+  // element of each code (a symbol uses a handful of codes).
+  std::array<Widths, 128> widthOf;
+  std::array<bool, 128> known{};
+  const auto widthsOf = [&](char c) {
     const auto u = static_cast<unsigned char>(c);
-    return u < widthOf.size() ? widthOf[u] : Widths{0, 0};
+    if (u >= widthOf.size()) return Widths{0, 0};
+    if (!known[u]) {
+      widthOf[u] = elementWidths(c, X, Wd);
+      known[u] = true;
+    }
+    return widthOf[u];
   };
 
   // Sizes.
