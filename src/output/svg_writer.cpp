@@ -253,6 +253,23 @@ class SvgOut {
     n_ = static_cast<std::size_t>(p - buf_.data());
     return *this;
   }
+  // A chunk "<tspan x="x">text</tspan>" at the y in force: in one piece
+  // where the text is a character that needs no escape, as a symbol's are.
+  SvgOut& tspan(long long x, std::string_view text) {
+    const auto c = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+    if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
+      raw("<tspan x=\"").num(x).raw("\">").text(text).raw("</tspan>");
+      return *this;
+    }
+    char* p = room(48);
+    std::memcpy(p, "<tspan x=\"", 10);
+    p = writeSigned(p + 10, x);
+    std::memcpy(p, "\">", 2);
+    p[2] = static_cast<char>(c);
+    std::memcpy(p + 3, "</tspan>", 8);
+    n_ = static_cast<std::size_t>(p + 11 - buf_.data());
+    return *this;
+  }
   // Ends the open path or text: before any other element, and at the end.
   SvgOut& close() {
     if (open_ == Open::Path) raw("\"/>\n");
@@ -464,11 +481,12 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   if (p.joins && t.text.find_first_not_of(' ') == std::string::npos) return;
   const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
   if (sameStyle && p.joins && out.textOpen()) {
-    out.raw("<tspan x=\"").num(ax);
-    if (ay != style.runY) {
-      out.raw("\" y=\"").real(static_cast<double>(ay) + p.baseline);
-      style.runY = ay;
+    if (ay == style.runY) {
+      out.tspan(ax, t.text);
+      return;
     }
+    out.raw("<tspan x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + p.baseline);
+    style.runY = ay;
     out.raw("\">").text(t.text).raw("</tspan>");
     return;
   }
@@ -504,7 +522,7 @@ constexpr std::size_t kIndex = AlternativeIndex<T, render::Record>::value;
 class Player {
  public:
   explicit Player(const render::Picture& picture) : picture_(picture) {
-    handles_.assign(picture.records.size(), nullptr);
+    handles_.fill(nullptr);
   }
 
   template <typename OnRect, typename OnText>
@@ -542,7 +560,8 @@ class Player {
   }
 
  private:
-  // Recorded handles count up from 0; others fall back to a search.
+  // Recorded handles count up from 0: the first ones by index, others by a
+  // search.
   void store(int handle, const render::Record* record) {
     if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size()) {
       handles_[static_cast<std::size_t>(handle)] = record;
@@ -588,7 +607,7 @@ class Player {
 
   static inline const render::FontSpec kSystemFont{};
   const render::Picture& picture_;
-  std::vector<const render::Record*> handles_;
+  std::array<const render::Record*, 32> handles_;  // a symbol makes about six objects
   std::vector<std::pair<int, const render::Record*>> others_;
   render::PenSpec pen_{render::kPenSolid, 0, 0};
   bool penNull_ = false;
