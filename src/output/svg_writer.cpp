@@ -633,7 +633,7 @@ std::string writeSvg(const render::Picture& picture) {
   // 30 bytes per text run, the attributes of a <text> per font; text or a
   // frame may have to grow it. The window records are few: a plain test
   // per record finds them.
-  const std::size_t estimate = 768 + 24 * picture.records.size();
+  const std::size_t estimate = 512 + 20 * picture.records.size();
   static_assert(kIndex<render::rec::SetWindowOrg> < 2 && kIndex<render::rec::SetWindowExt> < 2);
   for (const render::Record& record : picture.records) {
     if (record.index() > 1) continue;
