@@ -62,9 +62,11 @@ class Layout {
   }
 
   void rect(PictureRecorder& rec, long x1, long y1, long x2, long y2) {
-    const Point a = map(x1, y1);
-    const Point b = map(x2, y2);
-    rec.rectangle(a.x, a.y, b.x, b.y);
+    switch (s_.Orientation) {  // map() for both corners, the orientation read once
+      case core::Orientation::Vertical90: rec.rectangle(clip(T_ + y1), clip(-x1), clip(T_ + y2), clip(-x2)); break;
+      case core::Orientation::Vertical270: rec.rectangle(clip(-y1), clip(x1 - W_), clip(-y2), clip(x2 - W_)); break;
+      default: rec.rectangle(clip(x1), clip(y1), clip(x2), clip(y2)); break;
+    }
   }
 
   bool overflowed() const { return overflow_; }
@@ -132,11 +134,17 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   } else if (id == static_cast<int>(Symbology::Bpo4State)) {
     W = 120L * static_cast<long>(pattern.size());
     H = 507;
-  } else {
-    for (char c : pattern) W += static_cast<long>(linear::elementModules(c)) * X + (linear::isWideElement(c) ? Wd : 0);
   }
-  std::size_t bars = 0;
-  for (char c : pattern) bars += (postal || linear::isBarElement(c)) ? 1 : 0;  // every postal element is a bar
+  std::size_t bars = postal ? pattern.size() : 0;  // every postal element is a bar
+  if (!postal) {
+    long modules = 0, wide = 0;
+    for (char c : pattern) {
+      modules += linear::elementModules(c);
+      wide += linear::isWideElement(c) ? 1 : 0;
+      bars += linear::isBarElement(c) ? 1 : 0;
+    }
+    W = modules * X + wide * Wd;
+  }
   if (W > 32764) {
     BuildOutcome o = BuildOutcome::ownMessage(
         "Cannot Create Bar Code!  Total Width exceeds system limit.\r"
@@ -215,7 +223,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
       advance = w.advance;
       int Y1 = 0, D = H;
       const auto between = [&](int lo, int hi) { return b + lo < count && count < b + hi; };
-      switch (static_cast<Symbology>(id)) {
+      if (upcEan) switch (static_cast<Symbology>(id)) {
         case Symbology::Ean13: case Symbology::BookLan:
           if (between(3, 46) || between(49, 93)) D = D93;
           else if (count > b + 98) { Y1 = -Tt; D = H; }
