@@ -113,17 +113,27 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   pattern.reserve(enc.pattern.size() + 2 * static_cast<std::size_t>(Q));
   pattern.append(static_cast<std::size_t>(Q), '1').append(enc.pattern).append(static_cast<std::size_t>(Q), '1');
   // Drawn width and advance by element code, worked out at the first
-  // element of each code (a symbol uses a handful of codes).
-  std::array<Widths, 128> widthOf;
-  std::array<bool, 128> known{};
+  // element of each code (a symbol uses a handful of codes) and kept while
+  // the widths stay the same, as they do from one label to the next.
+  struct WidthTable {
+    int X = 0, Wd = 0;
+    std::array<Widths, 128> widths;
+    std::array<bool, 128> known{};
+  };
+  thread_local WidthTable table;
+  if (table.X != X || table.Wd != Wd) {
+    table.X = X;
+    table.Wd = Wd;
+    table.known.fill(false);
+  }
   const auto widthsOf = [&](char c) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= widthOf.size()) return Widths{0, 0};
-    if (!known[u]) {
-      widthOf[u] = elementWidths(c, X, Wd);
-      known[u] = true;
+    if (u >= table.widths.size()) return Widths{0, 0};
+    if (!table.known[u]) {
+      table.widths[u] = elementWidths(c, X, Wd);
+      table.known[u] = true;
     }
-    return widthOf[u];
+    return table.widths[u];
   };
 
   // Sizes.
@@ -222,7 +232,8 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
       width = w.drawn;
       advance = w.advance;
       int Y1 = 0, D = H;
-      const auto between = [&](int lo, int hi) { return b + lo < count && count < b + hi; };
+      // By value: a captured reference keeps the running count in memory.
+      const auto between = [b, count](int lo, int hi) { return b + lo < count && count < b + hi; };
       if (upcEan) switch (static_cast<Symbology>(id)) {
         case Symbology::Ean13: case Symbology::BookLan:
           if (between(3, 46) || between(49, 93)) D = D93;
