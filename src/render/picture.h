@@ -137,9 +137,7 @@ class PictureRecorder {
   void textOut(int x, int y, std::string text) { add(rec::TextOut{{x, y}, std::move(text)}); }
   // A run of one character, as the symbols draw their human-readable text.
   void textOut(int x, int y, char c) {
-    auto& t = std::get<rec::TextOut>(picture_.records.emplace_back(std::in_place_type<rec::TextOut>));
-    t.at = {x, y};
-    t.text.assign(1, c);
+    picture_.records.emplace_back(std::in_place_type<rec::TextOut>, rec::TextOut{{x, y}, std::string(1, c)});
   }
 
   // Room for n more records, when the caller knows about how many follow.

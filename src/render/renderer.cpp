@@ -112,28 +112,30 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   std::string pattern;
   pattern.reserve(enc.pattern.size() + 2 * static_cast<std::size_t>(Q));
   pattern.append(static_cast<std::size_t>(Q), '1').append(enc.pattern).append(static_cast<std::size_t>(Q), '1');
-  // Drawn width and advance by element code, worked out at the first
-  // element of each code (a symbol uses a handful of codes) and kept while
-  // the widths stay the same, as they do from one label to the next.
+  // Drawn width and advance by element code ("1" to "J"), worked out at the
+  // first element of each code (a symbol uses a handful of codes) and kept
+  // while the widths stay the same, as they do from one label to the next.
+  // The build works on its own copy, which stays in registers and cache.
   struct WidthTable {
     int X = 0, Wd = 0;
-    std::array<Widths, 128> widths;
-    std::array<bool, 128> known{};
+    std::array<Widths, 'J' - '1' + 1> widths{};
+    std::array<bool, 'J' - '1' + 1> known{};
   };
-  thread_local WidthTable table;
-  if (table.X != X || table.Wd != Wd) {
-    table.X = X;
-    table.Wd = Wd;
-    table.known.fill(false);
-  }
-  const auto widthsOf = [&](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= table.widths.size()) return Widths{0, 0};
-    if (!table.known[u]) {
-      table.widths[u] = elementWidths(c, X, Wd);
-      table.known[u] = true;
+  thread_local WidthTable kept;
+  WidthTable widths;
+  if (kept.X == X && kept.Wd == Wd) widths = kept;
+  widths.X = X;
+  widths.Wd = Wd;
+  bool learnt = false;
+  const auto widthsOf = [&widths, &learnt, X, Wd](char c) {
+    const auto u = static_cast<std::size_t>(static_cast<unsigned char>(c) - static_cast<unsigned char>('1'));
+    if (u >= widths.widths.size()) return Widths{0, 0};
+    if (!widths.known[u]) {
+      widths.widths[u] = elementWidths(c, X, Wd);
+      widths.known[u] = true;
+      learnt = true;
     }
-    return table.widths[u];
+    return widths.widths[u];
   };
 
   // Sizes.
@@ -265,6 +267,8 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
     }
     x += advance;
   }
+
+  if (learnt) kept = widths;
 
   // Bearer bars (and, with quiet zones, a bearer box).
   if (s.BearerBars && !upcEan && !postal) {
