@@ -122,6 +122,7 @@ Code128Symbols code128Symbols(const std::string& text, bool eanUcc) {
   const Message m(text);
   Code128Symbols out;
   auto& v = out.values;
+  v.reserve(text.size() + 4);  // a start, data and a few switches
   Set set;
   if (m.setCAhead(1) || m.allDigits()) {
     set = Set::C;
@@ -233,10 +234,12 @@ EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSe
   const Code128Symbols s = code128Symbols(message, symbology == 13);
   if (s.error != 0) return EncodeResult::fail(s.error, s.errorDetail);
   EncodeResult r;
+  r.pattern.reserve(6 * (s.values.size() + 1) + t.stopPattern.size());
   for (int v : s.values) r.pattern += t.charPatterns[static_cast<std::size_t>(v)];
   r.pattern += t.charPatterns[static_cast<std::size_t>(s.check)];
   r.pattern += t.stopPattern;
   r.checkText = std::to_string(s.check);
+  r.text.reserve(message.size());
   for (char ch : message) {
     switch (static_cast<unsigned char>(ch)) {
       case kFnc1: r.text += static_cast<char>(185); break;

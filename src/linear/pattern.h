@@ -68,11 +68,33 @@ void buildPatternTables(core::BarCodeSettings& settings, PatternTables& tables);
 EncodeResult encodeMessage(const PatternTables& tables, const core::BarCodeSettings& settings,
                            const std::string& message);
 
-// Element properties used by every consumer of a pattern.
-bool isBarElement(char code);
+// Element properties used by every consumer of a pattern, read from one
+// table by code (the renderer asks them for every element).
+namespace detail {
+struct ElementInfo {
+  signed char modules;  // see elementModules
+  bool bar;
+};
+inline constexpr std::array<ElementInfo, 128> kElementInfo = [] {
+  std::array<ElementInfo, 128> t{};
+  for (char c : {'1', '3', 'C', 'G'}) t[static_cast<std::size_t>(c)].modules = 1;
+  for (char c : {'5', '8', 'D', 'E', 'H', 'I'}) t[static_cast<std::size_t>(c)].modules = 2;
+  for (char c : {'6', '9', 'F', 'J'}) t[static_cast<std::size_t>(c)].modules = 3;
+  for (char c : {'7', 'A'}) t[static_cast<std::size_t>(c)].modules = 4;
+  t['B'].modules = 9;
+  for (char c : {'3', '4', '5', '6', '7', 'C', 'D', 'E', 'F', 'W', 'X', 'Y', 'Z'}) t[static_cast<std::size_t>(c)].bar = true;
+  return t;
+}();
+inline ElementInfo elementInfo(char code) {
+  const auto u = static_cast<unsigned char>(code);
+  return u < kElementInfo.size() ? kElementInfo[u] : ElementInfo{0, false};
+}
+}  // namespace detail
+
+inline bool isBarElement(char code) { return detail::elementInfo(code).bar; }
 // Modules counted for guard positions and total width ("2"/"4" count 0: their
 // width is added separately).
-int elementModules(char code);
-bool isWideElement(char code);  // "2" or "4"
+inline int elementModules(char code) { return detail::elementInfo(code).modules; }
+inline bool isWideElement(char code) { return code == '2' || code == '4'; }  // "2" or "4"
 
 }  // namespace linear

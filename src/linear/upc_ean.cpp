@@ -182,7 +182,8 @@ EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSe
     message.resize(n);
   }
 
-  const std::string checked = symbology == kUpcE ? expandUpcE(message) : message;
+  const std::string expanded = symbology == kUpcE ? expandUpcE(message) : std::string();
+  const std::string& checked = symbology == kUpcE ? expanded : message;
   char check = static_cast<char>('0' + upcEanCheckDigit(checked));
   if (settings.DisableAutoCheck) {
     if (userCheck != 0) check = userCheck;
@@ -190,8 +191,10 @@ EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSe
   }
 
   EncodeResult r;
-  r.pattern = std::string(kLightMargin) + t.charPatterns[128];
+  r.pattern.reserve(128);  // the longest symbol with its light margins, before an add-on
+  r.pattern.append(kLightMargin).append(t.charPatterns[128]);
   const auto& m = message;
+  const std::string_view mv = m;
   switch (symbology) {
     case kUpcA:
       for (std::size_t i = 0; i < 6; ++i) r.pattern += t.charPatterns[static_cast<unsigned char>(m[i])];
@@ -223,7 +226,9 @@ EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSe
       for (std::size_t i = 7; i < 12; ++i) r.pattern += rightDigit(t, m[i]);
       r.pattern += rightDigit(t, check);
       r.pattern += t.charPatterns[128];
-      r.text = m.substr(0, 1) + " " + m.substr(1, 6) + " " + m.substr(7, 5) + check + "  ";
+      r.text.reserve(16);
+      r.text.append(mv.substr(0, 1)).append(" ").append(mv.substr(1, 6)).append(" ").append(mv.substr(7, 5));
+      r.text.append(1, check).append("  ");
       break;
     }
   }

@@ -1,16 +1,17 @@
 #include "output/svg_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "output/cp1252.h"
@@ -58,13 +59,51 @@ int decimalLength(long long v) {
   return n;
 }
 
+// Decimal digits of a non-negative number at p; the end. Picture
+// coordinates have at most five digits: pairs of digits from a table, the
+// rare longer ones the library way.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* writeUnsigned(char* p, unsigned long long v) {
+  if (v < 100) {
+    if (v < 10) {
+      *p = static_cast<char>('0' + v);
+      return p + 1;
+    }
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
+    return p + 2;
+  }
+  if (v < 10000) {
+    const unsigned long long high = v / 100, low = v % 100;
+    if (high < 10) {
+      *p = static_cast<char>('0' + high);
+      std::memcpy(p + 1, kDigitPairs + 2 * low, 2);
+      return p + 3;
+    }
+    std::memcpy(p, kDigitPairs + 2 * high, 2);
+    std::memcpy(p + 2, kDigitPairs + 2 * low, 2);
+    return p + 4;
+  }
+  return std::to_chars(p, p + 21, v).ptr;
+}
+
+// The same with a sign; at most 21 characters.
+char* writeSigned(char* p, long long v) {
+  if (v >= 0) return writeUnsigned(p, static_cast<unsigned long long>(v));
+  *p = '-';
+  return writeUnsigned(p + 1, 0ULL - static_cast<unsigned long long>(v));
+}
+
 // An output buffer written through a cursor: one capacity check per item,
-// then plain stores (std::string::append checks and copies per call, and
-// a string sized ahead is zeroed first: either costs more than the one copy
-// at the end).
+// then plain stores (std::string::append checks and copies per call). The
+// string is sized ahead (zeroing it costs less than copying the result
+// out of a buffer of its own) and cut to its length at the end.
 class SvgOut {
  public:
-  explicit SvgOut(std::size_t reserve) : buf_(std::make_unique_for_overwrite<char[]>(reserve)), size_(reserve) {}
+  explicit SvgOut(std::size_t reserve) { buf_.resize(reserve); }
 
   SvgOut& raw(std::string_view text) {
     std::memcpy(room(text.size()), text.data(), text.size());
@@ -78,7 +117,7 @@ class SvgOut {
   }
   SvgOut& num(long long v) {
     char* p = room(24);
-    n_ = static_cast<std::size_t>(std::to_chars(p, p + 24, v).ptr - buf_.get());
+    n_ = static_cast<std::size_t>(writeSigned(p, v) - buf_.data());
     return *this;
   }
   // Fixed point with at most three decimals, trailing zeros dropped: the
@@ -86,7 +125,7 @@ class SvgOut {
   SvgOut& real(double v) {
     if (!(std::abs(v) < 1e15)) {  // beyond any picture: the plain way
       char* p = room(400);
-      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.get());
+      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.data());
       return *this;
     }
     const long long thousandths = std::llround(v * 1000);
@@ -146,25 +185,25 @@ class SvgOut {
     return *this;
   }
   // A filled rectangle, what most pictures are made of: a subpath
-  // "M x y h w v h h -w z" of the open <path> of its fill, or of a new one.
+  // "M x y v h h w V y z" of the open <path> of its fill, or of a new one.
   // Each rectangle keeps its own subpath (nothing is merged), so the paint
   // is the same as one <rect> each: all subpaths turn the same way and the
   // nonzero rule fills their overlaps once. After "z" the pen is back at the
   // subpath's start, so the next one moves relative to it where shorter.
   SvgOut& filledRect(long long x, long long y, long long w, long long h, render::Colour c) {
-    char* p = room(8 * 24 + 48);  // numbers of at most 21 characters copied 24 at a time, 38 of text
+    char* p = room(8 * 24 + 56);  // numbers of at most 21 characters copied 24 at a time, 46 of text
     auto text = [&p](std::string_view t) {
       std::memcpy(p, t.data(), t.size());
       p += t.size();
     };
-    auto number = [&p](long long v) { p = std::to_chars(p, p + 21, v).ptr; };
+    auto number = [&p](long long v) { p = writeSigned(p, v); };
     auto pair = [&](char command, long long a, long long b) {
       *p++ = command;
       number(a);
       if (b >= 0) *p++ = ' ';  // a minus sign separates by itself
       number(b);
     };
-    if (pathOpen_ && pathFill_ == c) {
+    if (open_ == Open::Path && pathFill_ == c) {
       const long long dx = x - startX_, dy = y - startY_;
       if ((dy == 0 && dx >= 0 && dx <= x) ||  // along a row: never longer
           decimalLength(dx) + decimalLength(dy) + (dy >= 0) < decimalLength(x) + decimalLength(y) + (y >= 0))
@@ -172,78 +211,101 @@ class SvgOut {
       else
         pair('M', x, y);
     } else {
-      if (pathOpen_) text("\"/>\n");
+      if (open_ == Open::Path) text("\"/>\n");
+      if (open_ == Open::Text) text("</text>\n");
       text("<path fill=\"");
-      n_ = static_cast<std::size_t>(p - buf_.get());
+      n_ = static_cast<std::size_t>(p - buf_.data());
       colour(c);
-      p = buf_.get() + n_;
+      p = buf_.data() + n_;
       text("\" d=\"");
       pair('M', x, y);
-      pathOpen_ = true;
+      open_ = Open::Path;
       pathFill_ = c;
     }
     startX_ = x;
     startY_ = y;
-    // The width is written once and copied for the way back; the height of
-    // the bars of a row repeats, so its digits are kept. Digits are copied
-    // 24 bytes at a time (a fixed size the compiler copies inline); the room
-    // taken above allows for it.
-    char width[24];
-    const std::size_t widthLength = static_cast<std::size_t>(std::to_chars(width, width + 21, w).ptr - width);
-    *p++ = 'h';
-    std::memcpy(p, width, sizeof width);
-    p += widthLength;
-    *p++ = 'v';
+    // Down, across, back up: "v h h w V y" (or "v -h" where shorter). The
+    // height of the bars of a row repeats, and so does their top, so the
+    // digits of both are kept. Digits are copied 24 bytes at a time (a fixed
+    // size the compiler copies inline); the room taken above allows for it.
     if (h != lastHeight_ || lastHeightLength_ == 0) {
       lastHeight_ = h;
-      lastHeightLength_ =
-          static_cast<std::size_t>(std::to_chars(lastHeightDigits_, lastHeightDigits_ + 21, h).ptr - lastHeightDigits_);
+      lastHeightLength_ = static_cast<std::size_t>(writeSigned(lastHeightDigits_, h) - lastHeightDigits_);
     }
+    *p++ = 'v';
     std::memcpy(p, lastHeightDigits_, sizeof lastHeightDigits_);
     p += lastHeightLength_;
-    // "H x" only where it is shorter than "h -w": x has fewer digits than w
-    // (a negative x never gains enough to matter).
-    if (x >= 0 && x < 10 * w) {
-      *p++ = 'H';
-      number(x);
+    *p++ = 'h';
+    p = writeSigned(p, w);
+    if (y != lastTop_ || lastTopLength_ == 0) {
+      lastTop_ = y;
+      lastTopLength_ = static_cast<std::size_t>(writeSigned(lastTopDigits_, y) - lastTopDigits_);
+    }
+    if (lastTopLength_ <= lastHeightLength_ + 1) {
+      *p++ = 'V';
+      std::memcpy(p, lastTopDigits_, sizeof lastTopDigits_);
+      p += lastTopLength_;
     } else {
-      *p++ = 'h';
-      *p++ = '-';
-      std::memcpy(p, width, sizeof width);
-      p += widthLength;
+      *p++ = 'v';
+      p = writeSigned(p, -h);
     }
     *p++ = 'z';
-    n_ = static_cast<std::size_t>(p - buf_.get());
+    n_ = static_cast<std::size_t>(p - buf_.data());
     return *this;
   }
-  // Ends the open path: before any other element, and at the end.
-  SvgOut& closePath() {
-    if (pathOpen_) raw("\"/>\n");
-    pathOpen_ = false;
+  // A chunk "<tspan x="x">text</tspan>" at the y in force: in one piece
+  // where the text is a character that needs no escape, as a symbol's are.
+  SvgOut& tspan(long long x, std::string_view text) {
+    const auto c = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+    if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
+      raw("<tspan x=\"").num(x).raw("\">").text(text).raw("</tspan>");
+      return *this;
+    }
+    char* p = room(48);
+    std::memcpy(p, "<tspan x=\"", 10);
+    p = writeSigned(p + 10, x);
+    std::memcpy(p, "\">", 2);
+    p[2] = static_cast<char>(c);
+    std::memcpy(p + 3, "</tspan>", 8);
+    n_ = static_cast<std::size_t>(p + 11 - buf_.data());
     return *this;
   }
-  std::string take() const { return std::string(buf_.get(), n_); }
+  // Ends the open path or text: before any other element, and at the end.
+  SvgOut& close() {
+    if (open_ == Open::Path) raw("\"/>\n");
+    else if (open_ == Open::Text) raw("</text>\n");
+    open_ = Open::None;
+    return *this;
+  }
+  // A <text> stays open for more runs of its style (see writeText).
+  bool textOpen() const { return open_ == Open::Text; }
+  void closeText() {
+    if (open_ == Open::Text) close();
+  }
+  void openedText() { open_ = Open::Text; }
+  std::string take() {
+    buf_.resize(n_);
+    n_ = 0;
+    return std::move(buf_);
+  }
 
  private:
   char* room(std::size_t k) {
-    if (n_ + k > size_) {
-      const std::size_t grown = std::max(2 * size_, n_ + k + 256);
-      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-      std::memcpy(bigger.get(), buf_.get(), n_);
-      buf_ = std::move(bigger);
-      size_ = grown;
-    }
-    return buf_.get() + n_;
+    if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k + 256));
+    return buf_.data() + n_;
   }
-  std::unique_ptr<char[]> buf_;
-  std::size_t size_;
+  std::string buf_;
   std::size_t n_ = 0;
-  bool pathOpen_ = false;
+  enum class Open { None, Path, Text };
+  Open open_ = Open::None;
   render::Colour pathFill_ = 0;
   long long startX_ = 0, startY_ = 0;
   long long lastHeight_ = 0;
   char lastHeightDigits_[24];
   std::size_t lastHeightLength_ = 0;
+  long long lastTop_ = 0;
+  char lastTopDigits_[24];
+  std::size_t lastTopLength_ = 0;
 };
 
 struct Mapping {
@@ -267,7 +329,7 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
   const bool framed = r.outlined && r.pen.style != render::kPenNull &&
                       !(r.filled && r.pen.colour == r.fill && r.pen.style == render::kPenInsideFrame);
   if (!framed) return;
-  out.closePath();
+  out.close();
   const bool cosmetic = r.pen.width <= 1;
   const double w = cosmetic ? 1.0 : r.pen.width;
   // Inside frame: the stroke lies within the rectangle; other pens centre it.
@@ -281,22 +343,27 @@ void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
 
 // What the texts drawn in one font, alignment and colour share: the turn
 // and stretch after the position, and every attribute after it. A linear
-// symbol draws a dozen characters alike, so they are formatted once.
-struct TextStyle {
-  const render::FontSpec* font = nullptr;
+// symbol draws a dozen characters alike, and the next symbol the same
+// again, so they are formatted once and kept for the pictures that follow.
+struct PreparedStyle {
+  render::FontSpec font;  // the key: font, alignment, colour, mirroring of the window
   unsigned align = 0;
   render::Colour colour = 0;
+  int mirror = 0;
   bool transformed = false;
+  bool joins = false;      // runs may share a <text>: no transform, and no line a reader
+                           // might draw along the whole element
   double baseline = 0;     // offset of the baseline below the reference point, glyph frame
   std::string afterAt;     // transformed: from ")" after the translation to the y value
   std::string attributes;  // from the quote closing y to the ">" opening the content
 };
 
-void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
-                  render::Colour colour) {
-  style.font = &f;
+void prepare(PreparedStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
+             render::Colour colour) {
+  style.font = f;
   style.align = align;
   style.colour = colour;
+  style.mirror = m.signX * m.signY;
   const bool system = f.faceName.empty();
   const FaceMetrics& fm = metricsFor(f.faceName);
   const double cellPerEm = (fm.ascent + fm.descent) / kUnitsPerEm;
@@ -327,6 +394,7 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
   const bool turned = std::fmod(degrees, 360.0) != 0.0;
   const bool stretched = std::abs(stretch - 1.0) > 1e-9;
   style.transformed = turned || stretched;
+  style.joins = !style.transformed && !f.underline && !f.strikeOut;
   if (style.transformed) {
     SvgOut after(64);
     after.raw(")");
@@ -354,71 +422,146 @@ void prepareStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f,
   style.attributes = out.take();
 }
 
+// The style in force while a picture is written: the font record it was
+// looked up for (the record stays put while the picture is written, so its
+// address tells a font apart) and the prepared style.
+struct TextStyle {
+  const render::FontSpec* font = nullptr;
+  unsigned align = 0;
+  render::Colour colour = 0;
+  const PreparedStyle* prepared = nullptr;
+  long long runY = 0;  // the reference y of the open <text>'s current position
+};
+
+void selectStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
+                 render::Colour colour) {
+  // A few styles at a time: a symbol's text, its smaller end digits, its
+  // comment. Replaced in turn; a thread of its own keeps its own.
+  thread_local std::array<PreparedStyle, 4> cache;
+  thread_local std::size_t used = 0, next = 0;
+  style.font = &f;
+  style.align = align;
+  style.colour = colour;
+  const int mirror = m.signX * m.signY;
+  for (std::size_t i = 0; i < used; ++i) {
+    const PreparedStyle& c = cache[i];
+    if (c.align == align && c.colour == colour && c.mirror == mirror && c.font == f) {
+      style.prepared = &c;
+      return;
+    }
+  }
+  PreparedStyle& slot = cache[next];
+  next = (next + 1) % cache.size();
+  used = std::max(used, next == 0 ? cache.size() : next);
+  prepare(slot, m, f, align, colour);
+  style.prepared = &slot;
+}
+
+
+
+// A text run of the style and baseline of the open <text> (a linear symbol
+// draws its characters one run each) continues it as a <tspan> of its own
+// x: a new absolute x starts a new text chunk, which the anchor aligns by
+// itself, so each run is placed as if it were an element of its own. A run
+// whose y differs carries its y too. A turned or stretched text keeps its
+// element, positioned by its transform, and so does an underlined or struck
+// out one (a reader may draw the line along the whole element).
 void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
                unsigned align, render::Colour colour, TextStyle& style) {
   // The font record stays put while the picture is written, so its address
   // tells a font apart.
-  if (style.font != &f || style.align != align || style.colour != colour) prepareStyle(style, m, f, align, colour);
-  const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
-  out.closePath().raw("<text");
-  if (style.transformed) {
-    out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(style.afterAt);
-  } else {
-    out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + style.baseline);
+  const bool sameStyle = style.font == &f && style.align == align && style.colour == colour;
+  if (!sameStyle) {
+    selectStyle(style, m, f, align, colour);
+    out.closeText();  // the open <text> is in the style before
   }
-  out.raw(style.attributes).text(t.text).raw("</text>\n");
+  const PreparedStyle& p = *style.prepared;
+  // Spaces leave no ink (the opaque background is not drawn), unless a line
+  // runs along them: an EAN-13 draws four such runs.
+  if (p.joins && t.text.find_first_not_of(' ') == std::string::npos) return;
+  const long long ax = m.x(t.at.x), ay = m.y(t.at.y);
+  if (sameStyle && p.joins && out.textOpen()) {
+    if (ay == style.runY) {
+      out.tspan(ax, t.text);
+      return;
+    }
+    out.raw("<tspan x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + p.baseline);
+    style.runY = ay;
+    out.raw("\">").text(t.text).raw("</tspan>");
+    return;
+  }
+  out.close().raw("<text");
+  if (p.transformed) {
+    out.raw(" transform=\"translate(").num(ax).raw(" ").num(ay).raw(p.afterAt);
+    out.raw(p.attributes).text(t.text).raw("</text>\n");
+    return;
+  }
+  out.raw(" x=\"").num(ax).raw("\" y=\"").real(static_cast<double>(ay) + p.baseline);
+  out.raw(p.attributes).text(t.text);
+  out.openedText();
+  style.runY = ay;
 }
+
+// The index of a record type among the alternatives of render::Record.
+template <typename T, typename V>
+struct AlternativeIndex;
+template <typename T, typename... Ts>
+struct AlternativeIndex<T, std::variant<Ts...>> {
+  static constexpr std::size_t value = [] {
+    constexpr bool same[] = {std::is_same_v<T, Ts>...};
+    std::size_t i = 0;
+    while (!same[i]) ++i;
+    return i;
+  }();
+};
+template <typename T>
+constexpr std::size_t kIndex = AlternativeIndex<T, render::Record>::value;
 
 // The device state while the records are played, as render::resolve() keeps
 // it, without building the shape list: the writer streams.
 class Player {
  public:
   explicit Player(const render::Picture& picture) : picture_(picture) {
-    handles_.assign(picture.records.size(), nullptr);
+    handles_.fill(nullptr);
   }
 
   template <typename OnRect, typename OnText>
   void play(OnRect&& onRect, OnText&& onText) {
+    namespace rec = render::rec;
+    // A switch on the alternative's index: one jump per record, with every
+    // case inlined (a visit calls through a table of functions).
     for (const render::Record& record : picture_.records) {
-      std::visit(
-          [&](const auto& r) {
-            using T = std::decay_t<decltype(r)>;
-            namespace rec = render::rec;
-            if constexpr (std::is_same_v<T, rec::CreatePen> || std::is_same_v<T, rec::CreateBrush> ||
-                          std::is_same_v<T, rec::CreateFont>) {
-              store(r.handle, &record);
-            } else if constexpr (std::is_same_v<T, rec::SelectObject>) {
-              select(r.handle);
-            } else if constexpr (std::is_same_v<T, rec::SelectStock>) {
-              selectStock(r.stock);
-            } else if constexpr (std::is_same_v<T, rec::DeleteObject>) {
-              store(r.handle, nullptr);
-            } else if constexpr (std::is_same_v<T, rec::Rectangle>) {
-              render::DrawnRect d;
-              d.rect = r.rect;
-              d.filled = !brushNull_;
-              d.fill = brush_;
-              d.pen = pen_;
-              d.outlined = !penNull_;
-              onRect(d);
-            } else if constexpr (std::is_same_v<T, rec::SetBkMode>) {
-              bkMode_ = r.mode;
-            } else if constexpr (std::is_same_v<T, rec::SetBkColor>) {
-              bkColour_ = r.colour;
-            } else if constexpr (std::is_same_v<T, rec::SetTextColor>) {
-              textColour_ = r.colour;
-            } else if constexpr (std::is_same_v<T, rec::SetTextAlign>) {
-              align_ = r.flags;
-            } else if constexpr (std::is_same_v<T, rec::TextOut>) {
-              onText(r, *font_, align_, textColour_);
-            }
-          },
-          record);
+      const std::size_t index = record.index();
+      if (index == kIndex<rec::Rectangle>) {  // most records: tested first
+        render::DrawnRect d;
+        d.rect = std::get_if<rec::Rectangle>(&record)->rect;
+        d.filled = !brushNull_;
+        d.fill = brush_;
+        d.pen = pen_;
+        d.outlined = !penNull_;
+        onRect(d);
+        continue;
+      }
+      switch (index) {
+        case kIndex<rec::CreatePen>: store(std::get_if<rec::CreatePen>(&record)->handle, &record); break;
+        case kIndex<rec::CreateBrush>: store(std::get_if<rec::CreateBrush>(&record)->handle, &record); break;
+        case kIndex<rec::CreateFont>: store(std::get_if<rec::CreateFont>(&record)->handle, &record); break;
+        case kIndex<rec::SelectObject>: select(std::get_if<rec::SelectObject>(&record)->handle); break;
+        case kIndex<rec::SelectStock>: selectStock(std::get_if<rec::SelectStock>(&record)->stock); break;
+        case kIndex<rec::DeleteObject>: store(std::get_if<rec::DeleteObject>(&record)->handle, nullptr); break;
+        case kIndex<rec::SetBkMode>: bkMode_ = std::get_if<rec::SetBkMode>(&record)->mode; break;
+        case kIndex<rec::SetBkColor>: bkColour_ = std::get_if<rec::SetBkColor>(&record)->colour; break;
+        case kIndex<rec::SetTextColor>: textColour_ = std::get_if<rec::SetTextColor>(&record)->colour; break;
+        case kIndex<rec::SetTextAlign>: align_ = std::get_if<rec::SetTextAlign>(&record)->flags; break;
+        case kIndex<rec::TextOut>: onText(*std::get_if<rec::TextOut>(&record), *font_, align_, textColour_); break;
+        default: break;  // the window records are read before the play
+      }
     }
   }
 
  private:
-  // Recorded handles count up from 0; others fall back to a search.
+  // Recorded handles count up from 0: the first ones by index, others by a
+  // search.
   void store(int handle, const render::Record* record) {
     if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size()) {
       handles_[static_cast<std::size_t>(handle)] = record;
@@ -464,7 +607,7 @@ class Player {
 
   static inline const render::FontSpec kSystemFont{};
   const render::Picture& picture_;
-  std::vector<const render::Record*> handles_;
+  std::array<const render::Record*, 32> handles_;  // a symbol makes about six objects
   std::vector<std::pair<int, const render::Record*>> others_;
   render::PenSpec pen_{render::kPenSolid, 0, 0};
   bool penNull_ = false;
@@ -486,14 +629,16 @@ std::string writeSvg(const render::Picture& picture) {
   render::Point extent{picture.extentX, picture.extentY == std::numeric_limits<int>::min()
                                             ? std::numeric_limits<int>::max()
                                             : -picture.extentY};
-  // The size estimate: a subpath of some 20 bytes per bar, a <text> of some
-  // 150 bytes per run; a frame or a change of fill may have to grow it.
-  std::size_t estimate = 512;
+  // The size estimate: a subpath of some 20 bytes per bar, a chunk of some
+  // 30 bytes per text run, the attributes of a <text> per font; text or a
+  // frame may have to grow it. The window records are few: a plain test
+  // per record finds them.
+  const std::size_t estimate = 512 + 20 * picture.records.size();
+  static_assert(kIndex<render::rec::SetWindowOrg> < 2 && kIndex<render::rec::SetWindowExt> < 2);
   for (const render::Record& record : picture.records) {
+    if (record.index() > 1) continue;
     if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
     if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
-    if (std::holds_alternative<render::rec::Rectangle>(record)) estimate += 24;
-    if (const auto* t = std::get_if<render::rec::TextOut>(&record)) estimate += 160 + 3 * t->text.size();
   }
   SvgOut out(estimate);
   const int ex = extent.x, ey = extent.y;
@@ -515,7 +660,7 @@ std::string writeSvg(const render::Picture& picture) {
                          [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
                              render::Colour colour) { writeText(out, m, t, font, align, colour, style); });
   }
-  out.closePath().raw("</svg>\n");
+  out.close().raw("</svg>\n");
   return out.take();
 }
 

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -133,6 +135,10 @@ class PictureRecorder {
   void setTextColor(Colour colour) { add(rec::SetTextColor{colour}); }
   void setTextAlign(unsigned flags) { add(rec::SetTextAlign{flags}); }
   void textOut(int x, int y, std::string text) { add(rec::TextOut{{x, y}, std::move(text)}); }
+  // A run of one character, as the symbols draw their human-readable text.
+  void textOut(int x, int y, char c) {
+    picture_.records.emplace_back(std::in_place_type<rec::TextOut>, rec::TextOut{{x, y}, std::string(1, c)});
+  }
 
   // Room for n more records, when the caller knows about how many follow.
   void reserve(std::size_t n) { picture_.records.reserve(picture_.records.size() + n); }
@@ -141,7 +147,12 @@ class PictureRecorder {
   Picture finish(int extentX, int extentY);
 
  private:
-  void add(Record record) { picture_.records.push_back(std::move(record)); }
+  // Built in place: a record moved into the list goes through the variant's
+  // move, a visit per record.
+  template <typename T>
+  void add(T&& record) {
+    picture_.records.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(record));
+  }
   Picture picture_;
   int nextHandle_ = 0;
 };

@@ -7,8 +7,11 @@
 // maps (x, y) to (T + y, -x) for 90 degrees and to (-y, x - W) for 270.
 #include "render/renderer.h"
 
+#include <array>
 #include <climits>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -59,9 +62,11 @@ class Layout {
   }
 
   void rect(PictureRecorder& rec, long x1, long y1, long x2, long y2) {
-    const Point a = map(x1, y1);
-    const Point b = map(x2, y2);
-    rec.rectangle(a.x, a.y, b.x, b.y);
+    switch (s_.Orientation) {  // map() for both corners, the orientation read once
+      case core::Orientation::Vertical90: rec.rectangle(clip(T_ + y1), clip(-x1), clip(T_ + y2), clip(-x2)); break;
+      case core::Orientation::Vertical270: rec.rectangle(clip(-y1), clip(x1 - W_), clip(-y2), clip(x2 - W_)); break;
+      default: rec.rectangle(clip(x1), clip(y1), clip(x2), clip(y2)); break;
+    }
   }
 
   bool overflowed() const { return overflow_; }
@@ -104,7 +109,34 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   // Quiet zones in modules.
   int Q = 0;
   if (s.QuietZones && !postal) Q = (s.BearerBars && !upcEan) ? 12 : 10;
-  std::string pattern = std::string(static_cast<std::size_t>(Q), '1') + enc.pattern + std::string(static_cast<std::size_t>(Q), '1');
+  std::string pattern;
+  pattern.reserve(enc.pattern.size() + 2 * static_cast<std::size_t>(Q));
+  pattern.append(static_cast<std::size_t>(Q), '1').append(enc.pattern).append(static_cast<std::size_t>(Q), '1');
+  // Drawn width and advance by element code ("1" to "J"), worked out at the
+  // first element of each code (a symbol uses a handful of codes) and kept
+  // while the widths stay the same, as they do from one label to the next.
+  // The build works on its own copy, which stays in registers and cache.
+  struct WidthTable {
+    int X = 0, Wd = 0;
+    std::array<Widths, 'J' - '1' + 1> widths{};
+    std::array<bool, 'J' - '1' + 1> known{};
+  };
+  thread_local WidthTable kept;
+  WidthTable widths;
+  if (kept.X == X && kept.Wd == Wd) widths = kept;
+  widths.X = X;
+  widths.Wd = Wd;
+  bool learnt = false;
+  const auto widthsOf = [&widths, &learnt, X, Wd](char c) {
+    const auto u = static_cast<std::size_t>(static_cast<unsigned char>(c) - static_cast<unsigned char>('1'));
+    if (u >= widths.widths.size()) return Widths{0, 0};
+    if (!widths.known[u]) {
+      widths.widths[u] = elementWidths(c, X, Wd);
+      widths.known[u] = true;
+      learnt = true;
+    }
+    return widths.widths[u];
+  };
 
   // Sizes.
   long W = 0;
@@ -114,8 +146,16 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   } else if (id == static_cast<int>(Symbology::Bpo4State)) {
     W = 120L * static_cast<long>(pattern.size());
     H = 507;
-  } else {
-    for (char c : pattern) W += static_cast<long>(linear::elementModules(c)) * X + (linear::isWideElement(c) ? Wd : 0);
+  }
+  std::size_t bars = postal ? pattern.size() : 0;  // every postal element is a bar
+  if (!postal) {
+    long modules = 0, wide = 0;
+    for (char c : pattern) {
+      modules += linear::elementModules(c);
+      wide += linear::isWideElement(c) ? 1 : 0;
+      bars += linear::isBarElement(c) ? 1 : 0;
+    }
+    W = modules * X + wide * Wd;
   }
   if (W > 32764) {
     BuildOutcome o = BuildOutcome::ownMessage(
@@ -152,8 +192,9 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
 
   Layout lay(s, static_cast<int>(W), static_cast<int>(T));
   PictureRecorder rec;
-  // One rectangle per element at most, the text runs and some 30 set-up records.
-  rec.reserve(pattern.size() + enc.text.size() + enc.supplement.size() + 32);
+  // One rectangle per bar, four for bearers, the text runs and some 30
+  // set-up records.
+  rec.reserve(bars + 4 + enc.text.size() + enc.supplement.size() + 32);
   const Point corner = vertical ? Point{static_cast<int>(T), static_cast<int>(-W)} : Point{static_cast<int>(W), static_cast<int>(-T)};
   if (T > SHRT_MAX) return BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(T));
   const FrameObjects frame = openFrame(rec, s, corner);
@@ -188,13 +229,14 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
       }
     } else {
       count += linear::elementModules(code);
-      const Widths w = elementWidths(code, X, Wd);
+      const Widths w = widthsOf(code);
       bar = linear::isBarElement(code);
       width = w.drawn;
       advance = w.advance;
       int Y1 = 0, D = H;
-      const auto between = [&](int lo, int hi) { return b + lo < count && count < b + hi; };
-      switch (static_cast<Symbology>(id)) {
+      // By value: a captured reference keeps the running count in memory.
+      const auto between = [b, count](int lo, int hi) { return b + lo < count && count < b + hi; };
+      if (upcEan) switch (static_cast<Symbology>(id)) {
         case Symbology::Ean13: case Symbology::BookLan:
           if (between(3, 46) || between(49, 93)) D = D93;
           else if (count > b + 98) { Y1 = -Tt; D = H; }
@@ -225,6 +267,8 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
     }
     x += advance;
   }
+
+  if (learnt) kept = widths;
 
   // Bearer bars (and, with quiet zones, a bearer box).
   if (s.BearerBars && !upcEan && !postal) {
@@ -275,7 +319,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
         const double start = S - half + cell * static_cast<double>(i);
         const double cx = vertical ? start + Wd : start + cell / 2;
         const Point p = lay.map(nearest(cx), -C);
-        rec.textOut(p.x, p.y, std::string(1, enc.supplement[i]));
+        rec.textOut(p.x, p.y, enc.supplement[i]);
       }
       L = M;
     }
@@ -294,7 +338,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
           y -= nearest(0.2 * Ht);
         }
         const Point p = lay.map(nearest(cx), y);
-        rec.textOut(p.x, p.y, std::string(1, text[i]));
+        rec.textOut(p.x, p.y, text[i]);
         if (small) rec.selectObject(normalFont);
       }
     }
@@ -321,11 +365,11 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   o.picture = rec.finish(vertical ? static_cast<int>(T) : static_cast<int>(W), vertical ? static_cast<int>(W) : static_cast<int>(T));
   o.symbolWidth = static_cast<int>(W);
   o.symbolHeight = static_cast<int>(T);
-  o.supplement = enc.supplement;
+  o.supplement = std::move(enc.supplement);
   o.messageRewritten = enc.messageRewritten;
-  o.rewrittenMessage = enc.rewrittenMessage;
-  o.checkText = enc.checkText;
-  o.humanReadable = enc.text;
+  o.rewrittenMessage = std::move(enc.rewrittenMessage);
+  o.checkText = std::move(enc.checkText);
+  o.humanReadable = std::move(enc.text);
   return o;
 }
 

@@ -86,12 +86,15 @@ std::vector<Paint> paints(const std::string& svg) {
         case 'V': penY = number(); corners.emplace_back(penX, penY); break;
         case 'v': penY += number(); corners.emplace_back(penX, penY); break;
         case 'Z': case 'z': {
-          // Four sides at right angles, the last one back to the start.
+          // Four sides at right angles (lines alternate between horizontal
+          // and vertical), the last one back to the start.
           EXPECT_EQ(corners.size(), 4u) << d;
           if (corners.size() != 4) return out;
-          EXPECT_EQ(corners[3].first, startX) << d;
-          EXPECT_EQ(corners[1].second, startY) << d;
-          const long long x0 = std::min(startX, corners[1].first), x1 = std::max(startX, corners[1].first);
+          const bool acrossFirst = corners[1].second == startY;
+          EXPECT_EQ(acrossFirst ? corners[3].first : corners[3].second, acrossFirst ? startX : startY) << d;
+          EXPECT_EQ(acrossFirst ? corners[2].first : corners[2].second,
+                    acrossFirst ? corners[1].first : corners[1].second) << d;
+          const long long x0 = std::min(startX, corners[2].first), x1 = std::max(startX, corners[2].first);
           const long long y0 = std::min(startY, corners[2].second), y1 = std::max(startY, corners[2].second);
           out.push_back({fill, stroke, x0, y0, x1 - x0, y1 - y0});
           penX = startX;
@@ -100,6 +103,42 @@ std::vector<Paint> paints(const std::string& svg) {
         }
         default: ADD_FAILURE() << "unexpected path command " << c << " in " << d; return out;
       }
+    }
+  }
+  return out;
+}
+
+// What a reader places as text, in document order: each text chunk (a
+// <text>, and each <tspan> with its own x in it) with its position, the
+// position in force where a <tspan> gives none, and the attributes of its
+// <text>.
+struct Chunk {
+  std::string x, y, text, attributes;
+  bool operator==(const Chunk&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Chunk& c) {
+  return os << c.x << "," << c.y << " '" << c.text << "' [" << c.attributes << "]";
+}
+
+std::vector<Chunk> chunks(const std::string& svg) {
+  std::vector<Chunk> out;
+  const std::regex textRe("<text([^>]*)>(.*?)</text>"), spanRe("^<tspan x=\"([^\"]*)\"(?: y=\"([^\"]*)\")?>([^<]*)</tspan>");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), textRe); it != std::sregex_iterator(); ++it) {
+    std::string attributes = (*it)[1].str(), content = (*it)[2].str();
+    std::string x = attribute(attributes, "x"), y = attribute(attributes, "y");
+    attributes = std::regex_replace(attributes, std::regex(" (x|y)=\"[^\"]*\""), "");
+    const std::size_t first = content.find('<');
+    out.push_back({x, y, content.substr(0, first), attributes});
+    for (content.erase(0, first == std::string::npos ? content.size() : first); !content.empty();) {
+      std::smatch m;
+      if (!std::regex_search(content, m, spanRe)) {
+        ADD_FAILURE() << "unexpected content " << content;
+        break;
+      }
+      if (m[2].matched) y = m[2].str();
+      out.push_back({m[1].str(), y, m[3].str(), attributes});
+      content.erase(0, static_cast<std::size_t>(m.length(0)));
     }
   }
   return out;
@@ -123,7 +162,7 @@ TEST(SvgWriter, TrueSizeInMillimetresWithTheLogicalViewBox) {
     const std::string svg = output::writeSvg(samples::code39Abc(layout));
     EXPECT_NE(svg.find(c.root), std::string::npos) << svg.substr(0, 300);
     EXPECT_EQ(paints(svg).size(), 26u);  // background and 25 bars, nothing merged
-    EXPECT_EQ(elements(svg, "text").size(), 5u);
+    EXPECT_EQ(chunks(svg).size(), 5u);
   }
 }
 
@@ -202,6 +241,67 @@ TEST(SvgWriter, TextCarriesFontAlignmentTurnAndConvertedCharacters) {
 
   golden::offer("handmade.svg", svg);
   EXPECT_EQ(svg, golden::read("handmade.svg")) << "differs from tests/data/output/handmade.svg";
+}
+
+// Runs of one font, alignment and colour share a <text>, each run a chunk
+// at its own position; a change of style, a turned font and an underlined
+// one start elements of their own. Each chunk reads back where a <text> of
+// its own would have put it; runs of spaces, which leave no ink, are left
+// out.
+TEST(SvgWriter, RunsOfOneStyleShareATextChunkByChunk) {
+  render::PictureRecorder r;
+  r.setWindowOrg(0, 0);
+  r.setWindowExt(5000, -5000);
+  render::FontSpec f;
+  f.height = 2288;  // Arial em 2048, ascent 1854
+  f.faceName = "Arial";
+  const int plain = r.createFont(f);
+  f.underline = true;
+  const int underlined = r.createFont(f);
+  f.underline = false;
+  f.escapement = 900;
+  const int turned = r.createFont(f);
+  r.selectObject(plain);
+  r.setTextAlign(render::kTaCenter | render::kTaTop);
+  r.textOut(100, -200, "a");
+  r.textOut(300, -200, "<");
+  r.textOut(400, -200, "  ");  // no ink: left out
+  r.textOut(500, -300, "cd");  // lower: carries its y
+  r.textOut(700, -300, "e");
+  r.rectangle(0, 0, 10, -10);  // a shape between ends the element
+  r.textOut(900, -300, "f");
+  r.setTextAlign(render::kTaLeft | render::kTaTop);
+  r.textOut(100, -400, "g");
+  r.selectObject(underlined);
+  r.selectObject(plain);
+  r.setTextAlign(render::kTaCenter | render::kTaTop);
+  r.textOut(300, -400, " ");  // in a style of its own: still ends the one before
+  r.textOut(500, -400, "m");
+  r.setTextAlign(render::kTaLeft | render::kTaTop);
+  r.selectObject(underlined);
+  r.textOut(100, -500, "h");
+  r.textOut(300, -500, "i");
+  r.selectObject(turned);
+  r.textOut(100, -600, "j");
+  r.textOut(300, -600, "k");
+  const std::string svg = output::writeSvg(r.finish(5000, 5000));
+
+  const std::string font = " font-family=\"Arial\" font-size=\"2048\"", fill = " fill=\"#000000\"";
+  const std::string middle = font + " text-anchor=\"middle\"" + fill, start = font + fill,
+                    underline = font + " text-decoration=\"underline\"" + fill;
+  EXPECT_EQ(chunks(svg), (std::vector<Chunk>{{"100", "2054", "a", middle},
+                                            {"300", "2054", "&lt;", middle},
+                                            {"500", "2154", "cd", middle},
+                                            {"700", "2154", "e", middle},
+                                            {"900", "2154", "f", middle},
+                                            {"100", "2254", "g", start},
+                                            {"500", "2254", "m", middle},
+                                            {"100", "2354", "h", underline},
+                                            {"300", "2354", "i", underline},
+                                            {"0", "1854", "j", " transform=\"translate(100 600) rotate(90)\"" + start},
+                                            {"0", "1854", "k", " transform=\"translate(300 600) rotate(90)\"" + start}}));
+  EXPECT_EQ(elements(svg, "text").size(), 8u);
+  EXPECT_EQ(paints(svg).size(), 2u);  // the rectangle in the stock white brush and black pen
 }
 
 TEST(SvgWriter, AlignmentAndTurnTable) {
@@ -356,7 +456,7 @@ TEST(SvgWriter, ExtremeCoordinatesAreWrittenExactly) {
   const std::string svg = output::writeSvg(picture);
   EXPECT_NE(svg.find("width=\"21474836.48mm\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("viewBox=\"0 0 2147483648 2147483647\""), std::string::npos) << svg;
-  EXPECT_NE(svg.find("<path fill=\"#ffffff\" d=\"M0 0h4294967295v4294967295H0z\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path fill=\"#ffffff\" d=\"M0 0v4294967295h4294967295V0z\"/>"), std::string::npos) << svg;
   EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"4294967295\" height=\"4294967295\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("<text x=\"4294967295\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("font-size=\"2147483648\""), std::string::npos) << svg;
