@@ -23,9 +23,10 @@ app::PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode
 std::vector<std::uint8_t> encodePicture(const render::Picture& picture, app::PictureFileKind kind,
                                         app::RasterService* raster, int dpiX, int dpiY);
 
-// Writes bytes to a temporary file in the path's folder and renames it over
-// the path, so the path holds either its old content or all of the new (the
-// file is not flushed to disk: see the .cpp). On failure the temporary file is removed, the old file is
+// Writes bytes so that the path holds either its old content or all of the
+// new: an unnamed file linked in under a free name, else a temporary file in
+// the path's folder renamed over the path (the file is not flushed to disk:
+// see the .cpp). On failure the temporary file is removed, the old file is
 // untouched, false is returned and, when error is given, it receives the
 // system's reason.
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
@@ -36,7 +37,8 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
 // openReplacement opens the file that will replace folder/name: unnamed
 // (O_TMPFILE) where the file system and /proc allow it, so a run killed while
 // writing leaves nothing behind, else a named temporary "." name ".XXXXXX"
-// whose path goes to *temp. -1 with errno on failure.
+// whose path goes to *temp; either with permissions 0600. -1 with errno on
+// failure.
 int openReplacement(const std::string& folder, const std::string& name, std::string* temp);
 // Once its content is complete and synced, gives an unnamed replacement a
 // temporary name beside the target (into *temp) for the rename; a named one
