@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cerrno>
@@ -100,6 +101,24 @@ bool unnamedFilesPossible() {
 #endif
 
 using SelfPath = std::array<char, 32>;
+const char* selfPath(int fd, SelfPath& buffer);
+
+// Gives an unnamed file the name path: 0, or the errno value (EEXIST when
+// the name is taken). linkat on the descriptor itself (AT_EMPTY_PATH) spares
+// the look-up through /proc, which costs as much as the rest of a small
+// write; a kernel that refuses it without privileges says ENOENT, and the
+// /proc path serves from then on.
+int linkUnnamed(int fd, const char* path) {
+  static std::atomic<bool> directRefused{false};
+  if (!directRefused.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
+  }
+  SelfPath self;
+  if (::linkat(AT_FDCWD, selfPath(fd, self), AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0) return errno;
+  directRefused.store(true, std::memory_order_relaxed);
+  return 0;
+}
 
 // "/proc/self/fd/N", NUL-terminated, in the caller's buffer.
 const char* selfPath(int fd, SelfPath& buffer) {
@@ -207,8 +226,8 @@ bool writeAtomically(const std::string& path, const std::uint8_t* bytes, std::si
   if (unnamed) {
     // The complete file is linked in under its name, which succeeds only while
     // nothing holds the name, not even a symbolic link.
-    SelfPath self;
-    if (::linkat(AT_FDCWD, selfPath(fd, self), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const int linked = linkUnnamed(fd, path.c_str());
+    if (linked == 0) {
       const int closed = ::close(fd);
       fd = -1;
       if (closed == 0) return true;
@@ -216,7 +235,7 @@ bool writeAtomically(const std::string& path, const std::uint8_t* bytes, std::si
       ::unlink(path.c_str());
       return fail(systemReason("Cannot write", path, err));
     }
-    if (errno != EEXIST) return abandon("Cannot write", errno);
+    if (linked != EEXIST) return abandon("Cannot write", linked);
   }
 
   // The name is taken (or, for a named temporary, not known to be free). A
@@ -278,16 +297,15 @@ int openReplacement(const std::string& folder, const std::string& name, std::str
 
 int nameReplacement(int fd, const std::string& folder, const std::string& name, std::string* temp) {
   if (!temp->empty()) return 0;
-  SelfPath self;
-  selfPath(fd, self);
   std::string candidate = folder + "/." + name + ".XXXXXX";
   for (int attempt = 0; attempt < 64; ++attempt) {
     fillTemporaryLetters(candidate);
-    if (::linkat(AT_FDCWD, self.data(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const int linked = linkUnnamed(fd, candidate.c_str());
+    if (linked == 0) {
       *temp = std::move(candidate);
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (linked != EEXIST) return linked;
   }
   return EEXIST;
 }
