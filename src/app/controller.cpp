@@ -31,7 +31,17 @@ bool isCode39(int id) { return id == 1 || id == 2; }
 
 }  // namespace
 
-Controller::Controller(PlatformServices services) : services_(services) {}
+namespace {
+
+// The picture shown before any build and after a clear: one for all.
+const std::shared_ptr<const render::Picture>& noPicture() {
+  static const auto kNone = std::make_shared<const render::Picture>();
+  return kNone;
+}
+
+}  // namespace
+
+Controller::Controller(PlatformServices services) : services_(services), picture_(noPicture()) {}
 
 void Controller::notify(Change change) {
   for (auto& o : observers_) o(change);
@@ -541,7 +551,7 @@ void Controller::applyOutcome(render::BuildOutcome outcome) {
     case render::BuildOutcome::Status::Built:
       break;
   }
-  picture_ = std::move(outcome.picture);
+  picture_ = std::make_shared<const render::Picture>(std::move(outcome.picture));
   if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_);
   run_.SymbolWidth = outcome.symbolWidth;
   run_.SymbolHeight = outcome.symbolHeight;
@@ -559,20 +569,21 @@ void Controller::applyOutcome(render::BuildOutcome outcome) {
 // ---------------------------------------------------------------- picture component
 
 void Controller::clearPicture() {
-  picture_ = render::Picture{};
+  picture_ = noPicture();
   notify(Change::Picture);
 }
 
 bool Controller::savePictureTo(const std::string& path) {
-  if (path.empty() || picture_.empty()) return true;
+  const render::Picture& picture = *picture_;
+  if (path.empty() || picture.empty()) return true;
   const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
   // SVG is written as it is made, not copied into a byte vector first.
   std::string svg;
   std::vector<std::uint8_t> bytes;
   if (kind == PictureFileKind::Svg)
-    svg = output::writeSvg(picture_);
+    svg = output::writeSvg(picture);
   else
-    bytes = output::encodePicture(picture_, kind, services_.raster, s_.PrinterDpiX, s_.PrinterDpiY);
+    bytes = output::encodePicture(picture, kind, services_.raster, s_.PrinterDpiX, s_.PrinterDpiY);
   std::string error;
   const void* data = svg.empty() ? static_cast<const void*>(bytes.data()) : svg.data();
   const std::size_t size = svg.empty() ? bytes.size() : svg.size();
@@ -584,7 +595,7 @@ bool Controller::savePictureTo(const std::string& path) {
 
 bool Controller::print() {
   if (!run_.SymbolValid || !services_.printer) return true;
-  return services_.printer->print(picture_, leftMargin, topMargin);
+  return services_.printer->print(*picture_, leftMargin, topMargin);
 }
 
 // ---------------------------------------------------------------- read-outs

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -122,12 +123,12 @@ class Controller {
   void ReportError(int code);
 
   // The picture component.
-  const render::Picture& shownPicture() const { return picture_; }
-  bool hasPicture() const { return !picture_.empty(); }
+  const render::Picture& shownPicture() const { return *picture_; }
+  bool hasPicture() const { return !picture_->empty(); }
   // The display size in whole millimetres: each extent / 100 + 1.
   std::pair<int, int> displaySizeMm() const {
-    if (picture_.empty()) return {0, 0};
-    return {picture_.extentX / 100 + 1, picture_.extentY / 100 + 1};
+    if (picture_->empty()) return {0, 0};
+    return {picture_->extentX / 100 + 1, picture_->extentY / 100 + 1};
   }
   ClipFormat clipFormat() const { return clipFormat_; }
   void setClipFormat(ClipFormat format) { clipFormat_ = format; }
@@ -173,7 +174,8 @@ class Controller {
   int tablesSymbology_ = -1;  // the symbology tables_ was filled for
   std::vector<std::function<void(Change)>> observers_;
 
-  render::Picture picture_;
+  // Never null, never changed once shown: the clipboard shares it.
+  std::shared_ptr<const render::Picture> picture_;
   ClipFormat clipFormat_ = ClipFormat::Metafile;
   bool saveAvailable_ = true;
   std::string checkText_;
