@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/background_writer.h"
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "core/symbology.h"
@@ -29,6 +30,10 @@ constexpr int kPostnet = static_cast<int>(Symbology::Postnet);
 
 bool isCode39(int id) { return id == 1 || id == 2; }
 
+std::string pictureSaveErrorText(const std::string& path, const std::string& reason) {
+  return "Error Saving File: " + path + "\r\n" + reason;
+}
+
 }  // namespace
 
 namespace {
@@ -48,6 +53,7 @@ void Controller::notify(Change change) {
 }
 
 MessageAnswer Controller::ask(const MessageBoxRequest& request) {
+  settleSaves();  // a failed save is told before what came after it
   if (!services_.messages) return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
   return services_.messages->show(request);
 }
@@ -125,6 +131,7 @@ void Controller::SelectSymbology(int id) {
 // reads or the question is cancelled.
 bool Controller::loadClusterTable() {
   if (twod::pdf417::sharedClusterTable()) return true;
+  settleSaves();
   std::string path = twod::pdf417::defaultClusterTablePath();
   for (;;) {
     auto load = twod::pdf417::loadClusterTable(path);
@@ -587,14 +594,28 @@ bool Controller::savePictureTo(const std::string& path) {
   std::string error;
   const void* data = svg.empty() ? static_cast<const void*>(bytes.data()) : svg.data();
   const std::size_t size = svg.empty() ? bytes.size() : svg.size();
-  if (size == 0) error = "the picture could not be converted";
-  else if (output::writeFileAtomically(path, data, size, &error)) return true;
-  ask({"Error Saving File: " + path + "\r\n" + error, "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
+  if (size == 0) {
+    error = "the picture could not be converted";
+  } else if (writer_ != nullptr) {
+    if (svg.empty()) svg.assign(bytes.begin(), bytes.end());
+    writer_->write(path, std::move(svg));
+    return true;
+  } else if (output::writeFileAtomically(path, data, size, &error)) {
+    return true;
+  }
+  ask({pictureSaveErrorText(path, error), "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
   return false;
+}
+
+void Controller::settleSaves() {
+  if (writer_ == nullptr) return;
+  for (const BackgroundWriter::Failure& failure : writer_->wait())
+    ask({pictureSaveErrorText(failure.path, failure.error), "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 bool Controller::print() {
   if (!run_.SymbolValid || !services_.printer) return true;
+  settleSaves();
   return services_.printer->print(*picture_, leftMargin, topMargin);
 }
 

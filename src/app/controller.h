@@ -23,6 +23,8 @@
 
 namespace app {
 
+class BackgroundWriter;
+
 enum class Change {
   Settings,   // options and check marks
   Message,    // Message, supplement or comment text
@@ -139,6 +141,13 @@ class Controller {
   // Writes the shown picture to path, the kind by its extension (else
   // ImageSaveMode). False, with a message shown, when it could not be written.
   bool savePictureTo(const std::string& path);
+  // Batch runs: the files of savePictureTo are written by writer while the
+  // run goes on, and a failed one is reported at the next message, file
+  // access, print or settleSaves(), so the run reads as if each save had
+  // waited. Null (the window): each save is written before it returns.
+  void setBackgroundWriter(BackgroundWriter* writer) { writer_ = writer; }
+  // Waits for the saves handed over and reports the ones that failed.
+  void settleSaves();
   double leftMargin = 0;
   double topMargin = 0;
   // Prints when SymbolValid; false when the printer failed.
@@ -183,6 +192,7 @@ class Controller {
   std::string widthText_ = "13";
   std::string heightText_ = "1";
   std::string magnifyText_ = "100";
+  BackgroundWriter* writer_ = nullptr;
 };
 
 }  // namespace app
