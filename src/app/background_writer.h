@@ -1,17 +1,21 @@
-// Picture files written on a thread of their own, in the order handed over,
-// so that a batch run makes its next picture while the system writes the
-// last one (the system calls of an atomic write take longer than making a
-// label). Each file is written as output::writeFileAtomically writes it.
+// Picture files written beside the run, in the order handed over, so that a
+// batch run makes its next picture while the system writes the last ones
+// (the system calls of an atomic write take longer than making a label).
+// Two threads share the work: one makes each new file where nothing can see
+// it yet, the other puts the files in place one after another, so the files
+// appear in the order they were handed over. Each file is written as
+// output::writeFileAtomically writes it.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "output/picture_files.h"
 
 namespace app {
 
@@ -35,20 +39,28 @@ class BackgroundWriter {
 
  private:
   struct Job {
-    std::string path;
     std::string bytes;
+    output::Replacement file;  // its path; once prepared, the file made
   };
-  void run();
+  void prepareLoop();
+  void putLoop();
+  bool idle() const { return toPrepare_.empty() && toPut_.empty() && !preparing_ && !putting_; }
 
   std::mutex mutex_;
-  std::condition_variable work_;  // a job queued, or stopping
-  std::condition_variable done_;  // room in the queue, or all done
-  std::deque<Job> jobs_;
+  // Each thread sleeps on its own condition, woken only when it can go on.
+  std::condition_variable roomForMaker_;
+  std::condition_variable workForPreparer_;
+  std::condition_variable workForPutter_;
+  std::condition_variable allDone_;
+  std::deque<Job> toPrepare_;
+  std::deque<Job> toPut_;  // prepared, each holding an open file
   std::size_t queuedBytes_ = 0;
-  bool busy_ = false;  // the thread is writing a job taken off the queue
+  bool preparing_ = false;
+  bool putting_ = false;
   bool stopping_ = false;
   std::vector<Failure> failures_;
-  std::thread thread_;  // started with the first write
+  std::thread preparer_;  // both started with the first write
+  std::thread putter_;
 };
 
 }  // namespace app

@@ -205,23 +205,38 @@ int openReplacementIn(const char* folder, std::string_view name, std::string* te
   return fd;
 }
 
-bool writeAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, std::string* error,
-                     bool linkFollowed) {
+bool validName(const std::string& path) { return !path.empty() && path.back() != '/'; }
+
+void prepareIn(Replacement& r, const std::uint8_t* bytes, std::size_t size) {
+  if (!validName(r.path)) return;
+  const FolderOf folder(r.path);
+  r.fd = openReplacementIn(folder.c_str(), nameOf(r.path), &r.temp, 0666);
+  if (r.fd < 0) {
+    r.openError = errno;
+    return;
+  }
+  r.writeError = writeAll(r.fd, bytes, size);
+}
+
+bool put(Replacement& r, const std::uint8_t* bytes, std::size_t size, std::string* error, bool linkFollowed) {
   auto fail = [&](std::string reason) {
     if (error != nullptr) *error = std::move(reason);
     return false;
   };
+  const std::string& path = r.path;
+  if (!validName(path)) return fail("No file name: " + path);
   const FolderOf folder(path);
-  std::string temp;  // the replacement's name; empty while it has none
-  int fd = openReplacementIn(folder.c_str(), nameOf(path), &temp, 0666);
-  if (fd < 0) return fail(systemReason("Cannot create a file in", folder.str(), errno));
+  int& fd = r.fd;
+  std::string& temp = r.temp;  // the replacement's name; empty while it has none
+  if (fd < 0) return fail(systemReason("Cannot create a file in", folder.str(), r.openError));
   const bool unnamed = temp.empty();
   auto abandon = [&](const char* step, int err) {
     if (fd >= 0) ::close(fd);
+    fd = -1;
     if (!temp.empty()) ::unlink(temp.c_str());
     return fail(systemReason(step, path, err));
   };
-  if (const int err = writeAll(fd, bytes, size); err != 0) return abandon("Cannot write", err);
+  if (r.writeError != 0) return abandon("Cannot write", r.writeError);
 
   if (unnamed) {
     // The complete file is linked in under its name, which succeeds only while
@@ -246,12 +261,14 @@ bool writeAtomically(const std::string& path, const std::uint8_t* bytes, std::si
   if (replacing && S_ISLNK(existing.st_mode)) {
     if (!linkFollowed) {
       if (char* real = ::realpath(path.c_str(), nullptr)) {
-        const std::string target = real;
+        Replacement there;
+        there.path = real;
         std::free(real);
         ::close(fd);
         fd = -1;
         if (!temp.empty()) ::unlink(temp.c_str());
-        return writeAtomically(target, bytes, size, error, true);
+        prepareIn(there, bytes, size);
+        return put(there, bytes, size, error, true);
       }
     }
     replacing = ::stat(path.c_str(), &existing) == 0;  // a link that leads nowhere is itself replaced
@@ -284,11 +301,19 @@ bool writeAtomically(const std::string& path, const std::uint8_t* bytes, std::si
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error) {
-  if (path.empty() || path.back() == '/') {
-    if (error != nullptr) *error = "No file name: " + path;
-    return false;
-  }
-  return writeAtomically(path, static_cast<const std::uint8_t*>(data), size, error, false);
+  Replacement r = prepareReplacement(path, data, size);
+  return putReplacement(r, data, size, error);
+}
+
+Replacement prepareReplacement(std::string path, const void* data, std::size_t size) {
+  Replacement r;
+  r.path = std::move(path);
+  prepareIn(r, static_cast<const std::uint8_t*>(data), size);
+  return r;
+}
+
+bool putReplacement(Replacement& replacement, const void* data, std::size_t size, std::string* error) {
+  return put(replacement, static_cast<const std::uint8_t*>(data), size, error, false);
 }
 
 int openReplacement(const std::string& folder, const std::string& name, std::string* temp) {

@@ -33,6 +33,22 @@ bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t
                          std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
 
+// The two steps of writeFileAtomically, for a writer that overlaps the steps
+// of successive files. prepareReplacement makes the complete new file where
+// nothing can see it; putReplacement (with the same bytes) puts it in place,
+// or removes it and says why not, as writeFileAtomically would. Prepared
+// files are put in the order they were prepared, so the files appear in
+// that order.
+struct Replacement {
+  std::string path;
+  int fd = -1;       // the new file, open; -1 when it could not be made
+  std::string temp;  // a named temporary's path; empty for an unnamed file
+  int openError = 0;
+  int writeError = 0;
+};
+Replacement prepareReplacement(std::string path, const void* data, std::size_t size);
+bool putReplacement(Replacement& replacement, const void* data, std::size_t size, std::string* error = nullptr);
+
 // The two halves of such a write, for writers with their own error texts.
 // openReplacement opens the file that will replace folder/name: unnamed
 // (O_TMPFILE) where the file system and /proc allow it, so a run killed while
