@@ -34,10 +34,6 @@ std::string pictureSaveErrorText(const std::string& path, const std::string& rea
   return "Error Saving File: " + path + "\r\n" + reason;
 }
 
-}  // namespace
-
-namespace {
-
 // The picture shown before any build and after a clear: one for all.
 const std::shared_ptr<const render::Picture>& noPicture() {
   static const auto kNone = std::make_shared<const render::Picture>();
