@@ -34,9 +34,10 @@ std::string pictureSaveErrorText(const std::string& path, const std::string& rea
   return "Error Saving File: " + path + "\r\n" + reason;
 }
 
-// The picture shown before any build and after a clear: one for all.
-const std::shared_ptr<const render::Picture>& noPicture() {
-  static const auto kNone = std::make_shared<const render::Picture>();
+// The picture shown before any build and after a clear: one for all, and
+// always shared, so never built into.
+const std::shared_ptr<render::Picture>& noPicture() {
+  static const auto kNone = std::make_shared<render::Picture>();
   return kNone;
 }
 
@@ -554,7 +555,10 @@ void Controller::applyOutcome(render::BuildOutcome outcome) {
     case render::BuildOutcome::Status::Built:
       break;
   }
-  picture_ = std::make_shared<const render::Picture>(std::move(outcome.picture));
+  if (picture_.use_count() == 1)
+    *picture_ = std::move(outcome.picture);
+  else
+    picture_ = std::make_shared<render::Picture>(std::move(outcome.picture));
   if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_);
   run_.SymbolWidth = outcome.symbolWidth;
   run_.SymbolHeight = outcome.symbolHeight;

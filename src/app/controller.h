@@ -183,8 +183,9 @@ class Controller {
   int tablesSymbology_ = -1;  // the symbology tables_ was filled for
   std::vector<std::function<void(Change)>> observers_;
 
-  // Never null, never changed once shown: the clipboard shares it.
-  std::shared_ptr<const render::Picture> picture_;
+  // Never null. Once shared (the clipboard holds it) it is never changed; a
+  // picture no one else holds takes the next build in place.
+  std::shared_ptr<render::Picture> picture_;
   ClipFormat clipFormat_ = ClipFormat::Metafile;
   bool saveAvailable_ = true;
   std::string checkText_;
