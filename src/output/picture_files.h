@@ -34,11 +34,12 @@ bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
 
 // The two steps of writeFileAtomically, for a writer that overlaps the steps
-// of successive files. prepareReplacement makes the complete new file where
-// nothing can see it; putReplacement (with the same bytes) puts it in place,
-// or removes it and says why not, as writeFileAtomically would. Prepared
-// files are put in the order they were prepared, so the files appear in
-// that order.
+// of successive files. prepareReplacement makes the complete new file,
+// unnamed where the system allows it (else as a named temporary);
+// putReplacement (with the same bytes) puts it in place, or removes it and
+// says why not, as writeFileAtomically would. Only the put changes the path,
+// so files put in the order they were handed over appear in that order
+// however their preparing overlapped.
 struct Replacement {
   std::string path;
   int fd = -1;       // the new file, open; -1 when it could not be made
