@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/background_writer.h"
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "core/symbology.h"
@@ -29,15 +30,27 @@ constexpr int kPostnet = static_cast<int>(Symbology::Postnet);
 
 bool isCode39(int id) { return id == 1 || id == 2; }
 
+std::string pictureSaveErrorText(const std::string& path, const std::string& reason) {
+  return "Error Saving File: " + path + "\r\n" + reason;
+}
+
+// The picture shown before any build and after a clear: one for all, and
+// always shared, so never built into.
+const std::shared_ptr<render::Picture>& noPicture() {
+  static const auto kNone = std::make_shared<render::Picture>();
+  return kNone;
+}
+
 }  // namespace
 
-Controller::Controller(PlatformServices services) : services_(services) {}
+Controller::Controller(PlatformServices services) : services_(services), picture_(noPicture()) {}
 
 void Controller::notify(Change change) {
   for (auto& o : observers_) o(change);
 }
 
 MessageAnswer Controller::ask(const MessageBoxRequest& request) {
+  settleSaves();  // a failed save is told before what came after it
   if (!services_.messages) return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
   return services_.messages->show(request);
 }
@@ -115,6 +128,7 @@ void Controller::SelectSymbology(int id) {
 // reads or the question is cancelled.
 bool Controller::loadClusterTable() {
   if (twod::pdf417::sharedClusterTable()) return true;
+  settleSaves();
   std::string path = twod::pdf417::defaultClusterTablePath();
   for (;;) {
     auto load = twod::pdf417::loadClusterTable(path);
@@ -541,7 +555,10 @@ void Controller::applyOutcome(render::BuildOutcome outcome) {
     case render::BuildOutcome::Status::Built:
       break;
   }
-  picture_ = std::move(outcome.picture);
+  if (picture_.use_count() == 1)
+    *picture_ = std::move(outcome.picture);
+  else
+    picture_ = std::make_shared<render::Picture>(std::move(outcome.picture));
   if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_);
   run_.SymbolWidth = outcome.symbolWidth;
   run_.SymbolHeight = outcome.symbolHeight;
@@ -559,32 +576,47 @@ void Controller::applyOutcome(render::BuildOutcome outcome) {
 // ---------------------------------------------------------------- picture component
 
 void Controller::clearPicture() {
-  picture_ = render::Picture{};
+  picture_ = noPicture();
   notify(Change::Picture);
 }
 
 bool Controller::savePictureTo(const std::string& path) {
-  if (path.empty() || picture_.empty()) return true;
+  const render::Picture& picture = *picture_;
+  if (path.empty() || picture.empty()) return true;
   const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
   // SVG is written as it is made, not copied into a byte vector first.
   std::string svg;
   std::vector<std::uint8_t> bytes;
   if (kind == PictureFileKind::Svg)
-    svg = output::writeSvg(picture_);
+    svg = output::writeSvg(picture);
   else
-    bytes = output::encodePicture(picture_, kind, services_.raster, s_.PrinterDpiX, s_.PrinterDpiY);
+    bytes = output::encodePicture(picture, kind, services_.raster, s_.PrinterDpiX, s_.PrinterDpiY);
   std::string error;
   const void* data = svg.empty() ? static_cast<const void*>(bytes.data()) : svg.data();
   const std::size_t size = svg.empty() ? bytes.size() : svg.size();
-  if (size == 0) error = "the picture could not be converted";
-  else if (output::writeFileAtomically(path, data, size, &error)) return true;
-  ask({"Error Saving File: " + path + "\r\n" + error, "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
+  if (size == 0) {
+    error = "the picture could not be converted";
+  } else if (writer_ != nullptr) {
+    if (svg.empty()) svg.assign(bytes.begin(), bytes.end());
+    writer_->write(path, std::move(svg));
+    return true;
+  } else if (output::writeFileAtomically(path, data, size, &error)) {
+    return true;
+  }
+  ask({pictureSaveErrorText(path, error), "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
   return false;
+}
+
+void Controller::settleSaves() {
+  if (writer_ == nullptr) return;
+  for (const BackgroundWriter::Failure& failure : writer_->wait())
+    ask({pictureSaveErrorText(failure.path, failure.error), "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 bool Controller::print() {
   if (!run_.SymbolValid || !services_.printer) return true;
-  return services_.printer->print(picture_, leftMargin, topMargin);
+  settleSaves();
+  return services_.printer->print(*picture_, leftMargin, topMargin);
 }
 
 // ---------------------------------------------------------------- read-outs

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "render/picture.h"
 
 namespace app {
+
+class BackgroundWriter;
 
 enum class Change {
   Settings,   // options and check marks
@@ -122,12 +125,12 @@ class Controller {
   void ReportError(int code);
 
   // The picture component.
-  const render::Picture& shownPicture() const { return picture_; }
-  bool hasPicture() const { return !picture_.empty(); }
+  const render::Picture& shownPicture() const { return *picture_; }
+  bool hasPicture() const { return !picture_->empty(); }
   // The display size in whole millimetres: each extent / 100 + 1.
   std::pair<int, int> displaySizeMm() const {
-    if (picture_.empty()) return {0, 0};
-    return {picture_.extentX / 100 + 1, picture_.extentY / 100 + 1};
+    if (picture_->empty()) return {0, 0};
+    return {picture_->extentX / 100 + 1, picture_->extentY / 100 + 1};
   }
   ClipFormat clipFormat() const { return clipFormat_; }
   void setClipFormat(ClipFormat format) { clipFormat_ = format; }
@@ -138,6 +141,13 @@ class Controller {
   // Writes the shown picture to path, the kind by its extension (else
   // ImageSaveMode). False, with a message shown, when it could not be written.
   bool savePictureTo(const std::string& path);
+  // Batch runs: the files of savePictureTo are written by writer while the
+  // run goes on, and a failed one is reported at the next message, file
+  // access, print or settleSaves(), so the run reads as if each save had
+  // waited. Null (the window): each save is written before it returns.
+  void setBackgroundWriter(BackgroundWriter* writer) { writer_ = writer; }
+  // Waits for the saves handed over and reports the ones that failed.
+  void settleSaves();
   double leftMargin = 0;
   double topMargin = 0;
   // Prints when SymbolValid; false when the printer failed.
@@ -173,7 +183,9 @@ class Controller {
   int tablesSymbology_ = -1;  // the symbology tables_ was filled for
   std::vector<std::function<void(Change)>> observers_;
 
-  render::Picture picture_;
+  // Never null. Once shared (the clipboard holds it) it is never changed; a
+  // picture no one else holds takes the next build in place.
+  std::shared_ptr<render::Picture> picture_;
   ClipFormat clipFormat_ = ClipFormat::Metafile;
   bool saveAvailable_ = true;
   std::string checkText_;
@@ -181,6 +193,7 @@ class Controller {
   std::string widthText_ = "13";
   std::string heightText_ = "1";
   std::string magnifyText_ = "100";
+  BackgroundWriter* writer_ = nullptr;
 };
 
 }  // namespace app

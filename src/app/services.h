@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ class ClipboardService {
  public:
   virtual ~ClipboardService() = default;
   // Replaces the clipboard content with the picture in the given format(s).
-  virtual void setPicture(const render::Picture& picture, ClipFormat format) = 0;
+  // The picture is shared, never changed: a clipboard that keeps it keeps the
+  // pointer, and a large symbol is not copied on every build.
+  virtual void setPicture(std::shared_ptr<const render::Picture> picture, ClipFormat format) = 0;
   virtual void setText(const std::string& text) = 0;
   virtual std::optional<std::string> text() = 0;
   virtual void clear() = 0;

@@ -67,7 +67,11 @@ ConfigData FileSession::currentData() const {
   return d;
 }
 
+// Each file access first waits for the picture saves still being written,
+// which may be the very file.
+
 bool FileSession::WriteConfiguration(const std::string& path) {
+  c_.settleSaves();
   if (const auto error = writeFileReplacing(path, serializeConfiguration(currentData()))) {
     c_.beep();
     c_.ask({saveErrorText(path, *error), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
@@ -79,6 +83,7 @@ bool FileSession::WriteConfiguration(const std::string& path) {
 }
 
 bool FileSession::ReadConfiguration(const std::string& path) {
+  c_.settleSaves();
   // The whole file is parsed before anything changes: a damaged file changes nothing.
   const ConfigReadResult read = readConfigurationFile(path, currentData());
   if (read.opened && read.parse.status == ConfigParseStatus::BadSignature) {
@@ -226,6 +231,7 @@ void FileSession::apply(const StepOutcome& outcome) {
 }
 
 void FileSession::ReadMessageFromFile(const std::string& path) {
+  c_.settleSaves();
   const WholeFileResult r = automation::readMessageFromFile(path);
   if (r.errorCode != 0) {
     c_.ReportError(r.errorCode);
@@ -240,6 +246,7 @@ void FileSession::ReadMessageFromFile(const std::string& path) {
 }
 
 void FileSession::OpenMessageFile(const std::string& path) {
+  c_.settleSaves();
   MessageFileResult r = loadMessageFile(path);
   if (!r.ok) {
     c_.beep();

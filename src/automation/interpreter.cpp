@@ -85,11 +85,11 @@ core::Colour ColourByName(std::string_view name) {
 Interpreter::Interpreter(app::Controller& controller) : c_(controller) { registerSpineCommands(); }
 
 void Interpreter::addKeyword(std::string keyword, KeywordAction action) {
-  for (auto& [k, a] : keywords_)
-    if (k == keyword) {
-      a = std::move(action);
-      return;
-    }
+  if (const auto it = keywordIndex_.find(keyword); it != keywordIndex_.end()) {
+    keywords_[it->second].second = std::move(action);
+    return;
+  }
+  keywordIndex_.emplace(keyword, keywords_.size());
   keywords_.emplace_back(std::move(keyword), std::move(action));
 }
 
@@ -133,15 +133,11 @@ bool Interpreter::ExecuteCommands(std::string_view request) {
     const std::string key = upper(command);
     const std::size_t n = command.size();
 
-    bool handled = false;
-    for (const auto& [keyword, action] : keywords_) {
-      if (key == keyword) {
-        if (action()) refused = true;
-        handled = true;
-        break;
-      }
+    if (const auto it = keywordIndex_.find(key); it != keywordIndex_.end()) {
+      if (keywords_[it->second].second()) refused = true;
+      continue;
     }
-    if (handled) continue;
+    bool handled = false;
     for (const auto& e : values_) {
       if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) {
         // The value runs from the prefix to the final "]", letter case kept.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/controller.h"
@@ -66,6 +67,9 @@ class Interpreter {
 
   app::Controller& c_;
   std::vector<std::pair<std::string, KeywordAction>> keywords_;
+  // Keyword to its place in keywords_: a request's commands are looked up,
+  // not compared with each of some two hundred keywords in turn.
+  std::unordered_map<std::string, std::size_t> keywordIndex_;
   std::vector<ValueEntry> values_;
   std::vector<FileEntry> files_;
   bool exitRequested_ = false;

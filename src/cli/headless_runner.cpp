@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/background_writer.h"
 #include "app/controller.h"
 #include "automation/file_session.h"
 #include "automation/interpreter.h"
@@ -15,10 +16,12 @@ namespace stripix {
 namespace {
 
 // Runs each line of a script as one request; false when it cannot be read.
-bool runScript(automation::Interpreter& interpreter, const std::string& name, bool& refused) {
+bool runScript(app::Controller& controller, automation::Interpreter& interpreter, const std::string& name,
+               bool& refused) {
   std::ifstream file;
   std::istream* in = &std::cin;
   if (name != "-") {
+    controller.settleSaves();
     file.open(name, std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "stripix: cannot read %s\n", name.c_str());
@@ -48,6 +51,9 @@ int runHeadless(const RunOptions& options) {
   services.raster = &raster;
 
   app::Controller controller(services);
+  // Picture files are written beside the run; see Controller::setBackgroundWriter.
+  app::BackgroundWriter writer;
+  controller.setBackgroundWriter(&writer);
   automation::Interpreter interpreter(controller);
   automation::FileSession files(controller);
   files.registerCommands(interpreter);
@@ -55,13 +61,20 @@ int runHeadless(const RunOptions& options) {
   controller.InitialiseSettings();
 
   bool refused = false;
+  bool unreadable = false;
   for (const auto& source : options.requests) {
     if (source.isScript) {
-      if (!runScript(interpreter, source.value, refused)) return 2;
+      if (!runScript(controller, interpreter, source.value, refused)) {
+        unreadable = true;
+        break;
+      }
     } else if (interpreter.ExecuteCommands(source.value)) {
       refused = true;
     }
   }
+  controller.settleSaves();
+  controller.setBackgroundWriter(nullptr);
+  if (unreadable) return 2;
   return refused ? 1 : 0;
 }
 

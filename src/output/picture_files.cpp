@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <charconv>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -83,60 +86,163 @@ bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t
 
 namespace {
 
-struct Place {
-  std::string folder;
-  std::string name;
-};
+// A batch writes thousands of files, so each write makes only the system
+// calls it cannot do without. A new name takes four: open unnamed, write,
+// link into place, close. Replacing a file adds the look-up of the old one,
+// its permissions, a temporary name and the rename.
 
-Place placeOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+#ifdef O_TMPFILE
+// Naming an unnamed file goes through /proc/self/fd (linkat without
+// privileges); without /proc the named temporary is the only way. Asked once.
+bool unnamedFilesPossible() {
+  static const bool possible = ::access("/proc/self/fd", X_OK) == 0;
+  return possible;
+}
+#endif
+
+using SelfPath = std::array<char, 32>;
+const char* selfPath(int fd, SelfPath& buffer);
+
+// Gives an unnamed file the name path: 0, or the errno value (EEXIST when
+// the name is taken). linkat on the descriptor itself (AT_EMPTY_PATH) spares
+// the look-up through /proc, which costs as much as the rest of a small
+// write; a kernel that refuses it without privileges says ENOENT, and the
+// /proc path serves from then on.
+int linkUnnamed(int fd, const char* path) {
+  static std::atomic<bool> directRefused{false};
+  if (!directRefused.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
+  }
+  SelfPath self;
+  if (::linkat(AT_FDCWD, selfPath(fd, self), AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0) return errno;
+  directRefused.store(true, std::memory_order_relaxed);
+  return 0;
 }
 
-}  // namespace
+// "/proc/self/fd/N", NUL-terminated, in the caller's buffer.
+const char* selfPath(int fd, SelfPath& buffer) {
+  static constexpr std::string_view kPrefix = "/proc/self/fd/";
+  std::memcpy(buffer.data(), kPrefix.data(), kPrefix.size());
+  char* end = std::to_chars(buffer.data() + kPrefix.size(), buffer.data() + buffer.size() - 1, fd).ptr;
+  *end = '\0';
+  return buffer.data();
+}
 
-bool writeFileAtomically(const std::string& givenPath, const void* data, std::size_t size, std::string* error) {
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
+// The folder part of a path as a C string, without a heap copy at the usual
+// lengths.
+class FolderOf {
+ public:
+  explicit FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+      text_ = ".";
+      return;
+    }
+    const std::size_t length = slash == 0 ? 1 : slash;
+    if (length < local_.size()) {
+      std::memcpy(local_.data(), path.data(), length);
+      local_[length] = '\0';
+      text_ = local_.data();
+    } else {
+      long_ = path.substr(0, length);
+      text_ = long_.c_str();
+    }
+  }
+  FolderOf(const FolderOf&) = delete;
+  FolderOf& operator=(const FolderOf&) = delete;
+  const char* c_str() const { return text_; }
+  std::string str() const { return text_; }
+
+ private:
+  std::array<char, 256> local_;
+  std::string long_;
+  const char* text_ = nullptr;
+};
+
+std::string_view nameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+// New letters for the XXXXXX of a temporary name. linkat refuses a name that
+// exists, so the letters need only differ between tries, not be secret.
+void fillTemporaryLetters(std::string& candidate) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::uint64_t state =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&state));
+  state += 0x9E3779B97F4A7C15ULL;  // splitmix64
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  for (std::size_t i = candidate.size() - 6; i < candidate.size(); ++i) {
+    candidate[i] = kLetters[z % 62];
+    z /= 62;
+  }
+}
+
+// Opens the replacement: unnamed where possible, created with mode (the
+// umask and the folder's default permissions apply), else a named temporary.
+int openReplacementIn(const char* folder, std::string_view name, std::string* temp, mode_t mode) {
+  temp->clear();
+#ifdef O_TMPFILE
+  if (unnamedFilesPossible()) {
+    const int fd = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    // EISDIR, EOPNOTSUPP, EINVAL: no unnamed files here; other errors recur below.
+  }
+#else
+  (void)mode;
+#endif
+  *temp = folder;
+  *temp += "/.";
+  *temp += name;
+  *temp += ".XXXXXX";
+  const int fd = ::mkstemp(temp->data());
+  if (fd < 0) temp->clear();
+  return fd;
+}
+
+bool validName(const std::string& path) { return !path.empty() && path.back() != '/'; }
+
+void prepareIn(Replacement& r, const std::uint8_t* bytes, std::size_t size) {
+  if (!validName(r.path)) return;
+  const FolderOf folder(r.path);
+  r.fd = openReplacementIn(folder.c_str(), nameOf(r.path), &r.temp, 0666);
+  if (r.fd < 0) {
+    r.openError = errno;
+    return;
+  }
+  r.writeError = writeAll(r.fd, bytes, size);
+}
+
+bool put(Replacement& r, const std::uint8_t* bytes, std::size_t size, std::string* error, bool linkFollowed) {
   auto fail = [&](std::string reason) {
     if (error != nullptr) *error = std::move(reason);
     return false;
   };
-  if (givenPath.empty() || givenPath.back() == '/') return fail("No file name: " + givenPath);
-
-  // A symbolic link is followed, so the file it names is replaced, not the link.
-  std::string path = givenPath;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
-  const Place place = placeOf(path);
-
-  std::string temp;  // the replacement's name; empty while it has none
-  int fd = openReplacement(place.folder, place.name, &temp);
-  if (fd < 0) return fail(systemReason("Cannot create a file in", place.folder, errno));
+  const std::string& path = r.path;
+  if (!validName(path)) return fail("No file name: " + path);
+  const FolderOf folder(path);
+  int& fd = r.fd;
+  std::string& temp = r.temp;  // the replacement's name; empty while it has none
+  if (fd < 0) return fail(systemReason("Cannot create a file in", folder.str(), r.openError));
+  const bool unnamed = temp.empty();
   auto abandon = [&](const char* step, int err) {
     if (fd >= 0) ::close(fd);
+    fd = -1;
     if (!temp.empty()) ::unlink(temp.c_str());
     return fail(systemReason(step, path, err));
   };
-  if (const int err = writeAll(fd, bytes, size); err != 0) return abandon("Cannot write", err);
+  if (r.writeError != 0) return abandon("Cannot write", r.writeError);
 
-  struct stat existing {};
-  const bool replacing = ::stat(path.c_str(), &existing) == 0;
-  if (replacing && S_ISDIR(existing.st_mode)) return abandon("Cannot replace", EISDIR);
-  // Replacing: the file keeps its permissions; a new one has the usual ones.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const mode_t mode = replacing ? (existing.st_mode & 07777) : (0666 & ~mask);
-  if (::fchmod(fd, mode) != 0) return abandon("Cannot write", errno);
-  if (!replacing && temp.empty()) {
-    // A new file: the complete unnamed file is linked in under its name.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+  if (unnamed) {
+    // The complete file is linked in under its name, which succeeds only while
+    // nothing holds the name, not even a symbolic link.
+    const int linked = linkUnnamed(fd, path.c_str());
+    if (linked == 0) {
       const int closed = ::close(fd);
       fd = -1;
       if (closed == 0) return true;
@@ -144,9 +250,43 @@ bool writeFileAtomically(const std::string& givenPath, const void* data, std::si
       ::unlink(path.c_str());
       return fail(systemReason("Cannot write", path, err));
     }
-    if (errno != EEXIST) return abandon("Cannot write", errno);
+    if (linked != EEXIST) return abandon("Cannot write", linked);
   }
-  if (const int err = nameReplacement(fd, place.folder, place.name, &temp); err != 0) return abandon("Cannot write", err);
+
+  // The name is taken (or, for a named temporary, not known to be free). A
+  // symbolic link is followed, so the file it names is replaced, not the
+  // link: the replacement starts again beside that file.
+  struct stat existing {};
+  bool replacing = ::lstat(path.c_str(), &existing) == 0;
+  if (replacing && S_ISLNK(existing.st_mode)) {
+    if (!linkFollowed) {
+      if (char* real = ::realpath(path.c_str(), nullptr)) {
+        Replacement there;
+        there.path = real;
+        std::free(real);
+        ::close(fd);
+        fd = -1;
+        if (!temp.empty()) ::unlink(temp.c_str());
+        prepareIn(there, bytes, size);
+        return put(there, bytes, size, error, true);
+      }
+    }
+    replacing = ::stat(path.c_str(), &existing) == 0;  // a link that leads nowhere is itself replaced
+  }
+  if (replacing && S_ISDIR(existing.st_mode)) return abandon("Cannot replace", EISDIR);
+  // Replacing: the file keeps its permissions. A new one has the usual ones,
+  // which an unnamed file got when it was made and a named temporary gets here.
+  mode_t mode = 0;
+  if (replacing) {
+    mode = existing.st_mode & 07777;
+  } else if (!unnamed) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if ((replacing || !unnamed) && ::fchmod(fd, mode) != 0) return abandon("Cannot write", errno);
+  if (const int err = nameReplacement(fd, folder.str(), std::string(nameOf(path)), &temp); err != 0)
+    return abandon("Cannot write", err);
   // No fsync: the rename already makes a failed save leave the old file whole,
   // and flushing each picture to the disk made a batch of ten thousand labels
   // wait on the disk ten thousand times (0.7 ms each) for a guarantee against
@@ -158,38 +298,39 @@ bool writeFileAtomically(const std::string& givenPath, const void* data, std::si
   return true;
 }
 
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error) {
+  Replacement r = prepareReplacement(path, data, size);
+  return putReplacement(r, data, size, error);
+}
+
+Replacement prepareReplacement(std::string path, const void* data, std::size_t size) {
+  Replacement r;
+  r.path = std::move(path);
+  prepareIn(r, static_cast<const std::uint8_t*>(data), size);
+  return r;
+}
+
+bool putReplacement(Replacement& replacement, const void* data, std::size_t size, std::string* error) {
+  return put(replacement, static_cast<const std::uint8_t*>(data), size, error, false);
+}
+
 int openReplacement(const std::string& folder, const std::string& name, std::string* temp) {
-  temp->clear();
-#ifdef O_TMPFILE
-  // Naming an unnamed file goes through /proc/self/fd (linkat without
-  // privileges); without /proc the named temporary is the only way.
-  if (::access("/proc/self/fd", X_OK) == 0) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    // EISDIR, EOPNOTSUPP, EINVAL: no unnamed files here; other errors recur below.
-  }
-#endif
-  *temp = folder + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(temp->data());
-  if (fd < 0) temp->clear();
-  return fd;
+  return openReplacementIn(folder.c_str(), name, temp, 0600);
 }
 
 int nameReplacement(int fd, const std::string& folder, const std::string& name, std::string* temp) {
   if (!temp->empty()) return 0;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  std::string candidate = folder + "/." + name + ".XXXXXX";
   for (int attempt = 0; attempt < 64; ++attempt) {
-    // A fresh unique name: mkstemp makes one, the link takes its place.
-    std::string candidate = folder + "/." + name + ".XXXXXX";
-    const int probe = ::mkstemp(candidate.data());
-    if (probe < 0) return errno;
-    ::close(probe);
-    ::unlink(candidate.c_str());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    fillTemporaryLetters(candidate);
+    const int linked = linkUnnamed(fd, candidate.c_str());
+    if (linked == 0) {
       *temp = std::move(candidate);
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (linked != EEXIST) return linked;
   }
   return EEXIST;
 }

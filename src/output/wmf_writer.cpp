@@ -1,9 +1,13 @@
 #include "output/wmf_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <limits>
-#include <map>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace output {
 
@@ -67,270 +71,404 @@ StockDefinition stockDefinition(render::StockObject stock) {
   return {K::Brush, {}, kBrushNull, 0};
 }
 
-bool fitsInt16(long long v) {
-  return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+// The position of a record kind in render::Record, for a switch on index().
+template <typename T, std::size_t I = 0>
+constexpr std::size_t indexIn() {
+  if constexpr (std::is_same_v<std::variant_alternative_t<I, render::Record>, T>)
+    return I;
+  else
+    return indexIn<T, I + 1>();
+}
+template <typename T>
+constexpr std::size_t kIndex = indexIn<T>();
+
+// Record sizes in words: size and function (3), then the parameters.
+constexpr std::uint32_t kPenWords = 8;
+constexpr std::uint32_t kBrushWords = 7;
+constexpr std::uint32_t kFontWords = 3 + (18 + kFaceNameBytes) / 2;
+constexpr std::uint32_t kHandleWords = 4;
+constexpr std::uint32_t kPointWords = 5;
+constexpr std::uint32_t kRectangleWords = 7;
+constexpr std::uint32_t kColourWords = 5;
+constexpr std::uint32_t kShortWords = 4;
+constexpr std::uint32_t kEofWords = 3;
+std::uint32_t textOutWords(std::size_t length) { return static_cast<std::uint32_t>(6 + (length + 1) / 2); }
+
+std::uint32_t creationWords(render::StockObject stock) {
+  switch (stockDefinition(stock).kind) {
+    case StockDefinition::Kind::Pen: return kPenWords;
+    case StockDefinition::Kind::Brush: return kBrushWords;
+    case StockDefinition::Kind::Font: return kFontWords;
+  }
+  return kFontWords;
 }
 
-class WmfBuilder {
- public:
-  explicit WmfBuilder(std::size_t recordCount) { out_.reserve(kPlaceableBytes + 18 + recordCount * 16 + 64); }
+// The bytes are stored through a cursor kept in a local (and the range
+// checks gathered apart from the stores), so the compiler need not reload
+// anything after each byte it writes.
 
-  bool failed() const { return failed_; }
-
-  void beginRecord(std::uint16_t function) {
-    recordStart_ = out_.size();
-    u32(0);  // size, patched in endRecord
-    u16(function);
-  }
-
-  void endRecord() {
-    const std::size_t words = (out_.size() - recordStart_) / 2;
-    patch32(recordStart_, static_cast<std::uint32_t>(words));
-    maxRecord_ = std::max<std::size_t>(maxRecord_, words);
-  }
-
-  void u8(std::uint8_t v) { out_.push_back(v); }
-  void u16(std::uint16_t v) {
-    out_.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out_.push_back(static_cast<std::uint8_t>(v >> 8));
-  }
-  void u32(std::uint32_t v) {
-    u16(static_cast<std::uint16_t>(v & 0xFFFF));
-    u16(static_cast<std::uint16_t>(v >> 16));
-  }
-  void s16(long long v) {
-    if (!fitsInt16(v)) failed_ = true;
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
-  }
-  void colour(render::Colour c) { u32(c & 0x00FFFFFF); }
-  void patch16(std::size_t at, std::uint16_t v) {
-    out_[at] = static_cast<std::uint8_t>(v & 0xFF);
-    out_[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  }
-  void patch32(std::size_t at, std::uint32_t v) {
-    patch16(at, static_cast<std::uint16_t>(v & 0xFFFF));
-    patch16(at + 2, static_cast<std::uint16_t>(v >> 16));
-  }
-  void fail() { failed_ = true; }
-
-  std::size_t size() const { return out_.size(); }
-  std::size_t maxRecord() const { return maxRecord_; }
-  std::vector<std::uint8_t> take() { return std::move(out_); }
-
-  // Lowest free slot of the object table, as GDI assigns it.
-  std::uint16_t allocateSlot() {
-    const auto it = std::find(slots_.begin(), slots_.end(), false);
-    const std::size_t slot = static_cast<std::size_t>(it - slots_.begin());
-    if (it == slots_.end())
-      slots_.push_back(true);
-    else
-      *it = true;
-    if (slot > 0xFFFE) failed_ = true;
-    return static_cast<std::uint16_t>(slot);
-  }
-  void freeSlot(std::uint16_t slot) { slots_[slot] = false; }
-  std::size_t tableSize() const { return slots_.size(); }
-
- private:
-  std::vector<std::uint8_t> out_;
-  std::vector<bool> slots_;
-  std::size_t recordStart_ = 0;
-  std::size_t maxRecord_ = 0;
-  bool failed_ = false;
-};
-
-void writePen(WmfBuilder& b, const render::PenSpec& pen) {
-  b.beginRecord(kMetaCreatePenIndirect);
-  b.u16(static_cast<std::uint16_t>(pen.style));
-  b.s16(pen.width);  // PointS: x is the width, y is unused
-  b.s16(0);
-  b.colour(pen.colour);
-  b.endRecord();
+// Little-endian stores; each returns the cursor past what it wrote.
+inline std::uint8_t* put16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v & 0xFF);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  return p + 2;
+}
+inline std::uint8_t* put32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v & 0xFF);
+  p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  p[2] = static_cast<std::uint8_t>((v >> 16) & 0xFF);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+  return p + 4;
+}
+// A signed 16-bit field (the caller checks the range with excess).
+inline std::uint8_t* putS16(std::uint8_t* p, long long v) {
+  return put16(p, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+}
+inline std::uint8_t* putColour(std::uint8_t* p, render::Colour c) { return put32(p, c & 0x00FFFFFF); }
+inline std::uint8_t* putRecord(std::uint8_t* p, std::uint32_t words, std::uint16_t function) {
+  return put16(put32(p, words), function);
 }
 
-void writeBrush(WmfBuilder& b, std::uint16_t style, render::Colour colour) {
-  b.beginRecord(kMetaCreateBrushIndirect);
-  b.u16(style);
-  b.colour(colour);
-  b.u16(0);  // hatch, unused for solid and null brushes
-  b.endRecord();
+// Above 0xFFFF exactly when v does not fit a signed 16-bit field; ORed over
+// every such field, one test at the end finds any that did not.
+inline std::uint64_t excess(long long v) { return static_cast<std::uint64_t>(v + 32768); }
+
+std::uint8_t* putPen(std::uint8_t* p, const render::PenSpec& pen) {
+  p = putRecord(p, kPenWords, kMetaCreatePenIndirect);
+  p = put16(p, static_cast<std::uint16_t>(pen.style));
+  p = putS16(p, pen.width);  // PointS: x is the width, y is unused
+  p = put16(p, 0);
+  return putColour(p, pen.colour);
 }
 
-void writeFont(WmfBuilder& b, const render::FontSpec& f) {
-  b.beginRecord(kMetaCreateFontIndirect);
-  b.s16(f.height);
-  b.s16(f.width);
-  b.s16(f.escapement);
-  b.s16(f.orientation);
-  b.s16(f.weight);
-  b.u8(f.italic ? 1 : 0);
-  b.u8(f.underline ? 1 : 0);
-  b.u8(f.strikeOut ? 1 : 0);
-  b.u8(static_cast<std::uint8_t>(f.charSet));
-  b.u8(static_cast<std::uint8_t>(f.outPrecision));
-  b.u8(static_cast<std::uint8_t>(f.clipPrecision));
-  b.u8(static_cast<std::uint8_t>(f.quality));
-  b.u8(static_cast<std::uint8_t>(f.pitchAndFamily));
+std::uint8_t* putBrush(std::uint8_t* p, std::uint16_t style, render::Colour colour) {
+  p = putRecord(p, kBrushWords, kMetaCreateBrushIndirect);
+  p = put16(p, style);
+  p = putColour(p, colour);
+  return put16(p, 0);  // hatch, unused for solid and null brushes
+}
+
+std::uint64_t fontExcess(const render::FontSpec& f) {
+  return excess(f.height) | excess(f.width) | excess(f.escapement) | excess(f.orientation) | excess(f.weight);
+}
+
+std::uint8_t* putFont(std::uint8_t* p, const render::FontSpec& f) {
+  p = putRecord(p, kFontWords, kMetaCreateFontIndirect);
+  p = putS16(p, f.height);
+  p = putS16(p, f.width);
+  p = putS16(p, f.escapement);
+  p = putS16(p, f.orientation);
+  p = putS16(p, f.weight);
+  *p++ = f.italic ? 1 : 0;
+  *p++ = f.underline ? 1 : 0;
+  *p++ = f.strikeOut ? 1 : 0;
+  *p++ = static_cast<std::uint8_t>(f.charSet);
+  *p++ = static_cast<std::uint8_t>(f.outPrecision);
+  *p++ = static_cast<std::uint8_t>(f.clipPrecision);
+  *p++ = static_cast<std::uint8_t>(f.quality);
+  *p++ = static_cast<std::uint8_t>(f.pitchAndFamily);
   // Face name: NUL-terminated in a fixed LF_FACESIZE field.
   const std::size_t n = std::min(f.faceName.size(), kFaceNameBytes - 1);
-  for (std::size_t i = 0; i < kFaceNameBytes; ++i)
-    b.u8(i < n ? static_cast<std::uint8_t>(f.faceName[i]) : 0);
-  b.endRecord();
+  if (n != 0) std::memcpy(p, f.faceName.data(), n);
+  std::memset(p + n, 0, kFaceNameBytes - n);
+  return p + kFaceNameBytes;
 }
 
-void writeHandleRecord(WmfBuilder& b, std::uint16_t function, std::uint16_t slot) {
-  b.beginRecord(function);
-  b.u16(slot);
-  b.endRecord();
+inline std::uint8_t* putHandleRecord(std::uint8_t* p, std::uint16_t function, std::uint16_t slot) {
+  return put16(putRecord(p, kHandleWords, function), slot);
 }
 
-void writePlaceableHeader(WmfBuilder& b, const render::Picture& picture) {
-  b.u32(kPlaceableKey);
-  b.u16(0);  // HWmf
-  b.s16(0);
-  b.s16(0);
-  b.s16(picture.extentX);
-  b.s16(picture.extentY);
-  b.u16(kUnitsPerInch);
-  b.u32(0);  // reserved
-  b.u16(0);  // checksum, patched when the file is complete
-}
+// A list that keeps its first N items in place: a picture holds a handful
+// of objects at a time, and a heap block per file for them cost more than
+// looking them up.
+template <typename T, std::size_t N>
+class ShortList {
+ public:
+  std::size_t size() const { return size_; }
+  T& operator[](std::size_t i) { return i < N ? near_[i] : far_[i - N]; }
+  const T& operator[](std::size_t i) const { return i < N ? near_[i] : far_[i - N]; }
+  void push_back(const T& item) {
+    if (size_ < N)
+      near_[size_] = item;
+    else
+      far_.push_back(item);
+    ++size_;
+  }
+  void erase(std::size_t i) {
+    for (; i + 1 < size_; ++i) (*this)[i] = (*this)[i + 1];
+    --size_;
+    if (size_ >= N) far_.pop_back();
+  }
+
+ private:
+  std::array<T, N> near_{};
+  std::vector<T> far_;
+  std::size_t size_ = 0;
+};
+
+// The object table: lowest free slot first, as GDI assigns them.
+class ObjectTable {
+ public:
+  // The slot, or -1 when no slot is left.
+  int allocate() {
+    std::size_t slot = 0;
+    while (slot < used_.size() && used_[slot] != 0) ++slot;
+    if (slot > 0xFFFE) return -1;
+    if (slot == used_.size())
+      used_.push_back(1);
+    else
+      used_[slot] = 1;
+    return static_cast<int>(slot);
+  }
+  void release(std::uint16_t slot) { used_[slot] = 0; }
+  std::size_t size() const { return used_.size(); }
+
+ private:
+  ShortList<std::uint8_t, 16> used_;  // 1: taken
+};
+
+// Picture handles to object-table slots, searched from the newest.
+class SlotOfHandle {
+ public:
+  // The entry of a handle, or -1.
+  int find(int handle) const {
+    for (std::size_t i = entries_.size(); i-- > 0;)
+      if (entries_[i].first == handle) return static_cast<int>(i);
+    return -1;
+  }
+  std::uint16_t slot(int entry) const { return entries_[static_cast<std::size_t>(entry)].second; }
+  void add(int handle, std::uint16_t slot) { entries_.push_back({handle, slot}); }
+  void remove(int entry) { entries_.erase(static_cast<std::size_t>(entry)); }
+
+ private:
+  ShortList<std::pair<int, std::uint16_t>, 8> entries_;
+};
+
+// Slots of the stock objects recorded so far.
+class SlotOfStock {
+ public:
+  SlotOfStock() { small_.fill(-1); }
+  int find(render::StockObject stock) const {
+    const auto number = static_cast<unsigned>(stock);
+    if (number < small_.size()) return small_[number];
+    for (const auto& [s, slot] : other_)
+      if (s == stock) return slot;
+    return -1;
+  }
+  void add(render::StockObject stock, int slot) {
+    const auto number = static_cast<unsigned>(stock);
+    if (number < small_.size())
+      small_[number] = slot;
+    else
+      other_.emplace_back(stock, slot);
+  }
+
+ private:
+  std::array<int, 16> small_;  // stock object numbers are small
+  std::vector<std::pair<render::StockObject, int>> other_;
+};
 
 }  // namespace
 
 std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
-  WmfBuilder b(picture.records.size());
-  writePlaceableHeader(b, picture);
-  const std::size_t headerStart = b.size();
-  b.u16(kMemoryMetafile);
-  b.u16(kHeaderWords);
-  b.u16(kMetaVersion);
-  b.u32(0);  // size in words, patched below
-  b.u16(0);  // number of objects, patched below
-  b.u32(0);  // largest record in words, patched below
-  b.u16(0);  // number of members, unused
+  using namespace render::rec;
+  // One pass for the size of the buffer (an upper bound: a stock object is
+  // created only where first selected) and the largest record.
+  std::size_t most = kPlaceableBytes + 2 * kHeaderWords + 2 * kEofWords;
+  std::uint32_t largest = kEofWords;
+  for (const render::Record& record : picture.records) {
+    std::uint32_t words = 0;
+    switch (record.index()) {
+      case kIndex<Rectangle>: words = kRectangleWords; break;
+      case kIndex<SetWindowOrg>:
+      case kIndex<SetWindowExt>: words = kPointWords; break;
+      case kIndex<CreatePen>: words = kPenWords; break;
+      case kIndex<CreateBrush>: words = kBrushWords; break;
+      case kIndex<CreateFont>: words = kFontWords; break;
+      case kIndex<SelectObject>:
+      case kIndex<DeleteObject>:
+      case kIndex<SetBkMode>:
+      case kIndex<SetTextAlign>: words = kShortWords; break;
+      case kIndex<SelectStock>: {
+        const std::uint32_t creation = creationWords(std::get<SelectStock>(record).stock);
+        largest = std::max(largest, creation);
+        most += 2 * creation;
+        words = kHandleWords;
+        break;
+      }
+      case kIndex<SetBkColor>:
+      case kIndex<SetTextColor>: words = kColourWords; break;
+      case kIndex<TextOut>: {
+        const std::size_t length = std::get<TextOut>(record).text.size();
+        if (length > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) return {};
+        words = textOutWords(length);
+        break;
+      }
+      default: break;
+    }
+    largest = std::max(largest, words);
+    most += 2 * words;
+  }
 
-  std::map<int, std::uint16_t> slotOfHandle;
-  std::map<render::StockObject, std::uint16_t> slotOfStock;
+  std::vector<std::uint8_t> out(most);
+  std::uint8_t* p = out.data();
+  std::uint64_t range = excess(picture.extentX) | excess(picture.extentY);
+
+  // Placeable header.
+  p = put32(p, kPlaceableKey);
+  p = put16(p, 0);  // HWmf
+  p = put16(p, 0);  // bounding box left, top
+  p = put16(p, 0);
+  p = putS16(p, picture.extentX);
+  p = putS16(p, picture.extentY);
+  p = put16(p, kUnitsPerInch);
+  p = put32(p, 0);  // reserved
+  p = put16(p, 0);  // checksum, patched when the file is complete
+  // Metafile header.
+  std::uint8_t* const header = p;
+  p = put16(p, kMemoryMetafile);
+  p = put16(p, kHeaderWords);
+  p = put16(p, kMetaVersion);
+  p = put32(p, 0);  // size in words, patched below
+  p = put16(p, 0);  // number of objects, patched below
+  p = put32(p, largest);
+  p = put16(p, 0);  // number of members, unused
+
+  ObjectTable table;
+  SlotOfHandle slotOfHandle;
+  SlotOfStock slotOfStock;
+  // A creation takes the lowest free slot; a handle made twice cannot be written.
+  auto create = [&](int handle) {
+    if (slotOfHandle.find(handle) >= 0) return false;
+    const int slot = table.allocate();
+    if (slot < 0) return false;
+    slotOfHandle.add(handle, static_cast<std::uint16_t>(slot));
+    return true;
+  };
 
   for (const render::Record& record : picture.records) {
-    std::visit(
-        [&](const auto& r) {
-          using T = std::decay_t<decltype(r)>;
-          if constexpr (std::is_same_v<T, render::rec::SetWindowOrg>) {
-            b.beginRecord(kMetaSetWindowOrg);
-            b.s16(r.origin.y);
-            b.s16(r.origin.x);
-            b.endRecord();
-          } else if constexpr (std::is_same_v<T, render::rec::SetWindowExt>) {
-            b.beginRecord(kMetaSetWindowExt);
-            b.s16(r.extent.y);
-            b.s16(r.extent.x);
-            b.endRecord();
-          } else if constexpr (std::is_same_v<T, render::rec::CreatePen> ||
-                               std::is_same_v<T, render::rec::CreateBrush> ||
-                               std::is_same_v<T, render::rec::CreateFont>) {
-            if (slotOfHandle.count(r.handle) != 0) {
-              b.fail();
-              return;
-            }
-            slotOfHandle[r.handle] = b.allocateSlot();
-            if constexpr (std::is_same_v<T, render::rec::CreatePen>)
-              writePen(b, r.pen);
-            else if constexpr (std::is_same_v<T, render::rec::CreateBrush>)
-              writeBrush(b, kBrushSolid, r.brush.colour);
-            else
-              writeFont(b, r.font);
-          } else if constexpr (std::is_same_v<T, render::rec::SelectObject>) {
-            const auto it = slotOfHandle.find(r.handle);
-            if (it == slotOfHandle.end()) {
-              b.fail();
-              return;
-            }
-            writeHandleRecord(b, kMetaSelectObject, it->second);
-          } else if constexpr (std::is_same_v<T, render::rec::SelectStock>) {
-            auto it = slotOfStock.find(r.stock);
-            if (it == slotOfStock.end()) {
-              const std::uint16_t slot = b.allocateSlot();
-              const StockDefinition def = stockDefinition(r.stock);
-              switch (def.kind) {
-                case StockDefinition::Kind::Pen: writePen(b, def.pen); break;
-                case StockDefinition::Kind::Brush: writeBrush(b, def.brushStyle, def.brushColour); break;
-                case StockDefinition::Kind::Font: writeFont(b, systemFont()); break;
-              }
-              it = slotOfStock.emplace(r.stock, slot).first;
-            }
-            writeHandleRecord(b, kMetaSelectObject, it->second);
-          } else if constexpr (std::is_same_v<T, render::rec::DeleteObject>) {
-            const auto it = slotOfHandle.find(r.handle);
-            if (it == slotOfHandle.end()) {
-              b.fail();
-              return;
-            }
-            writeHandleRecord(b, kMetaDeleteObject, it->second);
-            b.freeSlot(it->second);
-            slotOfHandle.erase(it);
-          } else if constexpr (std::is_same_v<T, render::rec::Rectangle>) {
-            b.beginRecord(kMetaRectangle);
-            b.s16(r.rect.bottom);
-            b.s16(r.rect.right);
-            b.s16(r.rect.top);
-            b.s16(r.rect.left);
-            b.endRecord();
-          } else if constexpr (std::is_same_v<T, render::rec::SetBkMode>) {
-            b.beginRecord(kMetaSetBkMode);
-            b.u16(static_cast<std::uint16_t>(r.mode));
-            b.endRecord();
-          } else if constexpr (std::is_same_v<T, render::rec::SetBkColor>) {
-            b.beginRecord(kMetaSetBkColor);
-            b.colour(r.colour);
-            b.endRecord();
-          } else if constexpr (std::is_same_v<T, render::rec::SetTextColor>) {
-            b.beginRecord(kMetaSetTextColor);
-            b.colour(r.colour);
-            b.endRecord();
-          } else if constexpr (std::is_same_v<T, render::rec::SetTextAlign>) {
-            b.beginRecord(kMetaSetTextAlign);
-            b.u16(static_cast<std::uint16_t>(r.flags));
-            b.endRecord();
-          } else if constexpr (std::is_same_v<T, render::rec::TextOut>) {
-            if (r.text.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-              b.fail();
-              return;
-            }
-            b.beginRecord(kMetaTextOut);
-            b.s16(static_cast<long long>(r.text.size()));
-            for (char c : r.text) b.u8(static_cast<std::uint8_t>(c));
-            if (r.text.size() % 2 != 0) b.u8(0);  // the string is padded to a whole word
-            b.s16(r.at.y);
-            b.s16(r.at.x);
-            b.endRecord();
+    switch (record.index()) {
+      case kIndex<Rectangle>: {  // the bulk of every picture
+        const render::Rect& r = std::get<Rectangle>(record).rect;
+        range |= excess(r.bottom) | excess(r.right) | excess(r.top) | excess(r.left);
+        p = putRecord(p, kRectangleWords, kMetaRectangle);
+        p = putS16(p, r.bottom);
+        p = putS16(p, r.right);
+        p = putS16(p, r.top);
+        p = putS16(p, r.left);
+        break;
+      }
+      case kIndex<SetWindowOrg>: {
+        const render::Point& origin = std::get<SetWindowOrg>(record).origin;
+        range |= excess(origin.x) | excess(origin.y);
+        p = putRecord(p, kPointWords, kMetaSetWindowOrg);
+        p = putS16(p, origin.y);
+        p = putS16(p, origin.x);
+        break;
+      }
+      case kIndex<SetWindowExt>: {
+        const render::Point& extent = std::get<SetWindowExt>(record).extent;
+        range |= excess(extent.x) | excess(extent.y);
+        p = putRecord(p, kPointWords, kMetaSetWindowExt);
+        p = putS16(p, extent.y);
+        p = putS16(p, extent.x);
+        break;
+      }
+      case kIndex<CreatePen>: {
+        const auto& r = std::get<CreatePen>(record);
+        if (!create(r.handle)) return {};
+        range |= excess(r.pen.width);
+        p = putPen(p, r.pen);
+        break;
+      }
+      case kIndex<CreateBrush>: {
+        const auto& r = std::get<CreateBrush>(record);
+        if (!create(r.handle)) return {};
+        p = putBrush(p, kBrushSolid, r.brush.colour);
+        break;
+      }
+      case kIndex<CreateFont>: {
+        const auto& r = std::get<CreateFont>(record);
+        if (!create(r.handle)) return {};
+        range |= fontExcess(r.font);
+        p = putFont(p, r.font);
+        break;
+      }
+      case kIndex<SelectObject>: {
+        const int entry = slotOfHandle.find(std::get<SelectObject>(record).handle);
+        if (entry < 0) return {};
+        p = putHandleRecord(p, kMetaSelectObject, slotOfHandle.slot(entry));
+        break;
+      }
+      case kIndex<SelectStock>: {
+        const render::StockObject stock = std::get<SelectStock>(record).stock;
+        int slot = slotOfStock.find(stock);
+        if (slot < 0) {
+          slot = table.allocate();
+          if (slot < 0) return {};
+          slotOfStock.add(stock, slot);
+          const StockDefinition def = stockDefinition(stock);
+          switch (def.kind) {
+            case StockDefinition::Kind::Pen: p = putPen(p, def.pen); break;
+            case StockDefinition::Kind::Brush: p = putBrush(p, def.brushStyle, def.brushColour); break;
+            case StockDefinition::Kind::Font: p = putFont(p, systemFont()); break;
           }
-        },
-        record);
-    if (b.failed()) return {};
+        }
+        p = putHandleRecord(p, kMetaSelectObject, static_cast<std::uint16_t>(slot));
+        break;
+      }
+      case kIndex<DeleteObject>: {
+        const int entry = slotOfHandle.find(std::get<DeleteObject>(record).handle);
+        if (entry < 0) return {};
+        const std::uint16_t slot = slotOfHandle.slot(entry);
+        p = putHandleRecord(p, kMetaDeleteObject, slot);
+        table.release(slot);
+        slotOfHandle.remove(entry);
+        break;
+      }
+      case kIndex<SetBkMode>:
+        p = putRecord(p, kShortWords, kMetaSetBkMode);
+        p = put16(p, static_cast<std::uint16_t>(std::get<SetBkMode>(record).mode));
+        break;
+      case kIndex<SetBkColor>:
+        p = putRecord(p, kColourWords, kMetaSetBkColor);
+        p = putColour(p, std::get<SetBkColor>(record).colour);
+        break;
+      case kIndex<SetTextColor>:
+        p = putRecord(p, kColourWords, kMetaSetTextColor);
+        p = putColour(p, std::get<SetTextColor>(record).colour);
+        break;
+      case kIndex<SetTextAlign>:
+        p = putRecord(p, kShortWords, kMetaSetTextAlign);
+        p = put16(p, static_cast<std::uint16_t>(std::get<SetTextAlign>(record).flags));
+        break;
+      case kIndex<TextOut>: {
+        const auto& r = std::get<TextOut>(record);
+        const std::size_t n = r.text.size();
+        range |= excess(r.at.x) | excess(r.at.y);
+        p = putRecord(p, textOutWords(n), kMetaTextOut);
+        p = put16(p, static_cast<std::uint16_t>(n));
+        if (n != 0) std::memcpy(p, r.text.data(), n);
+        p += n;
+        if (n % 2 != 0) *p++ = 0;  // the string is padded to a whole word
+        p = putS16(p, r.at.y);
+        p = putS16(p, r.at.x);
+        break;
+      }
+      default: break;
+    }
   }
-  b.beginRecord(kMetaEof);
-  b.endRecord();
-  if (b.failed()) return {};
+  p = putRecord(p, kEofWords, kMetaEof);
+  if (range > 0xFFFF) return {};
 
-  std::vector<std::uint8_t> out = b.take();
-  auto put16 = [&out](std::size_t at, std::uint16_t v) {
-    out[at] = static_cast<std::uint8_t>(v & 0xFF);
-    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  };
-  auto put32 = [&put16](std::size_t at, std::uint32_t v) {
-    put16(at, static_cast<std::uint16_t>(v & 0xFFFF));
-    put16(at + 2, static_cast<std::uint16_t>(v >> 16));
-  };
-  put32(headerStart + 6, static_cast<std::uint32_t>((out.size() - headerStart) / 2));
-  put16(headerStart + 10, static_cast<std::uint16_t>(b.tableSize()));
-  put32(headerStart + 12, static_cast<std::uint32_t>(b.maxRecord()));
-
+  const std::size_t size = static_cast<std::size_t>(p - out.data());
+  put32(header + 6, static_cast<std::uint32_t>((size - kPlaceableBytes) / 2));
+  put16(header + 10, static_cast<std::uint16_t>(table.size()));
   // Placeable header checksum: XOR of its first ten words.
   std::uint16_t checksum = 0;
   for (std::size_t i = 0; i < 20; i += 2) checksum ^= static_cast<std::uint16_t>(out[i] | (out[i + 1] << 8));
-  put16(20, checksum);
+  put16(out.data() + 20, checksum);
+  out.resize(size);
   return out;
 }
 

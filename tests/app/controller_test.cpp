@@ -63,6 +63,27 @@ TEST(SelectSymbology, SameSymbologyChangesNothing) {
   EXPECT_EQ(f.settings().Symbology, 2);
 }
 
+// The clipboard gets the shown picture itself, not a copy; a later build
+// shows a new picture and leaves the one handed over as it was.
+TEST(Build, HandsTheShownPictureToTheClipboardUnchanged) {
+  ControllerFixture f;
+  f.settings().Message = "AB";
+  f.controller.BuildSymbol();
+  ASSERT_TRUE(f.clipboard.picture);
+  EXPECT_EQ(f.clipboard.picture.get(), &f.controller.shownPicture());
+  const std::shared_ptr<const render::Picture> first = f.clipboard.picture;
+  const std::vector<render::Record> firstRecords = first->records;
+  f.settings().Message = "ABCDEF";
+  f.controller.BuildSymbol();
+  EXPECT_EQ(f.clipboard.picture.get(), &f.controller.shownPicture());
+  EXPECT_NE(f.clipboard.picture, first);
+  EXPECT_NE(f.controller.shownPicture().records, firstRecords);
+  EXPECT_EQ(first->records, firstRecords);
+  f.controller.clearPicture();  // the clipboard keeps what it was given
+  EXPECT_FALSE(f.controller.hasPicture());
+  EXPECT_FALSE(f.clipboard.picture->empty());
+}
+
 TEST(Build, PlacesThePictureAndReadouts) {
   ControllerFixture f;
   f.settings().Message = "AB";

@@ -104,6 +104,30 @@ TEST_F(Cli, ScriptsRunOneRequestPerLine) {
   EXPECT_EQ(run("--script missing.txt").status, 2);
 }
 
+// Picture files are written beside the run, yet it reads as if each save had
+// waited: a failed save is reported before what follows it (the last one
+// before the run ends), and later commands find the files in place.
+TEST_F(Cli, SavesKeepTheirPlaceInTheRun) {
+  std::ofstream(dir_ / "job.txt")
+      << "[CODE39][MSGTEXT=ONE][BUILD/COPY][SAVEBARCODE(missing/one.svg)]\n"
+      << "[MSGTEXT=AB#][BUILD/COPY]\n"
+      << "[MSGTEXT=TWO][BUILD/COPY][SAVEBARCODE(two.scf)][SAVECONFIG(two.scf)][OPENCONFIG(two.scf)]\n"
+      << "[SAVEBARCODE(missing/three.svg)]\n";
+  const RunResult r = run("--script job.txt");
+  EXPECT_EQ(r.status, 0);
+  const auto one = r.err.find("Error Saving File: missing/one.svg");
+  const auto refused = r.err.find("Normal Code 39 bar codes may contain only");
+  const auto three = r.err.find("Error Saving File: missing/three.svg");
+  ASSERT_NE(one, std::string::npos) << r.err;
+  ASSERT_NE(refused, std::string::npos) << r.err;
+  ASSERT_NE(three, std::string::npos) << r.err;
+  EXPECT_LT(one, refused);
+  EXPECT_LT(refused, three);
+  // The configuration replaced the picture saved just before, and read back.
+  EXPECT_EQ(r.err.find("two.scf"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "two.scf"));
+}
+
 // Reads a PNG written by the runner, with a white border as on paper.
 testsupport::Decoded decodePng(const fs::path& file, const std::string& format, bool code39Extended = false) {
   QImage image(QString::fromStdString(file.string()));

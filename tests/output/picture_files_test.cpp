@@ -102,6 +102,26 @@ TEST_F(AtomicWrite, CreatesAndReplacesKeepingPermissions) {
   EXPECT_EQ(fileCount(), 2u);
 }
 
+// A link into another folder replaces the file there (the replacement is
+// made beside it, so the rename stays within one folder); a link that leads
+// nowhere is itself replaced by the file.
+TEST_F(AtomicWrite, LinksToOtherFoldersAndDanglingLinks) {
+  const fs::path other = dir_ / "other";
+  fs::create_directory(other);
+  ASSERT_TRUE(output::writeFileAtomically((other / "abc.svg").string(), {'o', 'l', 'd'}));
+  fs::create_symlink(other / "abc.svg", dir_ / "abc.svg");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.svg");
+  std::string error;
+  ASSERT_TRUE(output::writeFileAtomically((dir_ / "abc.svg").string(), {'n', 'e', 'w'}, &error)) << error;
+  ASSERT_TRUE(output::writeFileAtomically((dir_ / "dangling.svg").string(), {'d'}, &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "abc.svg"));
+  EXPECT_EQ(contents(other / "abc.svg"), "new");
+  EXPECT_FALSE(fs::is_symlink(dir_ / "dangling.svg"));
+  EXPECT_EQ(contents(dir_ / "dangling.svg"), "d");
+  EXPECT_EQ(fileCount(), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1);
+}
+
 TEST_F(AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
   const fs::path target = dir_ / "abc.png";
   ASSERT_TRUE(output::writeFileAtomically(target.string(), {'o', 'l', 'd'}));

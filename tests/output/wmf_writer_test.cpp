@@ -153,6 +153,26 @@ TEST(WmfWriter, RecordsFollowTheDrawingCallsWithGdiSlots) {
   EXPECT_EQ(std::string(b.begin(), b.end()), expectedFile) << "differs from tests/data/output/handmade.wmf";
 }
 
+// Many live objects at once: freed slots are taken again lowest first, and
+// the header counts the table at its largest.
+TEST(WmfWriter, SlotsOfManyObjectsAreReusedLowestFirst) {
+  render::PictureRecorder r;
+  std::vector<int> handles;
+  for (int i = 0; i < 40; ++i) handles.push_back(r.createBrush({static_cast<render::Colour>(i)}));
+  for (int slot : {30, 5, 17}) r.deleteObject(handles[static_cast<std::size_t>(slot)]);
+  std::vector<int> later;
+  for (int i = 0; i < 4; ++i) later.push_back(r.createBrush({0xABCDEF}));
+  for (int h : later) r.selectObject(h);
+  r.selectObject(handles[39]);
+  const Bytes b = output::writeWmf(r.finish(100, 100));
+  ASSERT_FALSE(b.empty());
+  std::vector<int> selected;
+  for (const Rec& rec : records(b))
+    if (rec.function == 0x012D) selected.push_back(s16(b, rec.at));
+  EXPECT_EQ(selected, (std::vector<int>{5, 17, 30, 40, 39}));
+  EXPECT_EQ(u16(b, kMetaStart + 10), 41u);
+}
+
 TEST(WmfWriter, RefusesWhatTheFormatCannotHold) {
   struct Case {
     const char* label;

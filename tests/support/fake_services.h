@@ -3,8 +3,10 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controller.h"
@@ -45,8 +47,8 @@ class FakeMessages : public app::MessageService {
 
 class FakeClipboard : public app::ClipboardService {
  public:
-  void setPicture(const render::Picture& p, app::ClipFormat f) override {
-    picture = p;
+  void setPicture(std::shared_ptr<const render::Picture> p, app::ClipFormat f) override {
+    picture = std::move(p);
     format = f;
     textContent.reset();
     ++pictures;
@@ -62,7 +64,7 @@ class FakeClipboard : public app::ClipboardService {
     ++clears;
   }
 
-  std::optional<render::Picture> picture;
+  std::shared_ptr<const render::Picture> picture;
   std::optional<std::string> textContent;
   app::ClipFormat format = app::ClipFormat::Metafile;
   int pictures = 0;

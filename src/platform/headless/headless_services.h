@@ -4,8 +4,10 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/services.h"
 
@@ -32,8 +34,8 @@ class StreamMessages : public app::MessageService {
 
 class InProcessClipboard : public app::ClipboardService {
  public:
-  void setPicture(const render::Picture& picture, app::ClipFormat format) override {
-    picture_ = picture;
+  void setPicture(std::shared_ptr<const render::Picture> picture, app::ClipFormat format) override {
+    picture_ = std::move(picture);
     format_ = format;
     text_.reset();
   }
@@ -46,12 +48,13 @@ class InProcessClipboard : public app::ClipboardService {
     text_.reset();
     picture_.reset();
   }
-  const std::optional<render::Picture>& picture() const { return picture_; }
+  // The picture on the clipboard, or null.
+  const render::Picture* picture() const { return picture_.get(); }
   app::ClipFormat format() const { return format_; }
 
  private:
   std::optional<std::string> text_;
-  std::optional<render::Picture> picture_;
+  std::shared_ptr<const render::Picture> picture_;
   app::ClipFormat format_ = app::ClipFormat::Metafile;
 };
 

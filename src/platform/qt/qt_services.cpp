@@ -79,7 +79,9 @@ std::optional<std::string> QtMessages::askText(const std::string& title, const s
   return answer.toStdString();
 }
 
-void QtClipboard::setPicture(const render::Picture& picture, app::ClipFormat format) {
+void QtClipboard::setPicture(std::shared_ptr<const render::Picture> shared, app::ClipFormat format) {
+  if (!shared) return;
+  const render::Picture& picture = *shared;
   auto* data = new QMimeData;
   const bool vector = format == app::ClipFormat::Metafile || format == app::ClipFormat::All;
   const bool bitmap = format != app::ClipFormat::Metafile;

@@ -26,7 +26,7 @@ class QtMessages : public app::MessageService {
 // an image (the bitmap formats), or all of them.
 class QtClipboard : public app::ClipboardService {
  public:
-  void setPicture(const render::Picture& picture, app::ClipFormat format) override;
+  void setPicture(std::shared_ptr<const render::Picture> shared, app::ClipFormat format) override;
   void setText(const std::string& text) override;
   std::optional<std::string> text() override;
   void clear() override;
