@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 namespace twod::aztec {
 
@@ -113,14 +114,23 @@ enum Action : std::uint8_t {
 
 // Eight bytes, as the search keeps one per position and state (a 32-layer
 // message has some 450,000). The predecessor's position follows from the
-// action (how many bytes it consumed), so only its state is kept.
+// action (how many bytes it consumed), so only its state is kept. No member
+// initialisers: the binary-run nodes stay unwritten until first reached.
 struct Node {
-  int cost = INT_MAX;
-  std::uint16_t runLength = 0;  // actual bytes in the binary run
-  Action action = kNone;
-  std::uint8_t prevState = 0;
+  int cost;
+  std::uint16_t runLength;  // actual bytes in the binary run
+  Action action;
+  std::uint8_t prevState;
 };
 static_assert(kStates <= 256 && kRunMax <= 65535);
+
+constexpr std::array<std::array<int, kModeCount>, kModeCount> makeLatchBits() {
+  std::array<std::array<int, kModeCount>, kModeCount> t{};
+  for (int a = 0; a < kModeCount; ++a)
+    for (int b = 0; b < kModeCount; ++b) t[a][b] = kLatches[a][b].bits();
+  return t;
+}
+constexpr auto kLatchBits = makeLatchBits();
 
 // Bytes an action consumes: its predecessor lies that many positions back.
 constexpr int consumed(Action action) {
@@ -133,49 +143,55 @@ constexpr int consumed(Action action) {
 
 }  // namespace
 
-void appendBits(BitStream& out, unsigned value, int count) {
-  for (int i = count - 1; i >= 0; --i) out.push_back(((value >> i) & 1U) != 0);
-}
-
 BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int n = static_cast<int>(text.size());
-  std::vector<Node> nodes(static_cast<std::size_t>(n + 1) * kStates);
-  auto at = [&](int pos, int state) -> Node& { return nodes[static_cast<std::size_t>(pos) * kStates + state]; };
-  // prev: the predecessor's node index (position * kStates + state).
-  auto relax = [&](int pos, int state, int cost, int prev, Action action, int runLength = 0) {
-    Node& node = at(pos, state);
-    if (cost < node.cost)
-      node = Node{cost, static_cast<std::uint16_t>(runLength), action, static_cast<std::uint8_t>(prev % kStates)};
-  };
-  // The predecessor of a node index, -1 at the start.
-  auto prevOf = [&](int idx) {
-    const Node& node = nodes[static_cast<std::size_t>(idx)];
-    if (node.action == kNone) return -1;
-    return (idx / kStates - consumed(node.action)) * kStates + node.prevState;
-  };
-  at(0, stateOf(kUpper, 0)).cost = 0;
-  // The binary-run states reached so far, a bit per run length, for each
-  // position and binary-capable mode (Upper, Lower, Mixed are 0, 1, 2), so
-  // that the loops below visit those alone.
+  const auto positions = static_cast<std::size_t>(n + 1);
+  // The latched modes of every position, and apart from them the binary-run
+  // states of Upper, Lower and Mixed (0, 1, 2), run lengths 1..32, which only
+  // count where their bit in runs is set: most are never reached.
   static_assert(kUpper == 0 && kLower == 1 && kMixed == 2 && kRunStates <= 64);
-  std::vector<std::uint64_t> runs(static_cast<std::size_t>(n + 1) * 3, 0);
-  auto runMask = [&](int pos, int mode) -> std::uint64_t& { return runs[static_cast<std::size_t>(pos) * 3 + mode]; };
+  constexpr int kRunModes = 3, kRunSlots = kRunStates - 1;
+  std::vector<Node> modes(positions * kModeCount, Node{INT_MAX, 0, kNone, 0});
+  const std::unique_ptr<Node[]> runNodes(new Node[positions * kRunModes * kRunSlots]);
+  std::vector<std::uint64_t> runs(positions * kRunModes, 0);
+  auto modeAt = [&](int pos, int mode) -> Node& { return modes[static_cast<std::size_t>(pos) * kModeCount + mode]; };
+  auto runAt = [&](int pos, int mode, int run) -> Node& {
+    return runNodes[(static_cast<std::size_t>(pos) * kRunModes + mode) * kRunSlots + (run - 1)];
+  };
+  auto runMask = [&](int pos, int mode) -> std::uint64_t& { return runs[static_cast<std::size_t>(pos) * kRunModes + mode]; };
+  auto nodeAt = [&](int pos, int state) -> const Node& {
+    const int run = state % kRunStates;
+    return run == 0 ? modeAt(pos, state / kRunStates) : runAt(pos, state / kRunStates, run);
+  };
+  // A node keeps the first of the cheapest ways to reach it.
+  auto relaxMode = [&](int pos, int mode, int cost, int prevState, Action action) {
+    Node& node = modeAt(pos, mode);
+    if (cost < node.cost) node = Node{cost, 0, action, static_cast<std::uint8_t>(prevState)};
+  };
+  auto relaxRun = [&](int pos, int mode, int run, int cost, int prevState, Action action, int runLength) {
+    std::uint64_t& mask = runMask(pos, mode);
+    Node& node = runAt(pos, mode, run);
+    const std::uint64_t bit = std::uint64_t{1} << run;
+    if ((mask & bit) == 0 || cost < node.cost) {
+      node = Node{cost, static_cast<std::uint16_t>(runLength), action, static_cast<std::uint8_t>(prevState)};
+      mask |= bit;
+    }
+  };
+  modeAt(0, kUpper).cost = 0;
 
   for (int i = 0; i <= n; ++i) {
-    const int base = i * kStates;
     // A binary run may end anywhere; the decoder returns to the mode it left.
     for (int m : {kUpper, kLower, kMixed})
       for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
         const int r = std::countr_zero(bits);
-        if (at(i, stateOf(m, r)).cost != INT_MAX)
-          relax(i, stateOf(m, 0), at(i, stateOf(m, r)).cost, base + stateOf(m, r), kEndRun);
+        relaxMode(i, m, runAt(i, m, r).cost, stateOf(m, r), kEndRun);
       }
     for (int from = 0; from < kModeCount; ++from) {
-      const Node& src = at(i, stateOf(from, 0));
-      if (src.cost == INT_MAX) continue;
+      const int cost = modeAt(i, from).cost;
+      if (cost == INT_MAX) continue;
       for (int to = 0; to < kModeCount; ++to)
-        if (to != from) relax(i, stateOf(to, 0), src.cost + kLatches[from][to].bits(), base + stateOf(from, 0), kLatchTo);
+        if (to != from) relaxMode(i, to, cost + kLatchBits[from][to], stateOf(from, 0), kLatchTo);
     }
     if (i == n) break;
 
@@ -183,92 +199,108 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     const int pair = i + 1 < n ? pairCode(c, data[i + 1]) : -1;
     for (int m = 0; m < kModeCount; ++m) {
       const int self = stateOf(m, 0);
-      const Node& src = at(i, self);
-      if (src.cost != INT_MAX) {
-        const int cost = src.cost;
+      const int cost = modeAt(i, m).cost;
+      if (cost != INT_MAX) {
         const int w = modeBits(m);
-        if (kCodes[m][c] >= 0) relax(i + 1, self, cost + w, base + self, kChar);
-        if (m == kPunct && pair >= 0) relax(i + 2, self, cost + w, base + self, kPair);
+        if (kCodes[m][c] >= 0) relaxMode(i + 1, m, cost + w, self, kChar);
+        if (m == kPunct && pair >= 0) relaxMode(i + 2, m, cost + w, self, kPair);
         if (m != kPunct) {
-          if (kCodes[kPunct][c] >= 0) relax(i + 1, self, cost + w + 5, base + self, kShiftPunct);
-          if (pair >= 0) relax(i + 2, self, cost + w + 5, base + self, kShiftPunctPair);
+          if (kCodes[kPunct][c] >= 0) relaxMode(i + 1, m, cost + w + 5, self, kShiftPunct);
+          if (pair >= 0) relaxMode(i + 2, m, cost + w + 5, self, kShiftPunctPair);
         }
-        if (upperShiftCode(m) >= 0 && kCodes[kUpper][c] >= 0) relax(i + 1, self, cost + w + 5, base + self, kShiftUpper);
-        if (hasBinaryShift(m)) {
-          relax(i + 1, stateOf(m, 1), cost + 5 + 5 + 8, base + self, kRunStart, 1);
-          runMask(i + 1, m) |= std::uint64_t{1} << 1;
-        }
+        if (upperShiftCode(m) >= 0 && kCodes[kUpper][c] >= 0) relaxMode(i + 1, m, cost + w + 5, self, kShiftUpper);
+        if (hasBinaryShift(m)) relaxRun(i + 1, m, 1, cost + 5 + 5 + 8, self, kRunStart, 1);
       }
       if (!hasBinaryShift(m)) continue;
       // A run that costs more than a fresh one started here (its 10 bits of
       // shift and length) is never part of a shortest path: every byte costs
       // 8 bits in both, and the longer run pays the 11 extra bits no later.
       // Skipping it keeps the search to the few runs worth extending.
-      const long long freshLimit = src.cost == INT_MAX ? INT_MAX : static_cast<long long>(src.cost) + 10;
+      const long long freshLimit = cost == INT_MAX ? INT_MAX : static_cast<long long>(cost) + 10;
       for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
         const int r = std::countr_zero(bits);
-        const Node& run = at(i, stateOf(m, r));
-        if (run.cost == INT_MAX || run.runLength >= kRunMax || run.cost > freshLimit) continue;
+        const Node& run = runAt(i, m, r);
+        if (run.runLength >= kRunMax || run.cost > freshLimit) continue;
         const int next = r == kRunStates - 1 ? r : r + 1;
         const int extra = run.runLength == kShortRunMax ? kLongRunExtraBits : 0;
-        relax(i + 1, stateOf(m, next), run.cost + 8 + extra, base + stateOf(m, r), kRunByte, run.runLength + 1);
-        runMask(i + 1, m) |= std::uint64_t{1} << next;
+        relaxRun(i + 1, m, next, run.cost + 8 + extra, stateOf(m, r), kRunByte, run.runLength + 1);
       }
     }
   }
 
-  int best = -1;
-  for (int s = 0; s < kStates; ++s)
-    if (at(n, s).cost != INT_MAX && (best < 0 || at(n, s).cost < at(n, best).cost)) best = s;
+  // The cheapest end state, the first in state order on a tie.
+  int best = -1, bestCost = INT_MAX;
+  for (int m = 0; m < kModeCount; ++m) {
+    if (modeAt(n, m).cost < bestCost) {
+      best = stateOf(m, 0);
+      bestCost = modeAt(n, m).cost;
+    }
+    if (!hasBinaryShift(m)) continue;
+    for (std::uint64_t bits = runMask(n, m); bits != 0; bits &= bits - 1) {
+      const int r = std::countr_zero(bits);
+      if (runAt(n, m, r).cost < bestCost) {
+        best = stateOf(m, r);
+        bestCost = runAt(n, m, r).cost;
+      }
+    }
+  }
   if (endsWithBinaryShift) *endsWithBinaryShift = hasBinaryShift(best / kRunStates);
+  // The path back to the start, as position * kStates + state.
   std::vector<int> path;
-  for (int idx = n * kStates + best; idx >= 0; idx = prevOf(idx)) path.push_back(idx);
+  for (int pos = n, state = best;;) {
+    path.push_back(pos * kStates + state);
+    const Node& node = nodeAt(pos, state);
+    if (node.action == kNone) break;
+    pos -= consumed(node.action);
+    state = node.prevState;
+  }
+  auto actionOf = [&](int idx) { return nodeAt(idx / kStates, idx % kStates).action; };
 
   BitStream out;
-  out.reserve(static_cast<std::size_t>(at(n, best).cost));
+  out.reserve(static_cast<std::size_t>(bestCost));
   for (std::size_t p = path.size() - 1; p-- > 0;) {
     const int idx = path[p];
     const int prevIdx = path[p + 1];
-    const Node& node = nodes[static_cast<std::size_t>(idx)];
+    const Action action = actionOf(idx);
     const int pos = prevIdx / kStates;
     const int mode = (prevIdx % kStates) / kRunStates;
     const unsigned char c = pos < n ? data[pos] : 0;
-    switch (node.action) {
+    switch (action) {
       case kLatchTo: {
         const Latch& l = kLatches[mode][(idx % kStates) / kRunStates];
-        for (int s = 0; s < l.count; ++s) appendBits(out, static_cast<unsigned>(l.steps[s].code), modeBits(l.steps[s].mode));
+        for (int s = 0; s < l.count; ++s) out.append(static_cast<unsigned>(l.steps[s].code), modeBits(l.steps[s].mode));
         break;
       }
       case kChar:
-        appendBits(out, static_cast<unsigned>(kCodes[mode][c]), modeBits(mode));
+        out.append(static_cast<unsigned>(kCodes[mode][c]), modeBits(mode));
         break;
       case kPair:
-        appendBits(out, static_cast<unsigned>(pairCode(c, data[pos + 1])), 5);
+        out.append(static_cast<unsigned>(pairCode(c, data[pos + 1])), 5);
         break;
       case kShiftPunct:
       case kShiftPunctPair:
-        appendBits(out, kPunctShift, modeBits(mode));
-        appendBits(out, static_cast<unsigned>(node.action == kShiftPunct ? kCodes[kPunct][c] : pairCode(c, data[pos + 1])), 5);
+        out.append(kPunctShift, modeBits(mode));
+        out.append(static_cast<unsigned>(action == kShiftPunct ? kCodes[kPunct][c] : pairCode(c, data[pos + 1])), 5);
         break;
       case kShiftUpper:
-        appendBits(out, static_cast<unsigned>(upperShiftCode(mode)), modeBits(mode));
-        appendBits(out, static_cast<unsigned>(kCodes[kUpper][c]), 5);
+        out.append(static_cast<unsigned>(upperShiftCode(mode)), modeBits(mode));
+        out.append(static_cast<unsigned>(kCodes[kUpper][c]), 5);
         break;
       case kRunStart: {
         std::size_t length = 1;
-        while (length <= p && nodes[static_cast<std::size_t>(path[p - length])].action == kRunByte) ++length;
-        appendBits(out, kBinaryShift, 5);
+        while (length <= p && actionOf(path[p - length]) == kRunByte) ++length;
+        out.append(kBinaryShift, 5);
         if (length <= kShortRunMax) {
-          appendBits(out, static_cast<unsigned>(length), 5);
+          out.append(static_cast<unsigned>(length), 5);
         } else {
-          appendBits(out, 0, 5);
-          appendBits(out, static_cast<unsigned>(length - kShortRunMax), kLongRunExtraBits);
+          out.append(0, 5);
+          out.append(static_cast<unsigned>(length - kShortRunMax), kLongRunExtraBits);
         }
-        appendBits(out, c, 8);
+        out.append(c, 8);
         break;
       }
       case kRunByte:
-        appendBits(out, c, 8);
+        out.append(c, 8);
         break;
       case kNone:
       case kEndRun:

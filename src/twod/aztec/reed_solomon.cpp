@@ -1,6 +1,8 @@
 #include "twod/aztec/reed_solomon.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 namespace twod::aztec {
@@ -20,25 +22,30 @@ constexpr std::array<FieldSpec, 5> kFields = {{
     {12, 0x1069},  // x^12 + x^6 + x^5 + x^3 + 1
 }};
 
+// Logarithm and antilogarithm tables. exp_ runs over 3 (size - 1) entries:
+// alpha^i for i < 2 (size - 1), so that the sum of two logarithms needs no
+// modulo, then zeros, so that kZeroLog (the "logarithm" given to a zero
+// factor) plus any logarithm reads a zero product without a test.
 class Field {
  public:
-  explicit Field(FieldSpec field) : size_(1 << field.bits), exp_(2 * size_), log_(size_) {
+  explicit Field(FieldSpec field)
+      : order_((1 << field.bits) - 1), exp_(3 * static_cast<std::size_t>(order_), 0), log_(static_cast<std::size_t>(order_) + 1, 0) {
     int v = 1;
-    for (int i = 0; i < size_ - 1; ++i) {
-      exp_[i] = exp_[i + size_ - 1] = v;
-      log_[v] = i;
+    for (int i = 0; i < order_; ++i) {
+      exp_[static_cast<std::size_t>(i)] = exp_[static_cast<std::size_t>(i + order_)] = static_cast<std::uint16_t>(v);
+      log_[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(i);
       v <<= 1;
-      if (v & size_) v ^= field.prime;
+      if (v & (order_ + 1)) v ^= field.prime;
     }
   }
-  int mul(int a, int b) const { return (a == 0 || b == 0) ? 0 : exp_[log_[a] + log_[b]]; }
-  int alphaPow(int i) const { return exp_[i % (size_ - 1)]; }
-  int log(int a) const { return log_[a]; }  // a != 0
-  int exp(int i) const { return exp_[i]; }  // 0 <= i < 2 (size - 1)
+  int order() const { return order_; }  // the multiplicative group's, size - 1
+  std::uint16_t zeroLog() const { return static_cast<std::uint16_t>(2 * order_); }
+  std::uint16_t logOf(int a) const { return a == 0 ? zeroLog() : log_[static_cast<std::size_t>(a)]; }
+  const std::uint16_t* exp() const { return exp_.data(); }
 
  private:
-  int size_;
-  std::vector<int> exp_, log_;
+  int order_;
+  std::vector<std::uint16_t> exp_, log_;
 };
 
 const Field& fieldFor(int wordBits) {
@@ -49,40 +56,62 @@ const Field& fieldFor(int wordBits) {
   throw std::invalid_argument("no Aztec field of that word size");
 }
 
+// g(x) = (x - a^1)(x - a^2)...(x - a^k) as the logarithms of its
+// coefficients, highest first (the leading 1 included). A symbol size fixes
+// the field and usually the check count, so rebuilds of one symbol or of
+// messages of one length find theirs among the last few.
+const std::vector<std::uint16_t>& generatorLogs(const Field& gf, int wordBits, int k) {
+  struct Entry {
+    int wordBits = 0, k = -1;
+    std::vector<std::uint16_t> logs;
+  };
+  constexpr std::size_t kKept = 8;
+  thread_local std::array<Entry, kKept> kept;
+  thread_local std::size_t next = 0;
+  for (const Entry& e : kept)
+    if (e.wordBits == wordBits && e.k == k) return e.logs;
+
+  const auto n = static_cast<std::size_t>(k);
+  const std::uint16_t* exp = gf.exp();
+  std::vector<int> g(n + 1, 0);
+  g[0] = 1;
+  for (std::size_t i = 1; i <= n; ++i) {
+    // Times (x + a^i): each coefficient gains a^i times the one above it.
+    const int logRoot = static_cast<int>(i % static_cast<std::size_t>(gf.order()));
+    for (std::size_t j = i; j >= 1; --j)
+      if (g[j - 1] != 0) g[j] ^= exp[gf.logOf(g[j - 1]) + logRoot];
+  }
+  Entry& e = kept[next];
+  next = (next + 1) % kKept;
+  e.wordBits = wordBits;
+  e.k = k;
+  e.logs.resize(n + 1);
+  for (std::size_t j = 0; j <= n; ++j) e.logs[j] = gf.logOf(g[j]);
+  return e.logs;
+}
+
 }  // namespace
 
 std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
-  const Field& gf = fieldFor(wordBits);
-  // g(x) = (x - a^1)(x - a^2)...(x - a^k), coefficients highest first, g[0] = 1.
-  std::vector<int> g{1};
-  for (int i = 1; i <= k; ++i) {
-    const int logRoot = gf.log(gf.alphaPow(i));
-    std::vector<int> next(g.size() + 1, 0);
-    for (std::size_t j = 0; j < g.size(); ++j) {
-      next[j] ^= g[j];
-      if (g[j] != 0) next[j + 1] ^= gf.exp(gf.log(g[j]) + logRoot);
-    }
-    g = std::move(next);
-  }
   if (k <= 0) return {};
-  // The remainder of data(x) * x^k divided by g(x), by a shift register. The
-  // generator is held as logarithms (-1 for a zero), so that each step costs
-  // one table look-up per coefficient.
-  const auto n = static_cast<std::size_t>(k);
-  std::vector<int> logG(n + 1);
-  for (std::size_t j = 0; j <= n; ++j) logG[j] = g[j] == 0 ? -1 : gf.log(g[j]);
-  std::vector<int> rem(n + 1, 0);  // rem[n] stays 0: what shifts in
-  for (int d : data) {
-    const int feedback = d ^ rem[0];
-    if (feedback == 0) {
-      for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1];
-      continue;
-    }
-    const int logF = gf.log(feedback);
-    for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1] ^ (logG[j + 1] < 0 ? 0 : gf.exp(logG[j + 1] + logF));
+  const Field& gf = fieldFor(wordBits);
+  const std::vector<std::uint16_t>& logG = generatorLogs(gf, wordBits, k);
+  const std::uint16_t* exp = gf.exp();
+  const std::uint16_t* lg = logG.data() + 1;  // below the leading 1
+  // The remainder of data(x) * x^k divided by g(x), by synthetic division in
+  // place: word t's feedback adds its multiple of g into the k words after
+  // it, and the last k words are the remainder.
+  const std::size_t n = static_cast<std::size_t>(k), d = data.size();
+  std::vector<std::uint16_t> work(d + n, 0);
+  for (std::size_t t = 0; t < d; ++t) work[t] = static_cast<std::uint16_t>(data[t]);
+  for (std::size_t t = 0; t < d; ++t) {
+    const int feedback = work[t];
+    if (feedback == 0) continue;
+    const std::uint16_t logF = gf.logOf(feedback);
+    std::uint16_t* r = work.data() + t + 1;
+    for (std::size_t j = 0; j < n; ++j) r[j] ^= exp[lg[j] + logF];
   }
-  rem.pop_back();
-  return rem;
+  return std::vector<int>(work.begin() + static_cast<std::ptrdiff_t>(d), work.end());
 }
 
 }  // namespace twod::aztec
