@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace twod::aztec {
 
@@ -132,6 +133,30 @@ constexpr std::array<std::array<int, kModeCount>, kModeCount> makeLatchBits() {
 }
 constexpr auto kLatchBits = makeLatchBits();
 
+// The cost of a state not reached: far enough below INT_MAX that a latch's
+// bits added to it cannot overflow, and still above every real cost.
+constexpr int kUnreached = INT_MAX / 2;
+
+// The latches at one position: every (from, to) pair in order, unrolled.
+struct LatchCosts {
+  std::array<int, kModeCount> cost;
+  std::array<int, kModeCount> by;  // the mode latched from, -1 none
+};
+template <int From, int To>
+inline void latchStep(LatchCosts& c) {
+  if constexpr (From != To) {
+    const int cost = c.cost[From] + kLatchBits[From][To];
+    if (cost < c.cost[To]) {
+      c.cost[To] = cost;
+      c.by[To] = From;
+    }
+  }
+}
+template <std::size_t... K>
+inline void latchAll(LatchCosts& c, std::index_sequence<K...>) {
+  (latchStep<static_cast<int>(K / kModeCount), static_cast<int>(K % kModeCount)>(c), ...);
+}
+
 // Bytes an action consumes: its predecessor lies that many positions back.
 constexpr int consumed(Action action) {
   switch (action) {
@@ -152,7 +177,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   // count where their bit in runs is set: most are never reached.
   static_assert(kUpper == 0 && kLower == 1 && kMixed == 2 && kRunStates <= 64);
   constexpr int kRunModes = 3, kRunSlots = kRunStates - 1;
-  std::vector<Node> modes(positions * kModeCount, Node{INT_MAX, 0, kNone, 0});
+  std::vector<Node> modes(positions * kModeCount, Node{kUnreached, 0, kNone, 0});
   const std::unique_ptr<Node[]> runNodes(new Node[positions * kRunModes * kRunSlots]);
   std::vector<std::uint64_t> runs(positions * kRunModes, 0);
   auto modeAt = [&](int pos, int mode) -> Node& { return modes[static_cast<std::size_t>(pos) * kModeCount + mode]; };
@@ -187,11 +212,19 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
         const int r = std::countr_zero(bits);
         relaxMode(i, m, runAt(i, m, r).cost, stateOf(m, r), kEndRun);
       }
-    for (int from = 0; from < kModeCount; ++from) {
-      const int cost = modeAt(i, from).cost;
-      if (cost == INT_MAX) continue;
-      for (int to = 0; to < kModeCount; ++to)
-        if (to != from) relaxMode(i, to, cost + kLatchBits[from][to], stateOf(from, 0), kLatchTo);
+    // Latches, in registers: a mode reached by a latch latches on in turn
+    // (from a lower mode number to a higher one), and the last latch that
+    // lowered a mode's cost is the one its node keeps.
+    {
+      LatchCosts costs{};
+      for (int m = 0; m < kModeCount; ++m) {
+        costs.cost[m] = modeAt(i, m).cost;
+        costs.by[m] = -1;
+      }
+      latchAll(costs, std::make_index_sequence<kModeCount * kModeCount>{});
+      for (int m = 0; m < kModeCount; ++m)
+        if (costs.by[m] >= 0)
+          modeAt(i, m) = Node{costs.cost[m], 0, kLatchTo, static_cast<std::uint8_t>(stateOf(costs.by[m], 0))};
     }
     if (i == n) break;
 
@@ -200,7 +233,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     for (int m = 0; m < kModeCount; ++m) {
       const int self = stateOf(m, 0);
       const int cost = modeAt(i, m).cost;
-      if (cost != INT_MAX) {
+      if (cost != kUnreached) {
         const int w = modeBits(m);
         if (kCodes[m][c] >= 0) relaxMode(i + 1, m, cost + w, self, kChar);
         if (m == kPunct && pair >= 0) relaxMode(i + 2, m, cost + w, self, kPair);
@@ -216,7 +249,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
       // shift and length) is never part of a shortest path: every byte costs
       // 8 bits in both, and the longer run pays the 11 extra bits no later.
       // Skipping it keeps the search to the few runs worth extending.
-      const long long freshLimit = cost == INT_MAX ? INT_MAX : static_cast<long long>(cost) + 10;
+      const long long freshLimit = cost == kUnreached ? INT_MAX : static_cast<long long>(cost) + 10;
       for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
         const int r = std::countr_zero(bits);
         const Node& run = runAt(i, m, r);
@@ -229,7 +262,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   }
 
   // The cheapest end state, the first in state order on a tie.
-  int best = -1, bestCost = INT_MAX;
+  int best = -1, bestCost = kUnreached;
   for (int m = 0; m < kModeCount; ++m) {
     if (modeAt(n, m).cost < bestCost) {
       best = stateOf(m, 0);

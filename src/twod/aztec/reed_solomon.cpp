@@ -107,9 +107,17 @@ std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
   for (std::size_t t = 0; t < d; ++t) {
     const int feedback = work[t];
     if (feedback == 0) continue;
-    const std::uint16_t logF = gf.logOf(feedback);
+    // feedback * g[j] is exp[log feedback + log g[j]]: one look-up each.
+    const std::uint16_t* e = exp + gf.logOf(feedback);
     std::uint16_t* r = work.data() + t + 1;
-    for (std::size_t j = 0; j < n; ++j) r[j] ^= exp[lg[j] + logF];
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+      r[j] ^= e[lg[j]];
+      r[j + 1] ^= e[lg[j + 1]];
+      r[j + 2] ^= e[lg[j + 2]];
+      r[j + 3] ^= e[lg[j + 3]];
+    }
+    for (; j < n; ++j) r[j] ^= e[lg[j]];
   }
   return std::vector<int>(work.begin() + static_cast<std::ptrdiff_t>(d), work.end());
 }
