@@ -204,6 +204,40 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     }
   };
   modeAt(0, kUpper).cost = 0;
+  // The steps out of mode M's states at position i that consume byte c (and
+  // the pair it starts, if any).
+  auto advance = [&]<int M>(int i, unsigned char c, int pair) {
+    constexpr int self = stateOf(M, 0);
+    constexpr int w = modeBits(M);
+    const int cost = modeAt(i, M).cost;
+    if (cost != kUnreached) {
+      if (kCodes[M][c] >= 0) relaxMode(i + 1, M, cost + w, self, kChar);
+      if constexpr (M == kPunct) {
+        if (pair >= 0) relaxMode(i + 2, M, cost + w, self, kPair);
+      } else {
+        if (kCodes[kPunct][c] >= 0) relaxMode(i + 1, M, cost + w + 5, self, kShiftPunct);
+        if (pair >= 0) relaxMode(i + 2, M, cost + w + 5, self, kShiftPunctPair);
+      }
+      if constexpr (upperShiftCode(M) >= 0)
+        if (kCodes[kUpper][c] >= 0) relaxMode(i + 1, M, cost + w + 5, self, kShiftUpper);
+      if constexpr (hasBinaryShift(M)) relaxRun(i + 1, M, 1, cost + 5 + 5 + 8, self, kRunStart, 1);
+    }
+    if constexpr (hasBinaryShift(M)) {
+      // A run that costs more than a fresh one started here (its 10 bits of
+      // shift and length) is never part of a shortest path: every byte costs
+      // 8 bits in both, and the longer run pays the 11 extra bits no later.
+      // Skipping it keeps the search to the few runs worth extending.
+      const long long freshLimit = cost == kUnreached ? INT_MAX : static_cast<long long>(cost) + 10;
+      for (std::uint64_t bits = runMask(i, M); bits != 0; bits &= bits - 1) {
+        const int r = std::countr_zero(bits);
+        const Node& run = runAt(i, M, r);
+        if (run.runLength >= kRunMax || run.cost > freshLimit) continue;
+        const int next = r == kRunStates - 1 ? r : r + 1;
+        const int extra = run.runLength == kShortRunMax ? kLongRunExtraBits : 0;
+        relaxRun(i + 1, M, next, run.cost + 8 + extra, stateOf(M, r), kRunByte, run.runLength + 1);
+      }
+    }
+  };
 
   for (int i = 0; i <= n; ++i) {
     // A binary run may end anywhere; the decoder returns to the mode it left.
@@ -230,35 +264,13 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
 
     const unsigned char c = data[i];
     const int pair = i + 1 < n ? pairCode(c, data[i + 1]) : -1;
-    for (int m = 0; m < kModeCount; ++m) {
-      const int self = stateOf(m, 0);
-      const int cost = modeAt(i, m).cost;
-      if (cost != kUnreached) {
-        const int w = modeBits(m);
-        if (kCodes[m][c] >= 0) relaxMode(i + 1, m, cost + w, self, kChar);
-        if (m == kPunct && pair >= 0) relaxMode(i + 2, m, cost + w, self, kPair);
-        if (m != kPunct) {
-          if (kCodes[kPunct][c] >= 0) relaxMode(i + 1, m, cost + w + 5, self, kShiftPunct);
-          if (pair >= 0) relaxMode(i + 2, m, cost + w + 5, self, kShiftPunctPair);
-        }
-        if (upperShiftCode(m) >= 0 && kCodes[kUpper][c] >= 0) relaxMode(i + 1, m, cost + w + 5, self, kShiftUpper);
-        if (hasBinaryShift(m)) relaxRun(i + 1, m, 1, cost + 5 + 5 + 8, self, kRunStart, 1);
-      }
-      if (!hasBinaryShift(m)) continue;
-      // A run that costs more than a fresh one started here (its 10 bits of
-      // shift and length) is never part of a shortest path: every byte costs
-      // 8 bits in both, and the longer run pays the 11 extra bits no later.
-      // Skipping it keeps the search to the few runs worth extending.
-      const long long freshLimit = cost == kUnreached ? INT_MAX : static_cast<long long>(cost) + 10;
-      for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
-        const int r = std::countr_zero(bits);
-        const Node& run = runAt(i, m, r);
-        if (run.runLength >= kRunMax || run.cost > freshLimit) continue;
-        const int next = r == kRunStates - 1 ? r : r + 1;
-        const int extra = run.runLength == kShortRunMax ? kLongRunExtraBits : 0;
-        relaxRun(i + 1, m, next, run.cost + 8 + extra, stateOf(m, r), kRunByte, run.runLength + 1);
-      }
-    }
+    // Each mode reaches only its own states, so the modes go in any order;
+    // unrolled, each knows its code width and shifts when compiled.
+    advance.template operator()<kUpper>(i, c, pair);
+    advance.template operator()<kLower>(i, c, pair);
+    advance.template operator()<kMixed>(i, c, pair);
+    advance.template operator()<kPunct>(i, c, pair);
+    advance.template operator()<kDigit>(i, c, pair);
   }
 
   // The cheapest end state, the first in state order on a tie.
