@@ -77,6 +77,7 @@ class Grid {
  public:
   explicit Grid(int size) { m_.size = size; m_.dark.assign(static_cast<std::size_t>(size) * size, 0); }
   void set(int x, int y) { m_.dark[static_cast<std::size_t>(y) * m_.size + x] = 1; }
+  void put(int x, int y, bool dark) { m_.dark[static_cast<std::size_t>(y) * m_.size + x] = dark ? 1 : 0; }
   Matrix take() { return std::move(m_); }
 
  private:
@@ -121,25 +122,29 @@ Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& mes
     }
 
   // Data layers, outermost first, counter-clockwise from the top left corner;
-  // each side is a run of two-module dominoes, outer module first.
+  // each side is a run of two-module dominoes, outer module first. They go
+  // in first, onto light modules of their own, so each bit is stored as it
+  // is rather than tested.
   std::size_t bit = 0;
+  auto put = [&](int x, int y) { g.put(map[static_cast<std::size_t>(x)], map[static_cast<std::size_t>(y)], message[bit++]); };
   for (int layer = 0; layer < layers; ++layer) {
     const int side = (layers - layer) * 4 + (compact ? 9 : 12);
     const int lo = 2 * layer, hi = base - 1 - 2 * layer;
-    for (int quarter = 0; quarter < 4; ++quarter) {
-      for (int j = 0; j < side; ++j) {
-        for (int k = 0; k < 2; ++k, ++bit) {
-          if (!message[bit]) continue;
-          int x = 0, y = 0;
-          switch (quarter) {
-            case 0: x = lo + k; y = lo + j; break;  // left side, downwards
-            case 1: x = lo + j; y = hi - k; break;  // bottom, rightwards
-            case 2: x = hi - k; y = hi - j; break;  // right side, upwards
-            case 3: x = hi - j; y = lo + k; break;  // top, leftwards
-          }
-          g.set(map[static_cast<std::size_t>(x)], map[static_cast<std::size_t>(y)]);
-        }
-      }
+    for (int j = 0; j < side; ++j) {  // left side, downwards
+      put(lo, lo + j);
+      put(lo + 1, lo + j);
+    }
+    for (int j = 0; j < side; ++j) {  // bottom, rightwards
+      put(lo + j, hi);
+      put(lo + j, hi - 1);
+    }
+    for (int j = 0; j < side; ++j) {  // right side, upwards
+      put(hi, hi - j);
+      put(hi - 1, hi - j);
+    }
+    for (int j = 0; j < side; ++j) {  // top, leftwards
+      put(hi - j, lo);
+      put(hi - j, lo + 1);
     }
   }
 
