@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace twod::aztec {
@@ -22,15 +23,12 @@ constexpr std::array<FieldSpec, 5> kFields = {{
     {12, 0x1069},  // x^12 + x^6 + x^5 + x^3 + 1
 }};
 
-// Logarithm and antilogarithm tables. exp_ runs over 4 (size - 1) + 1
-// entries: alpha^i for i < 2 (size - 1), so that the sum of two logarithms
-// needs no modulo, then zeros, so that zeroLog() (the "logarithm" given to a
-// zero factor) plus any logarithm, zeroLog() included, reads a zero product
-// without a test.
+// Logarithm and antilogarithm tables; exp_ runs over 2 (size - 1) entries,
+// so that the sum of two logarithms needs no modulo.
 class Field {
  public:
   explicit Field(FieldSpec field)
-      : order_((1 << field.bits) - 1), exp_(4 * static_cast<std::size_t>(order_) + 1, 0), log_(static_cast<std::size_t>(order_) + 1, 0) {
+      : order_((1 << field.bits) - 1), exp_(2 * static_cast<std::size_t>(order_)), log_(static_cast<std::size_t>(order_) + 1, 0) {
     int v = 1;
     for (int i = 0; i < order_; ++i) {
       exp_[static_cast<std::size_t>(i)] = exp_[static_cast<std::size_t>(i + order_)] = static_cast<std::uint16_t>(v);
@@ -39,10 +37,10 @@ class Field {
       if (v & (order_ + 1)) v ^= field.prime;
     }
   }
-  int order() const { return order_; }  // the multiplicative group's, size - 1
-  std::uint16_t zeroLog() const { return static_cast<std::uint16_t>(2 * order_); }
-  std::uint16_t logOf(int a) const { return a == 0 ? zeroLog() : log_[static_cast<std::size_t>(a)]; }
-  const std::uint16_t* exp() const { return exp_.data(); }
+  int mul(int a, int b) const {
+    return a == 0 || b == 0 ? 0 : exp_[static_cast<std::size_t>(log_[static_cast<std::size_t>(a)]) + log_[static_cast<std::size_t>(b)]];
+  }
+  int alphaPow(int i) const { return exp_[static_cast<std::size_t>(i % order_)]; }
 
  private:
   int order_;
@@ -57,89 +55,94 @@ const Field& fieldFor(int wordBits) {
   throw std::invalid_argument("no Aztec field of that word size");
 }
 
-// Check words are worked out this many data words at a time.
-constexpr std::size_t kGroup = 4;
+// Multiplication by a field element is linear over its bits, so f * g for
+// every coefficient of g is the sum of one row per 4-bit digit of f:
+// rows[(digit * 16 + v) * stride + j] = (v << 4 digit) * g[j + 1]. The rows
+// make each data word's step a few XORs of whole 64-bit words (four
+// coefficients each) instead of a table look-up per coefficient.
+constexpr std::size_t kLanes = 4;  // 16-bit coefficients in a 64-bit word
+constexpr std::size_t kDigits = 3;  // 4-bit digits of the widest word, 12 bits
 
-// g(x) = (x - a^1)(x - a^2)...(x - a^k) as the logarithms of its
-// coefficients, highest first (the leading 1 included), then kGroup - 1
-// zero coefficients, so that a group of data words reads past g's end
-// without a test. A symbol size fixes
-// the field and usually the check count, so rebuilds of one symbol or of
-// messages of one length find theirs among the last few.
-const std::vector<std::uint16_t>& generatorLogs(const Field& gf, int wordBits, int k) {
-  struct Entry {
-    int wordBits = 0, k = -1;
-    std::vector<std::uint16_t> logs;
-  };
+struct Generator {
+  int wordBits = 0, k = -1;
+  std::size_t stride = 0;  // k rounded up to whole 64-bit words, the rest zeros
+  std::vector<std::uint16_t> rows;
+};
+
+// g(x) = (x - a^1)(x - a^2)...(x - a^k). A symbol size fixes the field and
+// usually the check count, so rebuilds of one symbol, or messages of one
+// length, find theirs among the last few.
+const Generator& generatorFor(int wordBits, int k) {
   constexpr std::size_t kKept = 8;
-  thread_local std::array<Entry, kKept> kept;
+  thread_local std::array<Generator, kKept> kept;
   thread_local std::size_t next = 0;
-  for (const Entry& e : kept)
-    if (e.wordBits == wordBits && e.k == k) return e.logs;
+  for (const Generator& e : kept)
+    if (e.wordBits == wordBits && e.k == k) return e;
 
+  const Field& gf = fieldFor(wordBits);
   const auto n = static_cast<std::size_t>(k);
-  const std::uint16_t* exp = gf.exp();
-  std::vector<int> g(n + 1, 0);
+  std::vector<int> g(n + 1, 0);  // highest first, g[0] = 1
   g[0] = 1;
   for (std::size_t i = 1; i <= n; ++i) {
     // Times (x + a^i): each coefficient gains a^i times the one above it.
-    const int logRoot = static_cast<int>(i % static_cast<std::size_t>(gf.order()));
-    for (std::size_t j = i; j >= 1; --j)
-      if (g[j - 1] != 0) g[j] ^= exp[gf.logOf(g[j - 1]) + logRoot];
+    const int root = gf.alphaPow(static_cast<int>(i));
+    for (std::size_t j = i; j >= 1; --j) g[j] ^= gf.mul(g[j - 1], root);
   }
-  Entry& e = kept[next];
+  Generator& e = kept[next];
   next = (next + 1) % kKept;
   e.wordBits = wordBits;
   e.k = k;
-  e.logs.assign(n + kGroup, gf.zeroLog());
-  for (std::size_t j = 0; j <= n; ++j) e.logs[j] = gf.logOf(g[j]);
-  return e.logs;
+  e.stride = (n + kLanes - 1) / kLanes * kLanes;
+  e.rows.assign(kDigits * 16 * e.stride, 0);
+  const std::size_t digits = (static_cast<std::size_t>(wordBits) + 3) / 4;
+  for (std::size_t digit = 0; digit < digits; ++digit)
+    for (std::size_t v = 1; v < 16; ++v) {
+      std::uint16_t* row = &e.rows[(digit * 16 + v) * e.stride];
+      const std::size_t low = v & (~v + 1);
+      if (v == low) {
+        const int f = static_cast<int>(v << (4 * digit));
+        if (f >> wordBits) continue;  // past the top digit's bits
+        for (std::size_t j = 0; j < n; ++j) row[j] = static_cast<std::uint16_t>(gf.mul(f, g[j + 1]));
+      } else {
+        const std::uint16_t* a = &e.rows[(digit * 16 + low) * e.stride];
+        const std::uint16_t* b = &e.rows[(digit * 16 + (v ^ low)) * e.stride];
+        for (std::size_t j = 0; j < n; ++j) row[j] = a[j] ^ b[j];
+      }
+    }
+  return e;
 }
+
+std::uint64_t load64(const std::uint16_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store64(std::uint16_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
 
 std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
   if (k <= 0) return {};
-  const Field& gf = fieldFor(wordBits);
-  const std::vector<std::uint16_t>& logG = generatorLogs(gf, wordBits, k);
-  const std::uint16_t* exp = gf.exp();
-  const std::uint16_t* lg = logG.data();  // lg[i]: log g[i], i = 0..k + kGroup - 1
-  auto mul = [&](int a, std::size_t i) { return exp[gf.logOf(a) + lg[i]]; };
+  const Generator& gen = generatorFor(wordBits, k);
+  const std::size_t n = static_cast<std::size_t>(k), d = data.size(), stride = gen.stride;
   // The remainder of data(x) * x^k divided by g(x), by synthetic division in
   // place: word t's feedback adds its multiple of g into the k words after
-  // it, and the last k words are the remainder.
-  const std::size_t n = static_cast<std::size_t>(k), d = data.size();
-  std::vector<std::uint16_t> work(d + n, 0);
+  // it, and the last k words are the remainder. The pad at the end takes
+  // the zeros of the last step's part-filled 64-bit word.
+  std::vector<std::uint16_t> work(d + stride + kLanes, 0);
   for (std::size_t t = 0; t < d; ++t) work[t] = static_cast<std::uint16_t>(data[t]);
-  std::size_t t = 0;
-  // Four words at a time: their feedbacks first (each takes the multiples of
-  // the ones before it), then one pass adds all four multiples of g, which
-  // reads and writes the words after them once instead of four times.
-  for (; t + kGroup <= d; t += kGroup) {
-    const int f0 = work[t];
-    const int f1 = work[t + 1] ^ mul(f0, 1);
-    const int f2 = work[t + 2] ^ mul(f0, 2) ^ mul(f1, 1);
-    const int f3 = work[t + 3] ^ mul(f0, 3) ^ mul(f1, 2) ^ mul(f2, 1);
-    const std::uint16_t* e0 = exp + gf.logOf(f0);
-    const std::uint16_t* e1 = exp + gf.logOf(f1);
-    const std::uint16_t* e2 = exp + gf.logOf(f2);
-    const std::uint16_t* e3 = exp + gf.logOf(f3);
-    // Word t + 4 + j gains f0 g[4 + j] + f1 g[3 + j] + f2 g[2 + j] + f3 g[1 + j].
-    std::uint16_t* r = work.data() + t + kGroup;
-    for (std::size_t j = 0; j < n; ++j) {
-      const std::uint16_t* l = lg + j;
-      r[j] ^= static_cast<std::uint16_t>(e0[l[4]] ^ e1[l[3]] ^ e2[l[2]] ^ e3[l[1]]);
-    }
+  const std::uint16_t* rows = gen.rows.data();
+  for (std::size_t t = 0; t < d; ++t) {
+    const unsigned f = work[t];
+    if (f == 0) continue;
+    const std::uint16_t* a = rows + (f & 15U) * stride;
+    const std::uint16_t* b = rows + (16 + ((f >> 4) & 15U)) * stride;
+    const std::uint16_t* c = rows + (32 + (f >> 8)) * stride;
+    std::uint16_t* r = work.data() + t + 1;
+    for (std::size_t j = 0; j < stride; j += kLanes)
+      store64(r + j, load64(r + j) ^ load64(a + j) ^ load64(b + j) ^ load64(c + j));
   }
-  for (; t < d; ++t) {
-    const int feedback = work[t];
-    if (feedback == 0) continue;
-    // feedback * g[j] is exp[log feedback + log g[j]]: one look-up each.
-    const std::uint16_t* e = exp + gf.logOf(feedback);
-    std::uint16_t* r = work.data() + t;
-    for (std::size_t j = 1; j <= n; ++j) r[j] ^= e[lg[j]];
-  }
-  return std::vector<int>(work.begin() + static_cast<std::ptrdiff_t>(d), work.end());
+  return std::vector<int>(work.begin() + static_cast<std::ptrdiff_t>(d), work.begin() + static_cast<std::ptrdiff_t>(d + n));
 }
 
 }  // namespace twod::aztec
