@@ -290,29 +290,32 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     }
   }
   if (endsWithBinaryShift) *endsWithBinaryShift = hasBinaryShift(best / kRunStates);
-  // The path back to the start, as position * kStates + state.
-  std::vector<int> path;
+  // The path back to the start: each node with the action that reached it.
+  struct Step {
+    int pos;
+    std::uint8_t state;
+    Action action;
+  };
+  std::vector<Step> path;
+  path.reserve(static_cast<std::size_t>(n) + 16);
   for (int pos = n, state = best;;) {
-    path.push_back(pos * kStates + state);
     const Node& node = nodeAt(pos, state);
+    path.push_back(Step{pos, static_cast<std::uint8_t>(state), node.action});
     if (node.action == kNone) break;
     pos -= consumed(node.action);
     state = node.prevState;
   }
-  auto actionOf = [&](int idx) { return nodeAt(idx / kStates, idx % kStates).action; };
 
   BitStream out;
   out.reserve(static_cast<std::size_t>(bestCost));
   for (std::size_t p = path.size() - 1; p-- > 0;) {
-    const int idx = path[p];
-    const int prevIdx = path[p + 1];
-    const Action action = actionOf(idx);
-    const int pos = prevIdx / kStates;
-    const int mode = (prevIdx % kStates) / kRunStates;
+    const Action action = path[p].action;
+    const int pos = path[p + 1].pos;
+    const int mode = path[p + 1].state / kRunStates;
     const unsigned char c = pos < n ? data[pos] : 0;
     switch (action) {
       case kLatchTo: {
-        const Latch& l = kLatches[mode][(idx % kStates) / kRunStates];
+        const Latch& l = kLatches[mode][path[p].state / kRunStates];
         for (int s = 0; s < l.count; ++s) out.append(static_cast<unsigned>(l.steps[s].code), modeBits(l.steps[s].mode));
         break;
       }
@@ -333,7 +336,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
         break;
       case kRunStart: {
         std::size_t length = 1;
-        while (length <= p && actionOf(path[p - length]) == kRunByte) ++length;
+        while (length <= p && path[p - length].action == kRunByte) ++length;
         out.append(kBinaryShift, 5);
         if (length <= kShortRunMax) {
           out.append(static_cast<unsigned>(length), 5);
