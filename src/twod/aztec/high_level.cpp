@@ -220,9 +220,18 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
       }
       if constexpr (upperShiftCode(M) >= 0)
         if (kCodes[kUpper][c] >= 0) relaxMode(i + 1, M, cost + w + 5, self, kShiftUpper);
-      if constexpr (hasBinaryShift(M)) relaxRun(i + 1, M, 1, cost + 5 + 5 + 8, self, kRunStart, 1);
     }
     if constexpr (hasBinaryShift(M)) {
+      // The runs at i + 1 are complete once made here, so the cheapest of
+      // them (the shortest on a tie, as it comes first) ends there at once:
+      // a binary run may end anywhere, and the decoder returns to the mode
+      // it left. Nothing else reaches mode M at i + 1 after this.
+      int endCost = kUnreached, endRun = 0;
+      if (cost != kUnreached) {
+        relaxRun(i + 1, M, 1, cost + 5 + 5 + 8, self, kRunStart, 1);
+        endCost = cost + 5 + 5 + 8;
+        endRun = 1;
+      }
       // A run that costs more than a fresh one started here (its 10 bits of
       // shift and length) is never part of a shortest path: every byte costs
       // 8 bits in both, and the longer run pays the 11 extra bits no later.
@@ -231,21 +240,21 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
       for (std::uint64_t bits = runMask(i, M); bits != 0; bits &= bits - 1) {
         const int r = std::countr_zero(bits);
         const Node& run = runAt(i, M, r);
-        if (run.runLength >= kRunMax || run.cost > freshLimit) continue;
+        if (run.cost > freshLimit || run.runLength >= kRunMax) continue;
         const int next = r == kRunStates - 1 ? r : r + 1;
         const int extra = run.runLength == kShortRunMax ? kLongRunExtraBits : 0;
-        relaxRun(i + 1, M, next, run.cost + 8 + extra, stateOf(M, r), kRunByte, run.runLength + 1);
+        const int extended = run.cost + 8 + extra;
+        relaxRun(i + 1, M, next, extended, stateOf(M, r), kRunByte, run.runLength + 1);
+        if (extended < endCost) {
+          endCost = extended;
+          endRun = next;
+        }
       }
+      relaxMode(i + 1, M, endCost, stateOf(M, endRun), kEndRun);
     }
   };
 
   for (int i = 0; i <= n; ++i) {
-    // A binary run may end anywhere; the decoder returns to the mode it left.
-    for (int m : {kUpper, kLower, kMixed})
-      for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
-        const int r = std::countr_zero(bits);
-        relaxMode(i, m, runAt(i, m, r).cost, stateOf(m, r), kEndRun);
-      }
     // Latches, in registers: a mode reached by a latch latches on in turn
     // (from a lower mode number to a higher one), and the last latch that
     // lowered a mode's cost is the one its node keeps.
