@@ -137,24 +137,24 @@ constexpr auto kLatchBits = makeLatchBits();
 // bits added to it cannot overflow, and still above every real cost.
 constexpr int kUnreached = INT_MAX / 2;
 
-// The latches at one position: every (from, to) pair in order, unrolled.
-struct LatchCosts {
-  std::array<int, kModeCount> cost;
-  std::array<int, kModeCount> by;  // the mode latched from, -1 none
-};
+// The latches at one position, every (from, to) pair in order, unrolled with
+// the costs in registers: a mode reached by a latch latches on in turn
+// (from a lower mode number to a higher one), and the last latch that
+// lowered a mode's cost is the one its node keeps.
 template <int From, int To>
-inline void latchStep(LatchCosts& c) {
+inline void latchStep(std::array<int, kModeCount>& cost, Node* row) {
   if constexpr (From != To) {
-    const int cost = c.cost[From] + kLatchBits[From][To];
-    if (cost < c.cost[To]) {
-      c.cost[To] = cost;
-      c.by[To] = From;
+    const int c = cost[From] + kLatchBits[From][To];
+    if (c < cost[To]) {
+      cost[To] = c;
+      row[To] = Node{c, 0, kLatchTo, static_cast<std::uint8_t>(From * kRunStates)};
     }
   }
 }
 template <std::size_t... K>
-inline void latchAll(LatchCosts& c, std::index_sequence<K...>) {
-  (latchStep<static_cast<int>(K / kModeCount), static_cast<int>(K % kModeCount)>(c), ...);
+inline void latchAll(Node* row, std::index_sequence<K...>) {
+  std::array<int, kModeCount> cost = {row[0].cost, row[1].cost, row[2].cost, row[3].cost, row[4].cost};
+  (latchStep<static_cast<int>(K / kModeCount), static_cast<int>(K % kModeCount)>(cost, row), ...);
 }
 
 // Bytes an action consumes: its predecessor lies that many positions back.
@@ -255,20 +255,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   };
 
   for (int i = 0; i <= n; ++i) {
-    // Latches, in registers: a mode reached by a latch latches on in turn
-    // (from a lower mode number to a higher one), and the last latch that
-    // lowered a mode's cost is the one its node keeps.
-    {
-      LatchCosts costs{};
-      for (int m = 0; m < kModeCount; ++m) {
-        costs.cost[m] = modeAt(i, m).cost;
-        costs.by[m] = -1;
-      }
-      latchAll(costs, std::make_index_sequence<kModeCount * kModeCount>{});
-      for (int m = 0; m < kModeCount; ++m)
-        if (costs.by[m] >= 0)
-          modeAt(i, m) = Node{costs.cost[m], 0, kLatchTo, static_cast<std::uint8_t>(stateOf(costs.by[m], 0))};
-    }
+    latchAll(&modeAt(i, 0), std::make_index_sequence<kModeCount * kModeCount>{});
     if (i == n) break;
 
     const unsigned char c = data[i];
