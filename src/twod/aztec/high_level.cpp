@@ -173,21 +173,31 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   const int n = static_cast<int>(text.size());
   const auto positions = static_cast<std::size_t>(n + 1);
   // The latched modes of every position, and apart from them the binary-run
-  // states of Upper, Lower and Mixed (0, 1, 2), run lengths 1..32, which only
-  // count where their bit in runs is set: most are never reached.
+  // states of Upper, Lower and Mixed (0, 1, 2). A run of one byte at
+  // position i + 1 only ever starts from mode M at i, so it is not stored:
+  // it is that node's cost plus the shift, length and byte. Runs of 2..32
+  // bytes count only where their bit in runs is set: most are never reached.
   static_assert(kUpper == 0 && kLower == 1 && kMixed == 2 && kRunStates <= 64);
-  constexpr int kRunModes = 3, kRunSlots = kRunStates - 1;
+  constexpr int kRunModes = 3, kRunSlots = kRunStates - 2;
+  constexpr int kFreshRunBits = 5 + 5 + 8;  // B/S, a length of 1, the byte
   std::vector<Node> modes(positions * kModeCount, Node{kUnreached, 0, kNone, 0});
   const std::unique_ptr<Node[]> runNodes(new Node[positions * kRunModes * kRunSlots]);
   std::vector<std::uint64_t> runs(positions * kRunModes, 0);
   auto modeAt = [&](int pos, int mode) -> Node& { return modes[static_cast<std::size_t>(pos) * kModeCount + mode]; };
   auto runAt = [&](int pos, int mode, int run) -> Node& {
-    return runNodes[(static_cast<std::size_t>(pos) * kRunModes + mode) * kRunSlots + (run - 1)];
+    return runNodes[(static_cast<std::size_t>(pos) * kRunModes + mode) * kRunSlots + (run - 2)];
   };
   auto runMask = [&](int pos, int mode) -> std::uint64_t& { return runs[static_cast<std::size_t>(pos) * kRunModes + mode]; };
-  auto nodeAt = [&](int pos, int state) -> const Node& {
-    const int run = state % kRunStates;
-    return run == 0 ? modeAt(pos, state / kRunStates) : runAt(pos, state / kRunStates, run);
+  // The one-byte run at pos in mode, if mode was reached at pos - 1.
+  auto freshRunCost = [&](int pos, int mode) {
+    const int from = pos > 0 ? modeAt(pos - 1, mode).cost : kUnreached;
+    return from == kUnreached ? kUnreached : from + kFreshRunBits;
+  };
+  auto nodeAt = [&](int pos, int state) -> Node {
+    const int run = state % kRunStates, mode = state / kRunStates;
+    if (run == 0) return modeAt(pos, mode);
+    if (run == 1) return Node{freshRunCost(pos, mode), 1, kRunStart, static_cast<std::uint8_t>(stateOf(mode, 0))};
+    return runAt(pos, mode, run);
   };
   // A node keeps the first of the cheapest ways to reach it.
   auto relaxMode = [&](int pos, int mode, int cost, int prevState, Action action) {
@@ -228,8 +238,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
       // it left. Nothing else reaches mode M at i + 1 after this.
       int endCost = kUnreached, endRun = 0;
       if (cost != kUnreached) {
-        relaxRun(i + 1, M, 1, cost + 5 + 5 + 8, self, kRunStart, 1);
-        endCost = cost + 5 + 5 + 8;
+        endCost = cost + kFreshRunBits;
         endRun = 1;
       }
       // A run that costs more than a fresh one started here (its 10 bits of
@@ -237,6 +246,13 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
       // 8 bits in both, and the longer run pays the 11 extra bits no later.
       // Skipping it keeps the search to the few runs worth extending.
       const long long freshLimit = cost == kUnreached ? INT_MAX : static_cast<long long>(cost) + 10;
+      if (const int one = freshRunCost(i, M); one != kUnreached && one <= freshLimit) {
+        relaxRun(i + 1, M, 2, one + 8, stateOf(M, 1), kRunByte, 2);
+        if (one + 8 < endCost) {
+          endCost = one + 8;
+          endRun = 2;
+        }
+      }
       for (std::uint64_t bits = runMask(i, M); bits != 0; bits &= bits - 1) {
         const int r = std::countr_zero(bits);
         const Node& run = runAt(i, M, r);
@@ -277,6 +293,10 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
       bestCost = modeAt(n, m).cost;
     }
     if (!hasBinaryShift(m)) continue;
+    if (freshRunCost(n, m) < bestCost) {
+      best = stateOf(m, 1);
+      bestCost = freshRunCost(n, m);
+    }
     for (std::uint64_t bits = runMask(n, m); bits != 0; bits &= bits - 1) {
       const int r = std::countr_zero(bits);
       if (runAt(n, m, r).cost < bestCost) {
@@ -295,7 +315,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   std::vector<Step> path;
   path.reserve(static_cast<std::size_t>(n) + 16);
   for (int pos = n, state = best;;) {
-    const Node& node = nodeAt(pos, state);
+    const Node node = nodeAt(pos, state);
     path.push_back(Step{pos, static_cast<std::uint8_t>(state), node.action});
     if (node.action == kNone) break;
     pos -= consumed(node.action);
