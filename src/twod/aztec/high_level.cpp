@@ -180,14 +180,20 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   static_assert(kUpper == 0 && kLower == 1 && kMixed == 2 && kRunStates <= 64);
   constexpr int kRunModes = 3, kRunSlots = kRunStates - 2;
   constexpr int kFreshRunBits = 5 + 5 + 8;  // B/S, a length of 1, the byte
-  std::vector<Node> modes(positions * kModeCount, Node{kUnreached, 0, kNone, 0});
+  // What the search reads at one position shares a cache line.
+  struct Position {
+    std::array<Node, kModeCount> modes;
+    std::array<std::uint64_t, kRunModes> runs;
+  };
+  static_assert(sizeof(Position) == 64);
+  constexpr Node kNotReached{kUnreached, 0, kNone, 0};
+  std::vector<Position> at(positions, Position{{kNotReached, kNotReached, kNotReached, kNotReached, kNotReached}, {}});
   const std::unique_ptr<Node[]> runNodes(new Node[positions * kRunModes * kRunSlots]);
-  std::vector<std::uint64_t> runs(positions * kRunModes, 0);
-  auto modeAt = [&](int pos, int mode) -> Node& { return modes[static_cast<std::size_t>(pos) * kModeCount + mode]; };
+  auto modeAt = [&](int pos, int mode) -> Node& { return at[static_cast<std::size_t>(pos)].modes[static_cast<std::size_t>(mode)]; };
   auto runAt = [&](int pos, int mode, int run) -> Node& {
     return runNodes[(static_cast<std::size_t>(pos) * kRunModes + mode) * kRunSlots + (run - 2)];
   };
-  auto runMask = [&](int pos, int mode) -> std::uint64_t& { return runs[static_cast<std::size_t>(pos) * kRunModes + mode]; };
+  auto runMask = [&](int pos, int mode) -> std::uint64_t& { return at[static_cast<std::size_t>(pos)].runs[static_cast<std::size_t>(mode)]; };
   // The one-byte run at pos in mode, if mode was reached at pos - 1.
   auto freshRunCost = [&](int pos, int mode) {
     const int from = pos > 0 ? modeAt(pos - 1, mode).cost : kUnreached;
