@@ -166,6 +166,35 @@ constexpr int consumed(Action action) {
   }
 }
 
+// Codes into whole 64-bit words, gathered in a register.
+class BitWriter {
+ public:
+  explicit BitWriter(std::size_t bits) { words_.reserve(bits / 64 + 1); }
+  // value < 2^count, count 1..32.
+  void put(unsigned value, int count) {
+    const int room = 64 - pending_;
+    if (count < room) {
+      acc_ = (acc_ << count) | value;
+      pending_ += count;
+      return;
+    }
+    const int rest = count - room;
+    words_.push_back(room == 64 ? std::uint64_t{value} >> rest : (acc_ << room) | (std::uint64_t{value} >> rest));
+    acc_ = std::uint64_t{value} & ((std::uint64_t{1} << rest) - 1);
+    pending_ = rest;
+  }
+  BitStream finish() && {
+    const std::size_t bits = words_.size() * 64 + static_cast<std::size_t>(pending_);
+    if (pending_ > 0) words_.push_back(acc_ << (64 - pending_));
+    return BitStream(std::move(words_), bits);
+  }
+
+ private:
+  std::vector<std::uint64_t> words_;
+  std::uint64_t acc_ = 0;
+  int pending_ = 0;
+};
+
 }  // namespace
 
 BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
@@ -328,8 +357,7 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     state = node.prevState;
   }
 
-  BitStream out;
-  out.reserve(static_cast<std::size_t>(bestCost));
+  BitWriter out(static_cast<std::size_t>(bestCost));
   for (std::size_t p = path.size() - 1; p-- > 0;) {
     const Action action = path[p].action;
     const int pos = path[p + 1].pos;
@@ -338,46 +366,46 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     switch (action) {
       case kLatchTo: {
         const Latch& l = kLatches[mode][path[p].state / kRunStates];
-        for (int s = 0; s < l.count; ++s) out.append(static_cast<unsigned>(l.steps[s].code), modeBits(l.steps[s].mode));
+        for (int s = 0; s < l.count; ++s) out.put(static_cast<unsigned>(l.steps[s].code), modeBits(l.steps[s].mode));
         break;
       }
       case kChar:
-        out.append(static_cast<unsigned>(kCodes[mode][c]), modeBits(mode));
+        out.put(static_cast<unsigned>(kCodes[mode][c]), modeBits(mode));
         break;
       case kPair:
-        out.append(static_cast<unsigned>(pairCode(c, data[pos + 1])), 5);
+        out.put(static_cast<unsigned>(pairCode(c, data[pos + 1])), 5);
         break;
       case kShiftPunct:
       case kShiftPunctPair:
-        out.append(kPunctShift, modeBits(mode));
-        out.append(static_cast<unsigned>(action == kShiftPunct ? kCodes[kPunct][c] : pairCode(c, data[pos + 1])), 5);
+        out.put(kPunctShift, modeBits(mode));
+        out.put(static_cast<unsigned>(action == kShiftPunct ? kCodes[kPunct][c] : pairCode(c, data[pos + 1])), 5);
         break;
       case kShiftUpper:
-        out.append(static_cast<unsigned>(upperShiftCode(mode)), modeBits(mode));
-        out.append(static_cast<unsigned>(kCodes[kUpper][c]), 5);
+        out.put(static_cast<unsigned>(upperShiftCode(mode)), modeBits(mode));
+        out.put(static_cast<unsigned>(kCodes[kUpper][c]), 5);
         break;
       case kRunStart: {
         std::size_t length = 1;
         while (length <= p && path[p - length].action == kRunByte) ++length;
-        out.append(kBinaryShift, 5);
+        out.put(kBinaryShift, 5);
         if (length <= kShortRunMax) {
-          out.append(static_cast<unsigned>(length), 5);
+          out.put(static_cast<unsigned>(length), 5);
         } else {
-          out.append(0, 5);
-          out.append(static_cast<unsigned>(length - kShortRunMax), kLongRunExtraBits);
+          out.put(0, 5);
+          out.put(static_cast<unsigned>(length - kShortRunMax), kLongRunExtraBits);
         }
-        out.append(c, 8);
+        out.put(c, 8);
         break;
       }
       case kRunByte:
-        out.append(c, 8);
+        out.put(c, 8);
         break;
       case kNone:
       case kEndRun:
         break;
     }
   }
-  return out;
+  return std::move(out).finish();
 }
 
 }  // namespace twod::aztec

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace twod::aztec {
@@ -20,6 +21,9 @@ namespace twod::aztec {
 // that codewords go in and come out whole rather than bit by bit.
 class BitStream {
  public:
+  BitStream() = default;
+  // The first bits of words, which hold no set bit past them.
+  BitStream(std::vector<std::uint64_t> words, std::size_t bits) : words_(std::move(words)), size_(bits) {}
   std::size_t size() const { return size_; }
   bool operator[](std::size_t i) const { return ((words_[i >> 6] >> (63 - (i & 63))) & 1U) != 0; }
   void reserve(std::size_t bits) { words_.reserve((bits + 63) / 64); }
