@@ -1,5 +1,6 @@
 #include "twod/aztec/reed_solomon.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ constexpr std::array<FieldSpec, 5> kFields = {{
 class Field {
  public:
   explicit Field(FieldSpec field)
-      : order_((1 << field.bits) - 1), exp_(2 * static_cast<std::size_t>(order_)), log_(static_cast<std::size_t>(order_) + 1, 0) {
+      : bits_(field.bits), prime_(field.prime), order_((1 << field.bits) - 1), exp_(2 * static_cast<std::size_t>(order_)), log_(static_cast<std::size_t>(order_) + 1, 0) {
     int v = 1;
     for (int i = 0; i < order_; ++i) {
       exp_[static_cast<std::size_t>(i)] = exp_[static_cast<std::size_t>(i + order_)] = static_cast<std::uint16_t>(v);
@@ -37,13 +38,16 @@ class Field {
       if (v & (order_ + 1)) v ^= field.prime;
     }
   }
-  int mul(int a, int b) const {
-    return a == 0 || b == 0 ? 0 : exp_[static_cast<std::size_t>(log_[static_cast<std::size_t>(a)]) + log_[static_cast<std::size_t>(b)]];
+  int bits() const { return bits_; }
+  int prime() const { return prime_; }
+  int order() const { return order_; }
+  // a times alpha^i, 0 <= i < order().
+  int mulAlphaPow(int a, int i) const {
+    return a == 0 ? 0 : exp_[static_cast<std::size_t>(log_[static_cast<std::size_t>(a)]) + static_cast<std::size_t>(i)];
   }
-  int alphaPow(int i) const { return exp_[static_cast<std::size_t>(i % order_)]; }
 
  private:
-  int order_;
+  int bits_, prime_, order_;
   std::vector<std::uint16_t> exp_, log_;
 };
 
@@ -63,15 +67,24 @@ const Field& fieldFor(int wordBits) {
 constexpr std::size_t kLanes = 4;  // 16-bit coefficients in a 64-bit word
 constexpr std::size_t kDigits = 3;  // 4-bit digits of the widest word, 12 bits
 
+std::uint64_t load64(const std::uint16_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store64(std::uint16_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
+
 struct Generator {
   int wordBits = 0, k = -1;
+  std::vector<int> g;      // the coefficients, highest first, g[0] = 1
   std::size_t stride = 0;  // k rounded up to whole 64-bit words, the rest zeros
   std::vector<std::uint16_t> rows;
 };
 
 // g(x) = (x - a^1)(x - a^2)...(x - a^k). A symbol size fixes the field and
 // usually the check count, so rebuilds of one symbol, or messages of one
-// length, find theirs among the last few.
+// length, find theirs among the last few; a miss starts from the kept
+// generator of the nearest check count, which differs by a few factors.
 const Generator& generatorFor(int wordBits, int k) {
   constexpr std::size_t kKept = 8;
   thread_local std::array<Generator, kKept> kept;
@@ -81,43 +94,77 @@ const Generator& generatorFor(int wordBits, int k) {
 
   const Field& gf = fieldFor(wordBits);
   const auto n = static_cast<std::size_t>(k);
-  std::vector<int> g(n + 1, 0);  // highest first, g[0] = 1
-  g[0] = 1;
-  for (std::size_t i = 1; i <= n; ++i) {
-    // Times (x + a^i): each coefficient gains a^i times the one above it.
-    const int root = gf.alphaPow(static_cast<int>(i));
-    for (std::size_t j = i; j >= 1; --j) g[j] ^= gf.mul(g[j - 1], root);
+  const auto order = static_cast<std::size_t>(gf.order());
+  // Building takes about k^2 / 2 steps; from one of kk factors, |k - kk|
+  // steps of up to max(k, kk) each.
+  const Generator* near = nullptr;
+  std::size_t cost = n * n / 2;
+  for (const Generator& c : kept)
+    if (c.wordBits == wordBits && c.k >= 0) {
+      const auto kk = static_cast<std::size_t>(c.k);
+      const std::size_t steps = (kk > n ? kk - n : n - kk) * std::max(kk, n);
+      if (steps < cost) {
+        cost = steps;
+        near = &c;
+      }
+    }
+  std::vector<int> g;
+  std::size_t have = 0;  // factors in g
+  if (near) {
+    g = near->g;
+    have = static_cast<std::size_t>(near->k);
+  } else {
+    g = {1};
   }
+  g.resize(std::max(have, n) + 1, 0);
+  for (; have > n; --have) {
+    // Divided by (x + a^have): synthetic division, which leaves no remainder.
+    const int root = static_cast<int>(have % order);
+    for (std::size_t j = 1; j < have; ++j) g[j] ^= gf.mulAlphaPow(g[j - 1], root);
+    g[have] = 0;
+  }
+  for (; have < n; ++have) {
+    // Times (x + a^(have + 1)): each coefficient gains the root times the one above it.
+    const int root = static_cast<int>((have + 1) % order);
+    for (std::size_t j = have + 1; j >= 1; --j) g[j] ^= gf.mulAlphaPow(g[j - 1], root);
+  }
+  g.resize(n + 1);
   Generator& e = kept[next];
   next = (next + 1) % kKept;
   e.wordBits = wordBits;
   e.k = k;
+  e.g = std::move(g);
   e.stride = (n + kLanes - 1) / kLanes * kLanes;
   e.rows.assign(kDigits * 16 * e.stride, 0);
-  const std::size_t digits = (static_cast<std::size_t>(wordBits) + 3) / 4;
-  for (std::size_t digit = 0; digit < digits; ++digit)
-    for (std::size_t v = 1; v < 16; ++v) {
-      std::uint16_t* row = &e.rows[(digit * 16 + v) * e.stride];
+  auto row = [&](std::size_t digit, std::size_t v) { return &e.rows[(digit * 16 + v) * e.stride]; };
+  // The row of 1 is g itself; each higher bit's row is the one below times
+  // alpha, that is x: a shift and, where the top bit falls out, the prime
+  // polynomial, four coefficients at a time. Every other row is the sum of
+  // the rows of its bits.
+  for (std::size_t j = 0; j < n; ++j) row(0, 1)[j] = static_cast<std::uint16_t>(e.g[j + 1]);
+  const int m = gf.bits();
+  constexpr std::uint64_t kLaneOnes = 0x0001000100010001ULL;
+  const std::uint64_t laneMask = ((std::uint64_t{1} << m) - 1) * kLaneOnes;
+  const auto reduce = static_cast<std::uint64_t>(gf.prime() & ((1 << m) - 1));
+  for (int bit = 1; bit < m; ++bit) {
+    const std::uint16_t* from = row(static_cast<std::size_t>(bit - 1) / 4, std::size_t{1} << ((bit - 1) % 4));
+    std::uint16_t* to = row(static_cast<std::size_t>(bit) / 4, std::size_t{1} << (bit % 4));
+    for (std::size_t j = 0; j < e.stride; j += kLanes) {
+      const std::uint64_t v = load64(from + j);
+      store64(to + j, ((v << 1) & laneMask) ^ (((v >> (m - 1)) & kLaneOnes) * reduce));
+    }
+  }
+  for (std::size_t digit = 0; digit < kDigits; ++digit)
+    for (std::size_t v = 3; v < 16; ++v) {
       const std::size_t low = v & (~v + 1);
-      if (v == low) {
-        const int f = static_cast<int>(v << (4 * digit));
-        if (f >> wordBits) continue;  // past the top digit's bits
-        for (std::size_t j = 0; j < n; ++j) row[j] = static_cast<std::uint16_t>(gf.mul(f, g[j + 1]));
-      } else {
-        const std::uint16_t* a = &e.rows[(digit * 16 + low) * e.stride];
-        const std::uint16_t* b = &e.rows[(digit * 16 + (v ^ low)) * e.stride];
-        for (std::size_t j = 0; j < n; ++j) row[j] = a[j] ^ b[j];
-      }
+      if (v == low) continue;
+      const std::uint16_t* a = row(digit, low);
+      const std::uint16_t* b = row(digit, v ^ low);
+      std::uint16_t* to = row(digit, v);
+      for (std::size_t j = 0; j < e.stride; j += kLanes) store64(to + j, load64(a + j) ^ load64(b + j));
     }
   return e;
 }
-
-std::uint64_t load64(const std::uint16_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-void store64(std::uint16_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
 
