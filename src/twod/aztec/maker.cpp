@@ -1,5 +1,6 @@
 #include "twod/aztec/maker.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -111,7 +112,12 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
   for (int y = 0; y < n; ++y) {
     std::uint64_t* row = &rows[static_cast<std::size_t>(y) * words];
     const std::uint8_t* cells = &m.dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(n)];
-    for (int x = 0; x < n; ++x) row[x >> 6] |= std::uint64_t{cells[x]} << (x & 63);
+    for (int x0 = 0; x0 < n; x0 += 64) {
+      const int count = std::min(64, n - x0);
+      std::uint64_t bits = 0;
+      for (int b = 0; b < count; ++b) bits |= std::uint64_t{cells[x0 + b]} << b;
+      row[x0 >> 6] = bits;
+    }
   }
   std::vector<std::uint64_t> starts(words), ends(words);
   for (int y = 0; y < n; ++y) {
