@@ -216,8 +216,21 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   };
   static_assert(sizeof(Position) == 64);
   constexpr Node kNotReached{kUnreached, 0, kNone, 0};
-  std::vector<Position> at(positions, Position{{kNotReached, kNotReached, kNotReached, kNotReached, kNotReached}, {}});
-  const std::unique_ptr<Node[]> runNodes(new Node[positions * kRunModes * kRunSlots]);
+  // Kept from call to call: fresh memory for every symbol costs more in page
+  // faults than the search itself. Run nodes are read only where written.
+  struct Scratch {
+    std::vector<Position> at;
+    std::unique_ptr<Node[]> runNodes;
+    std::size_t runCapacity = 0;
+  };
+  thread_local Scratch scratch;
+  std::vector<Position>& at = scratch.at;
+  at.assign(positions, Position{{kNotReached, kNotReached, kNotReached, kNotReached, kNotReached}, {}});
+  if (scratch.runCapacity < positions * kRunModes * kRunSlots) {
+    scratch.runCapacity = positions * kRunModes * kRunSlots;
+    scratch.runNodes.reset(new Node[scratch.runCapacity]);
+  }
+  Node* const runNodes = scratch.runNodes.get();
   auto modeAt = [&](int pos, int mode) -> Node& { return at[static_cast<std::size_t>(pos)].modes[static_cast<std::size_t>(mode)]; };
   auto runAt = [&](int pos, int mode, int run) -> Node& {
     return runNodes[(static_cast<std::size_t>(pos) * kRunModes + mode) * kRunSlots + (run - 2)];
