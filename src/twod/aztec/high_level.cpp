@@ -1,5 +1,6 @@
 #include "twod/aztec/high_level.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -225,7 +226,9 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   };
   thread_local Scratch scratch;
   std::vector<Position>& at = scratch.at;
-  at.assign(positions, Position{{kNotReached, kNotReached, kNotReached, kNotReached, kNotReached}, {}});
+  static constexpr Position kFresh{{kNotReached, kNotReached, kNotReached, kNotReached, kNotReached}, {}};
+  at.resize(positions);
+  std::fill(at.begin(), at.end(), kFresh);
   if (scratch.runCapacity < positions * kRunModes * kRunSlots) {
     scratch.runCapacity = positions * kRunModes * kRunSlots;
     scratch.runNodes.reset(new Node[scratch.runCapacity]);
