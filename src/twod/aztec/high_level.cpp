@@ -114,10 +114,10 @@ enum Action : std::uint8_t {
   kNone, kLatchTo, kEndRun, kChar, kPair, kShiftPunct, kShiftPunctPair, kShiftUpper, kRunStart, kRunByte
 };
 
-// Eight bytes, as the search keeps one per position and state (a 32-layer
-// message has some 450,000). The predecessor's position follows from the
-// action (how many bytes it consumed), so only its state is kept. No member
-// initialisers: the binary-run nodes stay unwritten until first reached.
+// Eight bytes, as the search keeps one per position and state it reaches.
+// The predecessor's position follows from the action (how many bytes it
+// consumed), so only its state is kept. No member initialisers: the
+// binary-run nodes stay unwritten until first reached.
 struct Node {
   int cost;
   std::uint16_t runLength;  // actual bytes in the binary run
@@ -217,14 +217,18 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   };
   static_assert(sizeof(Position) == 64);
   constexpr Node kNotReached{kUnreached, 0, kNone, 0};
-  // Kept from call to call: fresh memory for every symbol costs more in page
-  // faults than the search itself. Run nodes are read only where written.
+  // Kept from call to call, up to the size of the longest message a record
+  // holds: fresh memory for every symbol costs more in page faults than the
+  // search itself. Run nodes are read only where written.
   struct Scratch {
     std::vector<Position> at;
     std::unique_ptr<Node[]> runNodes;
     std::size_t runCapacity = 0;
   };
-  thread_local Scratch scratch;
+  constexpr std::size_t kKeptPositions = 4096;
+  thread_local Scratch kept;
+  Scratch once;
+  Scratch& scratch = positions <= kKeptPositions ? kept : once;
   std::vector<Position>& at = scratch.at;
   static constexpr Position kFresh{{kNotReached, kNotReached, kNotReached, kNotReached, kNotReached}, {}};
   at.resize(positions);
@@ -234,11 +238,15 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
     scratch.runNodes.reset(new Node[scratch.runCapacity]);
   }
   Node* const runNodes = scratch.runNodes.get();
-  auto modeAt = [&](int pos, int mode) -> Node& { return at[static_cast<std::size_t>(pos)].modes[static_cast<std::size_t>(mode)]; };
+  auto modeAt = [&](int pos, int mode) -> Node& {
+    return at[static_cast<std::size_t>(pos)].modes[static_cast<std::size_t>(mode)];
+  };
   auto runAt = [&](int pos, int mode, int run) -> Node& {
     return runNodes[(static_cast<std::size_t>(pos) * kRunModes + mode) * kRunSlots + (run - 2)];
   };
-  auto runMask = [&](int pos, int mode) -> std::uint64_t& { return at[static_cast<std::size_t>(pos)].runs[static_cast<std::size_t>(mode)]; };
+  auto runMask = [&](int pos, int mode) -> std::uint64_t& {
+    return at[static_cast<std::size_t>(pos)].runs[static_cast<std::size_t>(mode)];
+  };
   // The one-byte run at pos in mode, if mode was reached at pos - 1.
   auto freshRunCost = [&](int pos, int mode) {
     const int from = pos > 0 ? modeAt(pos - 1, mode).cost : kUnreached;

@@ -29,7 +29,11 @@ constexpr std::array<FieldSpec, 5> kFields = {{
 class Field {
  public:
   explicit Field(FieldSpec field)
-      : bits_(field.bits), prime_(field.prime), order_((1 << field.bits) - 1), exp_(2 * static_cast<std::size_t>(order_)), log_(static_cast<std::size_t>(order_) + 1, 0) {
+      : bits_(field.bits),
+        prime_(field.prime),
+        order_((1 << field.bits) - 1),
+        exp_(2 * static_cast<std::size_t>(order_)),
+        log_(static_cast<std::size_t>(order_) + 1, 0) {
     int v = 1;
     for (int i = 0; i < order_; ++i) {
       exp_[static_cast<std::size_t>(i)] = exp_[static_cast<std::size_t>(i + order_)] = static_cast<std::uint16_t>(v);
@@ -97,7 +101,7 @@ const Generator& generatorFor(int wordBits, int k) {
   const auto order = static_cast<std::size_t>(gf.order());
   // Building takes about k^2 / 2 steps; from one of kk factors, |k - kk|
   // steps of up to max(k, kk) each.
-  const Generator* near = nullptr;
+  const Generator* nearest = nullptr;
   std::size_t cost = n * n / 2;
   for (const Generator& c : kept)
     if (c.wordBits == wordBits && c.k >= 0) {
@@ -105,14 +109,14 @@ const Generator& generatorFor(int wordBits, int k) {
       const std::size_t steps = (kk > n ? kk - n : n - kk) * std::max(kk, n);
       if (steps < cost) {
         cost = steps;
-        near = &c;
+        nearest = &c;
       }
     }
   std::vector<int> g;
   std::size_t have = 0;  // factors in g
-  if (near) {
-    g = near->g;
-    have = static_cast<std::size_t>(near->k);
+  if (nearest) {
+    g = nearest->g;
+    have = static_cast<std::size_t>(nearest->k);
   } else {
     g = {1};
   }
@@ -189,7 +193,8 @@ std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
     for (std::size_t j = 0; j < stride; j += kLanes)
       store64(r + j, load64(r + j) ^ load64(a + j) ^ load64(b + j) ^ load64(c + j));
   }
-  return std::vector<int>(work.begin() + static_cast<std::ptrdiff_t>(d), work.begin() + static_cast<std::ptrdiff_t>(d + n));
+  const auto first = work.begin() + static_cast<std::ptrdiff_t>(d);
+  return std::vector<int>(first, first + static_cast<std::ptrdiff_t>(n));
 }
 
 }  // namespace twod::aztec

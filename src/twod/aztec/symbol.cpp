@@ -126,7 +126,9 @@ Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& mes
   // in first, onto light modules of their own, so each bit is stored as it
   // is rather than tested.
   std::size_t bit = 0;
-  auto put = [&](int x, int y) { g.put(map[static_cast<std::size_t>(x)], map[static_cast<std::size_t>(y)], message[bit++]); };
+  auto put = [&](int x, int y) {
+    g.put(map[static_cast<std::size_t>(x)], map[static_cast<std::size_t>(y)], message[bit++]);
+  };
   for (int layer = 0; layer < layers; ++layer) {
     const int side = (layers - layer) * 4 + (compact ? 9 : 12);
     const int lo = 2 * layer, hi = base - 1 - 2 * layer;
