@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/numeric.h"
@@ -115,7 +116,16 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
     for (int x0 = 0; x0 < n; x0 += 64) {
       const int count = std::min(64, n - x0);
       std::uint64_t bits = 0;
-      for (int b = 0; b < count; ++b) bits |= std::uint64_t{cells[x0 + b]} << b;
+      int b = 0;
+      // Eight cells (each 0 or 1) to eight bits at once: the product moves
+      // byte i's bit to bit 56 + i, and no two partial products meet.
+      static_assert(std::endian::native == std::endian::little, "cell x0 + b + i is byte i");
+      for (; b + 8 <= count; b += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, cells + x0 + b, sizeof eight);
+        bits |= ((eight * 0x0102040810204080ULL) >> 56) << b;
+      }
+      for (; b < count; ++b) bits |= std::uint64_t{cells[x0 + b]} << b;
       row[x0 >> 6] = bits;
     }
   }
