@@ -64,12 +64,12 @@ const Field& fieldFor(int wordBits) {
 }
 
 // Multiplication by a field element is linear over its bits, so f * g for
-// every coefficient of g is the sum of one row per 4-bit digit of f:
-// rows[(digit * 16 + v) * stride + j] = (v << 4 digit) * g[j + 1]. The rows
+// every coefficient of g is the sum of one row for each half of f's bits:
+// rows[(half * 2^h + v) * stride + j] = (v << h half) * g[j + 1], h bits to a
+// half (6 of the 12-bit words, 2 of the 4-bit ones). The rows
 // make each data word's step a few XORs of whole 64-bit words (four
 // coefficients each) instead of a table look-up per coefficient.
 constexpr std::size_t kLanes = 4;  // 16-bit coefficients in a 64-bit word
-constexpr std::size_t kDigits = 3;  // 4-bit digits of the widest word, 12 bits
 
 std::uint64_t load64(const std::uint16_t* p) {
   std::uint64_t v;
@@ -81,6 +81,7 @@ void store64(std::uint16_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); 
 struct Generator {
   int wordBits = 0, k = -1;
   std::vector<int> g;      // the coefficients, highest first, g[0] = 1
+  int halfBits = 0;        // h, half the word size
   std::size_t stride = 0;  // k rounded up to whole 64-bit words, the rest zeros
   std::vector<std::uint16_t> rows;
 };
@@ -139,8 +140,11 @@ const Generator& generatorFor(int wordBits, int k) {
   e.k = k;
   e.g = std::move(g);
   e.stride = (n + kLanes - 1) / kLanes * kLanes;
-  e.rows.assign(kDigits * 16 * e.stride, 0);
-  auto row = [&](std::size_t digit, std::size_t v) { return &e.rows[(digit * 16 + v) * e.stride]; };
+  e.halfBits = (wordBits + 1) / 2;
+  const int h = e.halfBits;
+  const std::size_t values = std::size_t{1} << h;
+  e.rows.assign(2 * values * e.stride, 0);
+  auto row = [&](std::size_t half, std::size_t v) { return &e.rows[(half * values + v) * e.stride]; };
   // The row of 1 is g itself; each higher bit's row is the one below times
   // alpha, that is x: a shift and, where the top bit falls out, the prime
   // polynomial, four coefficients at a time. Every other row is the sum of
@@ -151,20 +155,20 @@ const Generator& generatorFor(int wordBits, int k) {
   const std::uint64_t laneMask = ((std::uint64_t{1} << m) - 1) * kLaneOnes;
   const auto reduce = static_cast<std::uint64_t>(gf.prime() & ((1 << m) - 1));
   for (int bit = 1; bit < m; ++bit) {
-    const std::uint16_t* from = row(static_cast<std::size_t>(bit - 1) / 4, std::size_t{1} << ((bit - 1) % 4));
-    std::uint16_t* to = row(static_cast<std::size_t>(bit) / 4, std::size_t{1} << (bit % 4));
+    const std::uint16_t* from = row(static_cast<std::size_t>((bit - 1) / h), std::size_t{1} << ((bit - 1) % h));
+    std::uint16_t* to = row(static_cast<std::size_t>(bit / h), std::size_t{1} << (bit % h));
     for (std::size_t j = 0; j < e.stride; j += kLanes) {
       const std::uint64_t v = load64(from + j);
       store64(to + j, ((v << 1) & laneMask) ^ (((v >> (m - 1)) & kLaneOnes) * reduce));
     }
   }
-  for (std::size_t digit = 0; digit < kDigits; ++digit)
-    for (std::size_t v = 3; v < 16; ++v) {
+  for (std::size_t half = 0; half < 2; ++half)
+    for (std::size_t v = 3; v < values; ++v) {
       const std::size_t low = v & (~v + 1);
       if (v == low) continue;
-      const std::uint16_t* a = row(digit, low);
-      const std::uint16_t* b = row(digit, v ^ low);
-      std::uint16_t* to = row(digit, v);
+      const std::uint16_t* a = row(half, low);
+      const std::uint16_t* b = row(half, v ^ low);
+      std::uint16_t* to = row(half, v);
       for (std::size_t j = 0; j < e.stride; j += kLanes) store64(to + j, load64(a + j) ^ load64(b + j));
     }
   return e;
@@ -183,15 +187,14 @@ std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
   std::vector<std::uint16_t> work(d + stride + kLanes, 0);
   for (std::size_t t = 0; t < d; ++t) work[t] = static_cast<std::uint16_t>(data[t]);
   const std::uint16_t* rows = gen.rows.data();
+  const std::size_t values = std::size_t{1} << gen.halfBits;
   for (std::size_t t = 0; t < d; ++t) {
     const unsigned f = work[t];
     if (f == 0) continue;
-    const std::uint16_t* a = rows + (f & 15U) * stride;
-    const std::uint16_t* b = rows + (16 + ((f >> 4) & 15U)) * stride;
-    const std::uint16_t* c = rows + (32 + (f >> 8)) * stride;
+    const std::uint16_t* a = rows + (f & (values - 1)) * stride;
+    const std::uint16_t* b = rows + (values + (f >> gen.halfBits)) * stride;
     std::uint16_t* r = work.data() + t + 1;
-    for (std::size_t j = 0; j < stride; j += kLanes)
-      store64(r + j, load64(r + j) ^ load64(a + j) ^ load64(b + j) ^ load64(c + j));
+    for (std::size_t j = 0; j < stride; j += kLanes) store64(r + j, load64(r + j) ^ load64(a + j) ^ load64(b + j));
   }
   const auto first = work.begin() + static_cast<std::ptrdiff_t>(d);
   return std::vector<int>(first, first + static_cast<std::ptrdiff_t>(n));
