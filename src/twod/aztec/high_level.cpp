@@ -1,9 +1,12 @@
 #include "twod/aztec/high_level.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace twod::aztec {
 
@@ -111,16 +114,49 @@ enum Action : std::uint8_t {
   kNone, kLatchTo, kEndRun, kChar, kPair, kShiftPunct, kShiftPunctPair, kShiftUpper, kRunStart, kRunByte
 };
 
-// Eight bytes, as the search keeps one per position and state (a 32-layer
-// message has some 450,000). The predecessor's position follows from the
-// action (how many bytes it consumed), so only its state is kept.
+// Eight bytes, as the search keeps one per position and state it reaches.
+// The predecessor's position follows from the action (how many bytes it
+// consumed), so only its state is kept. No member initialisers: the
+// binary-run nodes stay unwritten until first reached.
 struct Node {
-  int cost = INT_MAX;
-  std::uint16_t runLength = 0;  // actual bytes in the binary run
-  Action action = kNone;
-  std::uint8_t prevState = 0;
+  int cost;
+  std::uint16_t runLength;  // actual bytes in the binary run
+  Action action;
+  std::uint8_t prevState;
 };
 static_assert(kStates <= 256 && kRunMax <= 65535);
+
+constexpr std::array<std::array<int, kModeCount>, kModeCount> makeLatchBits() {
+  std::array<std::array<int, kModeCount>, kModeCount> t{};
+  for (int a = 0; a < kModeCount; ++a)
+    for (int b = 0; b < kModeCount; ++b) t[a][b] = kLatches[a][b].bits();
+  return t;
+}
+constexpr auto kLatchBits = makeLatchBits();
+
+// The cost of a state not reached: far enough below INT_MAX that a latch's
+// bits added to it cannot overflow, and still above every real cost.
+constexpr int kUnreached = INT_MAX / 2;
+
+// The latches at one position, every (from, to) pair in order, unrolled with
+// the costs in registers: a mode reached by a latch latches on in turn
+// (from a lower mode number to a higher one), and the last latch that
+// lowered a mode's cost is the one its node keeps.
+template <int From, int To>
+inline void latchStep(std::array<int, kModeCount>& cost, Node* row) {
+  if constexpr (From != To) {
+    const int c = cost[From] + kLatchBits[From][To];
+    if (c < cost[To]) {
+      cost[To] = c;
+      row[To] = Node{c, 0, kLatchTo, static_cast<std::uint8_t>(From * kRunStates)};
+    }
+  }
+}
+template <std::size_t... K>
+inline void latchAll(Node* row, std::index_sequence<K...>) {
+  std::array<int, kModeCount> cost = {row[0].cost, row[1].cost, row[2].cost, row[3].cost, row[4].cost};
+  (latchStep<static_cast<int>(K / kModeCount), static_cast<int>(K % kModeCount)>(cost, row), ...);
+}
 
 // Bytes an action consumes: its predecessor lies that many positions back.
 constexpr int consumed(Action action) {
@@ -131,151 +167,269 @@ constexpr int consumed(Action action) {
   }
 }
 
-}  // namespace
+// Codes into whole 64-bit words, gathered in a register.
+class BitWriter {
+ public:
+  explicit BitWriter(std::size_t bits) { words_.reserve(bits / 64 + 1); }
+  // value < 2^count, count 1..32.
+  void put(unsigned value, int count) {
+    const int room = 64 - pending_;
+    if (count < room) {
+      acc_ = (acc_ << count) | value;
+      pending_ += count;
+      return;
+    }
+    const int rest = count - room;
+    words_.push_back(room == 64 ? std::uint64_t{value} >> rest : (acc_ << room) | (std::uint64_t{value} >> rest));
+    acc_ = std::uint64_t{value} & ((std::uint64_t{1} << rest) - 1);
+    pending_ = rest;
+  }
+  BitStream finish() && {
+    const std::size_t bits = words_.size() * 64 + static_cast<std::size_t>(pending_);
+    if (pending_ > 0) words_.push_back(acc_ << (64 - pending_));
+    return BitStream(std::move(words_), bits);
+  }
 
-void appendBits(BitStream& out, unsigned value, int count) {
-  for (int i = count - 1; i >= 0; --i) out.push_back(((value >> i) & 1U) != 0);
-}
+ private:
+  std::vector<std::uint64_t> words_;
+  std::uint64_t acc_ = 0;
+  int pending_ = 0;
+};
+
+}  // namespace
 
 BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int n = static_cast<int>(text.size());
-  std::vector<Node> nodes(static_cast<std::size_t>(n + 1) * kStates);
-  auto at = [&](int pos, int state) -> Node& { return nodes[static_cast<std::size_t>(pos) * kStates + state]; };
-  // prev: the predecessor's node index (position * kStates + state).
-  auto relax = [&](int pos, int state, int cost, int prev, Action action, int runLength = 0) {
-    Node& node = at(pos, state);
-    if (cost < node.cost)
-      node = Node{cost, static_cast<std::uint16_t>(runLength), action, static_cast<std::uint8_t>(prev % kStates)};
-  };
-  // The predecessor of a node index, -1 at the start.
-  auto prevOf = [&](int idx) {
-    const Node& node = nodes[static_cast<std::size_t>(idx)];
-    if (node.action == kNone) return -1;
-    return (idx / kStates - consumed(node.action)) * kStates + node.prevState;
-  };
-  at(0, stateOf(kUpper, 0)).cost = 0;
-  // The binary-run states reached so far, a bit per run length, for each
-  // position and binary-capable mode (Upper, Lower, Mixed are 0, 1, 2), so
-  // that the loops below visit those alone.
+  const auto positions = static_cast<std::size_t>(n + 1);
+  // The latched modes of every position, and apart from them the binary-run
+  // states of Upper, Lower and Mixed (0, 1, 2). A run of one byte at
+  // position i + 1 only ever starts from mode M at i, so it is not stored:
+  // it is that node's cost plus the shift, length and byte. Runs of 2..32
+  // bytes count only where their bit in runs is set: most are never reached.
   static_assert(kUpper == 0 && kLower == 1 && kMixed == 2 && kRunStates <= 64);
-  std::vector<std::uint64_t> runs(static_cast<std::size_t>(n + 1) * 3, 0);
-  auto runMask = [&](int pos, int mode) -> std::uint64_t& { return runs[static_cast<std::size_t>(pos) * 3 + mode]; };
-
-  for (int i = 0; i <= n; ++i) {
-    const int base = i * kStates;
-    // A binary run may end anywhere; the decoder returns to the mode it left.
-    for (int m : {kUpper, kLower, kMixed})
-      for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
-        const int r = std::countr_zero(bits);
-        if (at(i, stateOf(m, r)).cost != INT_MAX)
-          relax(i, stateOf(m, 0), at(i, stateOf(m, r)).cost, base + stateOf(m, r), kEndRun);
-      }
-    for (int from = 0; from < kModeCount; ++from) {
-      const Node& src = at(i, stateOf(from, 0));
-      if (src.cost == INT_MAX) continue;
-      for (int to = 0; to < kModeCount; ++to)
-        if (to != from) relax(i, stateOf(to, 0), src.cost + kLatches[from][to].bits(), base + stateOf(from, 0), kLatchTo);
+  constexpr int kRunModes = 3, kRunSlots = kRunStates - 2;
+  constexpr int kFreshRunBits = 5 + 5 + 8;  // B/S, a length of 1, the byte
+  // What the search reads at one position shares a cache line.
+  struct Position {
+    std::array<Node, kModeCount> modes;
+    std::array<std::uint64_t, kRunModes> runs;
+  };
+  static_assert(sizeof(Position) == 64);
+  constexpr Node kNotReached{kUnreached, 0, kNone, 0};
+  // Kept from call to call, up to the size of the longest message a record
+  // holds: fresh memory for every symbol costs more in page faults than the
+  // search itself. Run nodes are read only where written.
+  struct Scratch {
+    std::vector<Position> at;
+    std::unique_ptr<Node[]> runNodes;
+    std::size_t runCapacity = 0;
+  };
+  constexpr std::size_t kKeptPositions = 4096;
+  thread_local Scratch kept;
+  Scratch once;
+  Scratch& scratch = positions <= kKeptPositions ? kept : once;
+  std::vector<Position>& at = scratch.at;
+  static constexpr Position kFresh{{kNotReached, kNotReached, kNotReached, kNotReached, kNotReached}, {}};
+  at.resize(positions);
+  std::fill(at.begin(), at.end(), kFresh);
+  if (scratch.runCapacity < positions * kRunModes * kRunSlots) {
+    scratch.runCapacity = positions * kRunModes * kRunSlots;
+    scratch.runNodes.reset(new Node[scratch.runCapacity]);
+  }
+  Node* const runNodes = scratch.runNodes.get();
+  auto modeAt = [&](int pos, int mode) -> Node& {
+    return at[static_cast<std::size_t>(pos)].modes[static_cast<std::size_t>(mode)];
+  };
+  auto runAt = [&](int pos, int mode, int run) -> Node& {
+    return runNodes[(static_cast<std::size_t>(pos) * kRunModes + mode) * kRunSlots + (run - 2)];
+  };
+  auto runMask = [&](int pos, int mode) -> std::uint64_t& {
+    return at[static_cast<std::size_t>(pos)].runs[static_cast<std::size_t>(mode)];
+  };
+  // The one-byte run at pos in mode, if mode was reached at pos - 1.
+  auto freshRunCost = [&](int pos, int mode) {
+    const int from = pos > 0 ? modeAt(pos - 1, mode).cost : kUnreached;
+    return from == kUnreached ? kUnreached : from + kFreshRunBits;
+  };
+  auto nodeAt = [&](int pos, int state) -> Node {
+    const int run = state % kRunStates, mode = state / kRunStates;
+    if (run == 0) return modeAt(pos, mode);
+    if (run == 1) return Node{freshRunCost(pos, mode), 1, kRunStart, static_cast<std::uint8_t>(stateOf(mode, 0))};
+    return runAt(pos, mode, run);
+  };
+  // A node keeps the first of the cheapest ways to reach it.
+  auto relaxMode = [&](int pos, int mode, int cost, int prevState, Action action) {
+    Node& node = modeAt(pos, mode);
+    if (cost < node.cost) node = Node{cost, 0, action, static_cast<std::uint8_t>(prevState)};
+  };
+  auto relaxRun = [&](int pos, int mode, int run, int cost, int prevState, Action action, int runLength) {
+    std::uint64_t& mask = runMask(pos, mode);
+    Node& node = runAt(pos, mode, run);
+    const std::uint64_t bit = std::uint64_t{1} << run;
+    if ((mask & bit) == 0 || cost < node.cost) {
+      node = Node{cost, static_cast<std::uint16_t>(runLength), action, static_cast<std::uint8_t>(prevState)};
+      mask |= bit;
     }
-    if (i == n) break;
-
-    const unsigned char c = data[i];
-    const int pair = i + 1 < n ? pairCode(c, data[i + 1]) : -1;
-    for (int m = 0; m < kModeCount; ++m) {
-      const int self = stateOf(m, 0);
-      const Node& src = at(i, self);
-      if (src.cost != INT_MAX) {
-        const int cost = src.cost;
-        const int w = modeBits(m);
-        if (kCodes[m][c] >= 0) relax(i + 1, self, cost + w, base + self, kChar);
-        if (m == kPunct && pair >= 0) relax(i + 2, self, cost + w, base + self, kPair);
-        if (m != kPunct) {
-          if (kCodes[kPunct][c] >= 0) relax(i + 1, self, cost + w + 5, base + self, kShiftPunct);
-          if (pair >= 0) relax(i + 2, self, cost + w + 5, base + self, kShiftPunctPair);
-        }
-        if (upperShiftCode(m) >= 0 && kCodes[kUpper][c] >= 0) relax(i + 1, self, cost + w + 5, base + self, kShiftUpper);
-        if (hasBinaryShift(m)) {
-          relax(i + 1, stateOf(m, 1), cost + 5 + 5 + 8, base + self, kRunStart, 1);
-          runMask(i + 1, m) |= std::uint64_t{1} << 1;
-        }
+  };
+  modeAt(0, kUpper).cost = 0;
+  // The steps out of mode M's states at position i that consume byte c (and
+  // the pair it starts, if any).
+  auto advance = [&]<int M>(int i, unsigned char c, int pair) {
+    constexpr int self = stateOf(M, 0);
+    constexpr int w = modeBits(M);
+    const int cost = modeAt(i, M).cost;
+    if (cost != kUnreached) {
+      if (kCodes[M][c] >= 0) relaxMode(i + 1, M, cost + w, self, kChar);
+      if constexpr (M == kPunct) {
+        if (pair >= 0) relaxMode(i + 2, M, cost + w, self, kPair);
+      } else {
+        if (kCodes[kPunct][c] >= 0) relaxMode(i + 1, M, cost + w + 5, self, kShiftPunct);
+        if (pair >= 0) relaxMode(i + 2, M, cost + w + 5, self, kShiftPunctPair);
       }
-      if (!hasBinaryShift(m)) continue;
+      if constexpr (upperShiftCode(M) >= 0)
+        if (kCodes[kUpper][c] >= 0) relaxMode(i + 1, M, cost + w + 5, self, kShiftUpper);
+    }
+    if constexpr (hasBinaryShift(M)) {
+      // The runs at i + 1 are complete once made here, so the cheapest of
+      // them (the shortest on a tie, as it comes first) ends there at once:
+      // a binary run may end anywhere, and the decoder returns to the mode
+      // it left. Nothing else reaches mode M at i + 1 after this.
+      int endCost = kUnreached, endRun = 0;
+      if (cost != kUnreached) {
+        endCost = cost + kFreshRunBits;
+        endRun = 1;
+      }
       // A run that costs more than a fresh one started here (its 10 bits of
       // shift and length) is never part of a shortest path: every byte costs
       // 8 bits in both, and the longer run pays the 11 extra bits no later.
       // Skipping it keeps the search to the few runs worth extending.
-      const long long freshLimit = src.cost == INT_MAX ? INT_MAX : static_cast<long long>(src.cost) + 10;
-      for (std::uint64_t bits = runMask(i, m); bits != 0; bits &= bits - 1) {
+      const long long freshLimit = cost == kUnreached ? INT_MAX : static_cast<long long>(cost) + 10;
+      if (const int one = freshRunCost(i, M); one != kUnreached && one <= freshLimit) {
+        relaxRun(i + 1, M, 2, one + 8, stateOf(M, 1), kRunByte, 2);
+        if (one + 8 < endCost) {
+          endCost = one + 8;
+          endRun = 2;
+        }
+      }
+      for (std::uint64_t bits = runMask(i, M); bits != 0; bits &= bits - 1) {
         const int r = std::countr_zero(bits);
-        const Node& run = at(i, stateOf(m, r));
-        if (run.cost == INT_MAX || run.runLength >= kRunMax || run.cost > freshLimit) continue;
+        const Node& run = runAt(i, M, r);
+        if (run.cost > freshLimit || run.runLength >= kRunMax) continue;
         const int next = r == kRunStates - 1 ? r : r + 1;
         const int extra = run.runLength == kShortRunMax ? kLongRunExtraBits : 0;
-        relax(i + 1, stateOf(m, next), run.cost + 8 + extra, base + stateOf(m, r), kRunByte, run.runLength + 1);
-        runMask(i + 1, m) |= std::uint64_t{1} << next;
+        const int extended = run.cost + 8 + extra;
+        relaxRun(i + 1, M, next, extended, stateOf(M, r), kRunByte, run.runLength + 1);
+        if (extended < endCost) {
+          endCost = extended;
+          endRun = next;
+        }
+      }
+      relaxMode(i + 1, M, endCost, stateOf(M, endRun), kEndRun);
+    }
+  };
+
+  for (int i = 0; i <= n; ++i) {
+    latchAll(&modeAt(i, 0), std::make_index_sequence<kModeCount * kModeCount>{});
+    if (i == n) break;
+
+    const unsigned char c = data[i];
+    const int pair = i + 1 < n ? pairCode(c, data[i + 1]) : -1;
+    // Each mode reaches only its own states, so the modes go in any order;
+    // unrolled, each knows its code width and shifts when compiled.
+    advance.template operator()<kUpper>(i, c, pair);
+    advance.template operator()<kLower>(i, c, pair);
+    advance.template operator()<kMixed>(i, c, pair);
+    advance.template operator()<kPunct>(i, c, pair);
+    advance.template operator()<kDigit>(i, c, pair);
+  }
+
+  // The cheapest end state, the first in state order on a tie.
+  int best = -1, bestCost = kUnreached;
+  for (int m = 0; m < kModeCount; ++m) {
+    if (modeAt(n, m).cost < bestCost) {
+      best = stateOf(m, 0);
+      bestCost = modeAt(n, m).cost;
+    }
+    if (!hasBinaryShift(m)) continue;
+    if (freshRunCost(n, m) < bestCost) {
+      best = stateOf(m, 1);
+      bestCost = freshRunCost(n, m);
+    }
+    for (std::uint64_t bits = runMask(n, m); bits != 0; bits &= bits - 1) {
+      const int r = std::countr_zero(bits);
+      if (runAt(n, m, r).cost < bestCost) {
+        best = stateOf(m, r);
+        bestCost = runAt(n, m, r).cost;
       }
     }
   }
-
-  int best = -1;
-  for (int s = 0; s < kStates; ++s)
-    if (at(n, s).cost != INT_MAX && (best < 0 || at(n, s).cost < at(n, best).cost)) best = s;
   if (endsWithBinaryShift) *endsWithBinaryShift = hasBinaryShift(best / kRunStates);
-  std::vector<int> path;
-  for (int idx = n * kStates + best; idx >= 0; idx = prevOf(idx)) path.push_back(idx);
+  // The path back to the start: each node with the action that reached it.
+  struct Step {
+    int pos;
+    std::uint8_t state;
+    Action action;
+  };
+  std::vector<Step> path;
+  path.reserve(static_cast<std::size_t>(n) + 16);
+  for (int pos = n, state = best;;) {
+    const Node node = nodeAt(pos, state);
+    path.push_back(Step{pos, static_cast<std::uint8_t>(state), node.action});
+    if (node.action == kNone) break;
+    pos -= consumed(node.action);
+    state = node.prevState;
+  }
 
-  BitStream out;
-  out.reserve(static_cast<std::size_t>(at(n, best).cost));
+  BitWriter out(static_cast<std::size_t>(bestCost));
   for (std::size_t p = path.size() - 1; p-- > 0;) {
-    const int idx = path[p];
-    const int prevIdx = path[p + 1];
-    const Node& node = nodes[static_cast<std::size_t>(idx)];
-    const int pos = prevIdx / kStates;
-    const int mode = (prevIdx % kStates) / kRunStates;
+    const Action action = path[p].action;
+    const int pos = path[p + 1].pos;
+    const int mode = path[p + 1].state / kRunStates;
     const unsigned char c = pos < n ? data[pos] : 0;
-    switch (node.action) {
+    switch (action) {
       case kLatchTo: {
-        const Latch& l = kLatches[mode][(idx % kStates) / kRunStates];
-        for (int s = 0; s < l.count; ++s) appendBits(out, static_cast<unsigned>(l.steps[s].code), modeBits(l.steps[s].mode));
+        const Latch& l = kLatches[mode][path[p].state / kRunStates];
+        for (int s = 0; s < l.count; ++s) out.put(static_cast<unsigned>(l.steps[s].code), modeBits(l.steps[s].mode));
         break;
       }
       case kChar:
-        appendBits(out, static_cast<unsigned>(kCodes[mode][c]), modeBits(mode));
+        out.put(static_cast<unsigned>(kCodes[mode][c]), modeBits(mode));
         break;
       case kPair:
-        appendBits(out, static_cast<unsigned>(pairCode(c, data[pos + 1])), 5);
+        out.put(static_cast<unsigned>(pairCode(c, data[pos + 1])), 5);
         break;
       case kShiftPunct:
       case kShiftPunctPair:
-        appendBits(out, kPunctShift, modeBits(mode));
-        appendBits(out, static_cast<unsigned>(node.action == kShiftPunct ? kCodes[kPunct][c] : pairCode(c, data[pos + 1])), 5);
+        out.put(kPunctShift, modeBits(mode));
+        out.put(static_cast<unsigned>(action == kShiftPunct ? kCodes[kPunct][c] : pairCode(c, data[pos + 1])), 5);
         break;
       case kShiftUpper:
-        appendBits(out, static_cast<unsigned>(upperShiftCode(mode)), modeBits(mode));
-        appendBits(out, static_cast<unsigned>(kCodes[kUpper][c]), 5);
+        out.put(static_cast<unsigned>(upperShiftCode(mode)), modeBits(mode));
+        out.put(static_cast<unsigned>(kCodes[kUpper][c]), 5);
         break;
       case kRunStart: {
         std::size_t length = 1;
-        while (length <= p && nodes[static_cast<std::size_t>(path[p - length])].action == kRunByte) ++length;
-        appendBits(out, kBinaryShift, 5);
+        while (length <= p && path[p - length].action == kRunByte) ++length;
+        out.put(kBinaryShift, 5);
         if (length <= kShortRunMax) {
-          appendBits(out, static_cast<unsigned>(length), 5);
+          out.put(static_cast<unsigned>(length), 5);
         } else {
-          appendBits(out, 0, 5);
-          appendBits(out, static_cast<unsigned>(length - kShortRunMax), kLongRunExtraBits);
+          out.put(0, 5);
+          out.put(static_cast<unsigned>(length - kShortRunMax), kLongRunExtraBits);
         }
-        appendBits(out, c, 8);
+        out.put(c, 8);
         break;
       }
       case kRunByte:
-        appendBits(out, c, 8);
+        out.put(c, 8);
         break;
       case kNone:
       case kEndRun:
         break;
     }
   }
-  return out;
+  return std::move(out).finish();
 }
 
 }  // namespace twod::aztec

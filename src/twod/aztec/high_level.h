@@ -9,14 +9,54 @@
 // run length), so the stream is the shortest the code tables allow.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace twod::aztec {
 
-using BitStream = std::vector<bool>;
+// A bit string packed 64 to a word, the first bit the most significant, so
+// that codewords go in and come out whole rather than bit by bit.
+class BitStream {
+ public:
+  BitStream() = default;
+  // The first bits of words, which hold no set bit past them.
+  BitStream(std::vector<std::uint64_t> words, std::size_t bits) : words_(std::move(words)), size_(bits) {}
+  std::size_t size() const { return size_; }
+  bool operator[](std::size_t i) const { return ((words_[i >> 6] >> (63 - (i & 63))) & 1U) != 0; }
+  void reserve(std::size_t bits) { words_.reserve((bits + 63) / 64); }
+  // The low count bits of value, count 0..32, first the most significant.
+  void append(unsigned value, int count) {
+    if (count <= 0) return;
+    const std::uint64_t v = value & ((std::uint64_t{1} << count) - 1);
+    const int used = static_cast<int>(size_ & 63);
+    if (used == 0) words_.push_back(0);
+    const int room = 64 - used;
+    if (count <= room) {
+      words_.back() |= v << (room - count);
+    } else {
+      words_.back() |= v >> (count - room);
+      words_.push_back(v << (64 - (count - room)));
+    }
+    size_ += static_cast<std::size_t>(count);
+  }
+  // count bits (1..32) from pos as a number; pos + count <= size().
+  unsigned read(std::size_t pos, int count) const {
+    const std::size_t w = pos >> 6;
+    const int off = static_cast<int>(pos & 63);
+    std::uint64_t v = words_[w] << off;
+    if (off + count > 64) v |= words_[w + 1] >> (64 - off);
+    return static_cast<unsigned>(v >> (64 - count));
+  }
 
-void appendBits(BitStream& out, unsigned value, int count);
+ private:
+  std::vector<std::uint64_t> words_;
+  std::size_t size_ = 0;
+};
+
+inline void appendBits(BitStream& out, unsigned value, int count) { out.append(value, count); }
 
 // The shortest bit stream for the bytes (any value 0..255). endsWithBinaryShift
 // tells whether the stream ends latched in a mode whose code 31 is binary

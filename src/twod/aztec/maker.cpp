@@ -1,6 +1,11 @@
 #include "twod/aztec/maker.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "core/numeric.h"
 #include "render/canvas2d.h"
@@ -97,23 +102,59 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
   // ink spread, outward for a negative percentage.
   const long module = p.moduleSize;
   const long d = static_cast<long>(core::roundHalfEven(module * p.barWidthAdjustPercent / 100.0));
-  auto dark = [&](int x, int y) { return x < m.size && y < m.size && m.at(x, y); };
-  for (int y = 0; y < m.size; ++y) {
-    for (int x = 0; x < m.size;) {
-      if (!m.at(x, y)) {
-        ++x;
-        continue;
+  // Rows as bit sets, bit x of word x / 64, with a light row below the last
+  // and at least one light bit past the right edge, so that the bars of a
+  // row are found a word at a time: a bar is a stretch of dark modules alike
+  // in what lies below, so it starts where the row turns dark or the row
+  // below changes, and ends where the row turns light or the row below changes.
+  const int n = m.size;
+  const std::size_t words = static_cast<std::size_t>(n) / 64 + 1;
+  std::vector<std::uint64_t> rows((static_cast<std::size_t>(n) + 1) * words, 0);
+  for (int y = 0; y < n; ++y) {
+    std::uint64_t* row = &rows[static_cast<std::size_t>(y) * words];
+    const std::uint8_t* cells = &m.dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(n)];
+    for (int x0 = 0; x0 < n; x0 += 64) {
+      const int count = std::min(64, n - x0);
+      std::uint64_t bits = 0;
+      int b = 0;
+      // Eight cells (each 0 or 1) to eight bits at once: the product moves
+      // byte i's bit to bit 56 + i, and no two partial products meet.
+      static_assert(std::endian::native == std::endian::little, "cell x0 + b + i is byte i");
+      for (; b + 8 <= count; b += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, cells + x0 + b, sizeof eight);
+        bits |= ((eight * 0x0102040810204080ULL) >> 56) << b;
       }
-      // One rectangle per stretch of dark modules alike in what lies below.
-      const bool openBelow = !dark(x, y + 1);
-      int end = x + 1;
-      while (end < m.size && m.at(end, y) && !dark(end, y + 1) == openBelow) ++end;
-      long x1 = x * module, x2 = end * module, y1 = -y * module, y2 = -(y + 1) * module;
-      if (!dark(end, y)) x2 -= d;
-      if (openBelow) y2 += d;
-      canvas.bar(x1, y1, x2, y2);
-      x = end;
+      for (; b < count; ++b) bits |= std::uint64_t{cells[x0 + b]} << b;
+      row[x0 >> 6] = bits;
     }
+  }
+  std::vector<std::uint64_t> starts(words), ends(words);
+  for (int y = 0; y < n; ++y) {
+    const std::uint64_t* row = &rows[static_cast<std::size_t>(y) * words];
+    const std::uint64_t* below = row + words;
+    for (std::size_t k = 0; k < words; ++k) {
+      const std::uint64_t left = (row[k] << 1) | (k > 0 ? row[k - 1] >> 63 : 0);  // bit x: module x - 1
+      const std::uint64_t belowLeft = (below[k] << 1) | (k > 0 ? below[k - 1] >> 63 : 0);
+      const std::uint64_t change = below[k] ^ belowLeft;
+      starts[k] = row[k] & (~left | change);
+      ends[k] = ~row[k] | change;
+    }
+    const long y1 = -y * module, y2 = -(y + 1) * module;
+    for (std::size_t k = 0; k < words; ++k)
+      for (std::uint64_t bits = starts[k]; bits != 0; bits &= bits - 1) {
+        const std::size_t x = k * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        // The first end past x; the light bit past the edge stops every bar.
+        std::size_t e = x >> 6;
+        std::uint64_t w = ends[e] & ((~std::uint64_t{0} << (x & 63)) << 1);
+        while (w == 0) w = ends[++e];
+        const std::size_t end = e * 64 + static_cast<std::size_t>(std::countr_zero(w));
+        const bool openBelow = ((below[x >> 6] >> (x & 63)) & 1U) == 0;
+        const bool darkAfter = ((row[end >> 6] >> (end & 63)) & 1U) != 0;
+        long x1 = static_cast<long>(x) * module, x2 = static_cast<long>(end) * module;
+        if (!darkAfter) x2 -= d;
+        canvas.bar(x1, y1, x2, openBelow ? y2 + d : y2);
+      }
   }
   render::Picture picture = canvas.finish();
   if (canvas.overflowed()) return kStatusFailure;

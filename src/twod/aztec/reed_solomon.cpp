@@ -1,6 +1,10 @@
 #include "twod/aztec/reed_solomon.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace twod::aztec {
@@ -20,25 +24,35 @@ constexpr std::array<FieldSpec, 5> kFields = {{
     {12, 0x1069},  // x^12 + x^6 + x^5 + x^3 + 1
 }};
 
+// Logarithm and antilogarithm tables; exp_ runs over 2 (size - 1) entries,
+// so that the sum of two logarithms needs no modulo.
 class Field {
  public:
-  explicit Field(FieldSpec field) : size_(1 << field.bits), exp_(2 * size_), log_(size_) {
+  explicit Field(FieldSpec field)
+      : bits_(field.bits),
+        prime_(field.prime),
+        order_((1 << field.bits) - 1),
+        exp_(2 * static_cast<std::size_t>(order_)),
+        log_(static_cast<std::size_t>(order_) + 1, 0) {
     int v = 1;
-    for (int i = 0; i < size_ - 1; ++i) {
-      exp_[i] = exp_[i + size_ - 1] = v;
-      log_[v] = i;
+    for (int i = 0; i < order_; ++i) {
+      exp_[static_cast<std::size_t>(i)] = exp_[static_cast<std::size_t>(i + order_)] = static_cast<std::uint16_t>(v);
+      log_[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(i);
       v <<= 1;
-      if (v & size_) v ^= field.prime;
+      if (v & (order_ + 1)) v ^= field.prime;
     }
   }
-  int mul(int a, int b) const { return (a == 0 || b == 0) ? 0 : exp_[log_[a] + log_[b]]; }
-  int alphaPow(int i) const { return exp_[i % (size_ - 1)]; }
-  int log(int a) const { return log_[a]; }  // a != 0
-  int exp(int i) const { return exp_[i]; }  // 0 <= i < 2 (size - 1)
+  int bits() const { return bits_; }
+  int prime() const { return prime_; }
+  int order() const { return order_; }
+  // a times alpha^i, 0 <= i < order().
+  int mulAlphaPow(int a, int i) const {
+    return a == 0 ? 0 : exp_[static_cast<std::size_t>(log_[static_cast<std::size_t>(a)]) + static_cast<std::size_t>(i)];
+  }
 
  private:
-  int size_;
-  std::vector<int> exp_, log_;
+  int bits_, prime_, order_;
+  std::vector<std::uint16_t> exp_, log_;
 };
 
 const Field& fieldFor(int wordBits) {
@@ -49,40 +63,141 @@ const Field& fieldFor(int wordBits) {
   throw std::invalid_argument("no Aztec field of that word size");
 }
 
+// Multiplication by a field element is linear over its bits, so f * g for
+// every coefficient of g is the sum of one row for each half of f's bits:
+// rows[(half * 2^h + v) * stride + j] = (v << h half) * g[j + 1], h bits to a
+// half (6 of the 12-bit words, 2 of the 4-bit ones). The rows
+// make each data word's step a few XORs of whole 64-bit words (four
+// coefficients each) instead of a table look-up per coefficient.
+constexpr std::size_t kLanes = 4;  // 16-bit coefficients in a 64-bit word
+
+std::uint64_t load64(const std::uint16_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store64(std::uint16_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
+
+struct Generator {
+  int wordBits = 0, k = -1;
+  std::vector<int> g;      // the coefficients, highest first, g[0] = 1
+  int halfBits = 0;        // h, half the word size
+  std::size_t stride = 0;  // k rounded up to whole 64-bit words, the rest zeros
+  std::vector<std::uint16_t> rows;
+};
+
+// g(x) = (x - a^1)(x - a^2)...(x - a^k). A symbol size fixes the field and
+// usually the check count, so rebuilds of one symbol, or messages of one
+// length, find theirs among the last few; a miss starts from the kept
+// generator of the nearest check count, which differs by a few factors.
+const Generator& generatorFor(int wordBits, int k) {
+  constexpr std::size_t kKept = 8;
+  thread_local std::array<Generator, kKept> kept;
+  thread_local std::size_t next = 0;
+  for (const Generator& e : kept)
+    if (e.wordBits == wordBits && e.k == k) return e;
+
+  const Field& gf = fieldFor(wordBits);
+  const auto n = static_cast<std::size_t>(k);
+  const auto order = static_cast<std::size_t>(gf.order());
+  // Building takes about k^2 / 2 steps; from one of kk factors, |k - kk|
+  // steps of up to max(k, kk) each.
+  const Generator* nearest = nullptr;
+  std::size_t cost = n * n / 2;
+  for (const Generator& c : kept)
+    if (c.wordBits == wordBits && c.k >= 0) {
+      const auto kk = static_cast<std::size_t>(c.k);
+      const std::size_t steps = (kk > n ? kk - n : n - kk) * std::max(kk, n);
+      if (steps < cost) {
+        cost = steps;
+        nearest = &c;
+      }
+    }
+  std::vector<int> g;
+  std::size_t have = 0;  // factors in g
+  if (nearest) {
+    g = nearest->g;
+    have = static_cast<std::size_t>(nearest->k);
+  } else {
+    g = {1};
+  }
+  g.resize(std::max(have, n) + 1, 0);
+  for (; have > n; --have) {
+    // Divided by (x + a^have): synthetic division, which leaves no remainder.
+    const int root = static_cast<int>(have % order);
+    for (std::size_t j = 1; j < have; ++j) g[j] ^= gf.mulAlphaPow(g[j - 1], root);
+    g[have] = 0;
+  }
+  for (; have < n; ++have) {
+    // Times (x + a^(have + 1)): each coefficient gains the root times the one above it.
+    const int root = static_cast<int>((have + 1) % order);
+    for (std::size_t j = have + 1; j >= 1; --j) g[j] ^= gf.mulAlphaPow(g[j - 1], root);
+  }
+  g.resize(n + 1);
+  Generator& e = kept[next];
+  next = (next + 1) % kKept;
+  e.wordBits = wordBits;
+  e.k = k;
+  e.g = std::move(g);
+  e.stride = (n + kLanes - 1) / kLanes * kLanes;
+  e.halfBits = (wordBits + 1) / 2;
+  const int h = e.halfBits;
+  const std::size_t values = std::size_t{1} << h;
+  e.rows.assign(2 * values * e.stride, 0);
+  auto row = [&](std::size_t half, std::size_t v) { return &e.rows[(half * values + v) * e.stride]; };
+  // The row of 1 is g itself; each higher bit's row is the one below times
+  // alpha, that is x: a shift and, where the top bit falls out, the prime
+  // polynomial, four coefficients at a time. Every other row is the sum of
+  // the rows of its bits.
+  for (std::size_t j = 0; j < n; ++j) row(0, 1)[j] = static_cast<std::uint16_t>(e.g[j + 1]);
+  const int m = gf.bits();
+  constexpr std::uint64_t kLaneOnes = 0x0001000100010001ULL;
+  const std::uint64_t laneMask = ((std::uint64_t{1} << m) - 1) * kLaneOnes;
+  const auto reduce = static_cast<std::uint64_t>(gf.prime() & ((1 << m) - 1));
+  for (int bit = 1; bit < m; ++bit) {
+    const std::uint16_t* from = row(static_cast<std::size_t>((bit - 1) / h), std::size_t{1} << ((bit - 1) % h));
+    std::uint16_t* to = row(static_cast<std::size_t>(bit / h), std::size_t{1} << (bit % h));
+    for (std::size_t j = 0; j < e.stride; j += kLanes) {
+      const std::uint64_t v = load64(from + j);
+      store64(to + j, ((v << 1) & laneMask) ^ (((v >> (m - 1)) & kLaneOnes) * reduce));
+    }
+  }
+  for (std::size_t half = 0; half < 2; ++half)
+    for (std::size_t v = 3; v < values; ++v) {
+      const std::size_t low = v & (~v + 1);
+      if (v == low) continue;
+      const std::uint16_t* a = row(half, low);
+      const std::uint16_t* b = row(half, v ^ low);
+      std::uint16_t* to = row(half, v);
+      for (std::size_t j = 0; j < e.stride; j += kLanes) store64(to + j, load64(a + j) ^ load64(b + j));
+    }
+  return e;
+}
+
 }  // namespace
 
 std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
-  const Field& gf = fieldFor(wordBits);
-  // g(x) = (x - a^1)(x - a^2)...(x - a^k), coefficients highest first, g[0] = 1.
-  std::vector<int> g{1};
-  for (int i = 1; i <= k; ++i) {
-    const int logRoot = gf.log(gf.alphaPow(i));
-    std::vector<int> next(g.size() + 1, 0);
-    for (std::size_t j = 0; j < g.size(); ++j) {
-      next[j] ^= g[j];
-      if (g[j] != 0) next[j + 1] ^= gf.exp(gf.log(g[j]) + logRoot);
-    }
-    g = std::move(next);
-  }
   if (k <= 0) return {};
-  // The remainder of data(x) * x^k divided by g(x), by a shift register. The
-  // generator is held as logarithms (-1 for a zero), so that each step costs
-  // one table look-up per coefficient.
-  const auto n = static_cast<std::size_t>(k);
-  std::vector<int> logG(n + 1);
-  for (std::size_t j = 0; j <= n; ++j) logG[j] = g[j] == 0 ? -1 : gf.log(g[j]);
-  std::vector<int> rem(n + 1, 0);  // rem[n] stays 0: what shifts in
-  for (int d : data) {
-    const int feedback = d ^ rem[0];
-    if (feedback == 0) {
-      for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1];
-      continue;
-    }
-    const int logF = gf.log(feedback);
-    for (std::size_t j = 0; j < n; ++j) rem[j] = rem[j + 1] ^ (logG[j + 1] < 0 ? 0 : gf.exp(logG[j + 1] + logF));
+  const Generator& gen = generatorFor(wordBits, k);
+  const std::size_t n = static_cast<std::size_t>(k), d = data.size(), stride = gen.stride;
+  // The remainder of data(x) * x^k divided by g(x), by synthetic division in
+  // place: word t's feedback adds its multiple of g into the k words after
+  // it, and the last k words are the remainder. The pad at the end takes
+  // the zeros of the last step's part-filled 64-bit word.
+  std::vector<std::uint16_t> work(d + stride + kLanes, 0);
+  for (std::size_t t = 0; t < d; ++t) work[t] = static_cast<std::uint16_t>(data[t]);
+  const std::uint16_t* rows = gen.rows.data();
+  const std::size_t values = std::size_t{1} << gen.halfBits;
+  for (std::size_t t = 0; t < d; ++t) {
+    const unsigned f = work[t];
+    if (f == 0) continue;
+    const std::uint16_t* a = rows + (f & (values - 1)) * stride;
+    const std::uint16_t* b = rows + (values + (f >> gen.halfBits)) * stride;
+    std::uint16_t* r = work.data() + t + 1;
+    for (std::size_t j = 0; j < stride; j += kLanes) store64(r + j, load64(r + j) ^ load64(a + j) ^ load64(b + j));
   }
-  rem.pop_back();
-  return rem;
+  const auto first = work.begin() + static_cast<std::ptrdiff_t>(d);
+  return std::vector<int>(first, first + static_cast<std::ptrdiff_t>(n));
 }
 
 }  // namespace twod::aztec

@@ -23,44 +23,36 @@ constexpr std::size_t kPadBinaryShift = 10;  // B/S and its 5-bit length
 constexpr unsigned kPadLatch = 30;
 
 struct Stuffed {
-  BitStream words;       // whole codewords, the last padded with ones
-  std::size_t bits = 0;  // data and stuffed bits before the padding
+  std::vector<int> words;  // whole codewords, the last padded with ones
+  std::size_t bits = 0;    // data and stuffed bits before the padding
 };
 
+// A codeword at a time: wordBits bits of the stream (ones past its end); if
+// all but the last are alike, the last becomes their complement and the
+// word takes one data bit less.
 Stuffed stuff(const BitStream& in, int wordBits) {
   Stuffed out;
   const std::size_t n = in.size();
+  const auto wb = static_cast<std::size_t>(wordBits);
+  out.words.reserve(n / (wb - 1) + 2);
   const unsigned upper = (1U << wordBits) - 2;  // all but the last bit
   for (std::size_t i = 0; i < n;) {
-    unsigned word = 0;
-    std::size_t real = 0;
-    for (int j = 0; j < wordBits; ++j) {
-      const bool bit = i + j >= n || in[i + j];
-      if (i + j < n) ++real;
-      word = (word << 1) | (bit ? 1U : 0U);
-    }
+    const std::size_t real = std::min(wb, n - i);
+    const int pad = static_cast<int>(wb - real);
+    unsigned word = (in.read(i, static_cast<int>(real)) << pad) | ((1U << pad) - 1);
     const unsigned head = word & upper;
     if (head == upper || head == 0) {
-      // The first wordBits - 1 bits are uniform: the last bit is the stuffed
-      // complement and the word takes one data bit less.
       word = head | (head == 0 ? 1U : 0U);
-      const std::size_t taken = std::min<std::size_t>(real, static_cast<std::size_t>(wordBits - 1));
-      out.bits += taken + (taken == static_cast<std::size_t>(wordBits - 1) ? 1 : 0);
-      i += static_cast<std::size_t>(wordBits - 1);
+      const std::size_t taken = std::min(real, wb - 1);
+      out.bits += taken + (taken == wb - 1 ? 1 : 0);
+      i += wb - 1;
     } else {
       out.bits += real;
-      i += static_cast<std::size_t>(wordBits);
+      i += wb;
     }
-    appendBits(out.words, word, wordBits);
+    out.words.push_back(static_cast<int>(word));
   }
   return out;
-}
-
-std::vector<int> toWords(const BitStream& bits, int wordBits) {
-  std::vector<int> words(bits.size() / static_cast<std::size_t>(wordBits), 0);
-  for (std::size_t i = 0; i < bits.size(); ++i)
-    words[i / static_cast<std::size_t>(wordBits)] = (words[i / static_cast<std::size_t>(wordBits)] << 1) | (bits[i] ? 1 : 0);
-  return words;
 }
 
 struct Candidate {
@@ -83,8 +75,9 @@ std::vector<Candidate> candidatesBySize() {
 
 class Grid {
  public:
-  explicit Grid(int size) { m_.size = size; m_.dark.assign(static_cast<std::size_t>(size) * size, false); }
-  void set(int x, int y) { m_.dark[static_cast<std::size_t>(y) * m_.size + x] = true; }
+  explicit Grid(int size) { m_.size = size; m_.dark.assign(static_cast<std::size_t>(size) * size, 0); }
+  void set(int x, int y) { m_.dark[static_cast<std::size_t>(y) * m_.size + x] = 1; }
+  void put(int x, int y, bool dark) { m_.dark[static_cast<std::size_t>(y) * m_.size + x] = dark ? 1 : 0; }
   Matrix take() { return std::move(m_); }
 
  private:
@@ -129,25 +122,31 @@ Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& mes
     }
 
   // Data layers, outermost first, counter-clockwise from the top left corner;
-  // each side is a run of two-module dominoes, outer module first.
+  // each side is a run of two-module dominoes, outer module first. They go
+  // in first, onto light modules of their own, so each bit is stored as it
+  // is rather than tested.
   std::size_t bit = 0;
+  auto put = [&](int x, int y) {
+    g.put(map[static_cast<std::size_t>(x)], map[static_cast<std::size_t>(y)], message[bit++]);
+  };
   for (int layer = 0; layer < layers; ++layer) {
     const int side = (layers - layer) * 4 + (compact ? 9 : 12);
     const int lo = 2 * layer, hi = base - 1 - 2 * layer;
-    for (int quarter = 0; quarter < 4; ++quarter) {
-      for (int j = 0; j < side; ++j) {
-        for (int k = 0; k < 2; ++k, ++bit) {
-          if (!message[bit]) continue;
-          int x = 0, y = 0;
-          switch (quarter) {
-            case 0: x = lo + k; y = lo + j; break;  // left side, downwards
-            case 1: x = lo + j; y = hi - k; break;  // bottom, rightwards
-            case 2: x = hi - k; y = hi - j; break;  // right side, upwards
-            case 3: x = hi - j; y = lo + k; break;  // top, leftwards
-          }
-          g.set(map[static_cast<std::size_t>(x)], map[static_cast<std::size_t>(y)]);
-        }
-      }
+    for (int j = 0; j < side; ++j) {  // left side, downwards
+      put(lo, lo + j);
+      put(lo + 1, lo + j);
+    }
+    for (int j = 0; j < side; ++j) {  // bottom, rightwards
+      put(lo + j, hi);
+      put(lo + j, hi - 1);
+    }
+    for (int j = 0; j < side; ++j) {  // right side, upwards
+      put(hi, hi - j);
+      put(hi - 1, hi - j);
+    }
+    for (int j = 0; j < side; ++j) {  // top, leftwards
+      put(hi - j, lo);
+      put(hi - j, lo + 1);
     }
   }
 
@@ -206,7 +205,11 @@ int symbolSize(bool compact, int layers) {
   return base + 1 + 2 * ((base / 2 - 1) / 15);
 }
 
-BitStream stuffBits(const BitStream& bits, int wordBits) { return stuff(bits, wordBits).words; }
+BitStream stuffBits(const BitStream& bits, int wordBits) {
+  BitStream out;
+  for (int w : stuff(bits, wordBits).words) out.append(static_cast<unsigned>(w), wordBits);
+  return out;
+}
 
 SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
   SymbolResult result;
@@ -227,9 +230,18 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
 
   std::array<Stuffed, 13> stuffedBySize{};
   std::array<bool, 13> haveStuffed{};
+  const auto rawBits = static_cast<long long>(bits.size());
   for (const Candidate& cand : candidates) {
     if (menu && (cand.compact ? cand.layers > 1 : cand.layers > kMenuMaxFullLayers)) continue;
     const int wb = wordBitsForLayers(cand.layers);
+    const int total = layerBits(cand.compact, cand.layers) / wb;
+    long long maxData = cand.compact ? kCompactMaxDataWords : kFullMaxDataWords;
+    if (menu) maxData /= 2;
+    // Stuffing only adds bits: a symbol too small for the bare stream is
+    // passed over without stuffing for its word size.
+    if ((rawBits + wb - 1) / wb > std::min<long long>(maxData, total - kMinCheckWords) ||
+        (ecCode <= 100 && 100LL * (rawBits + kMinCheckWords * wb) > static_cast<long long>(100 - percent) * total * wb))
+      continue;
     if (!haveStuffed[static_cast<std::size_t>(wb)]) {
       Stuffed s = stuff(bits, wb);
       // The padding ones read as codes to a decoder until fewer bits remain
@@ -237,7 +249,7 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
       // binary shift with a length of 31 and send some decoders reading past
       // the data; a latch code 11110 in the pad (D/L, D/L, P/L) leaves too
       // few ones for that and costs no codeword.
-      if (endsWithBinaryShift && s.words.size() - s.bits >= kPadBinaryShift) {
+      if (endsWithBinaryShift && s.words.size() * static_cast<std::size_t>(wb) - s.bits >= kPadBinaryShift) {
         BitStream extended = bits;
         appendBits(extended, kPadLatch, 5);
         const std::size_t dataBits = s.bits;
@@ -248,10 +260,7 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
       haveStuffed[static_cast<std::size_t>(wb)] = true;
     }
     const Stuffed& s = stuffedBySize[static_cast<std::size_t>(wb)];
-    const int total = layerBits(cand.compact, cand.layers) / wb;
-    const long long dataWords = static_cast<long long>(s.words.size()) / wb;
-    long long maxData = cand.compact ? kCompactMaxDataWords : kFullMaxDataWords;
-    if (menu) maxData /= 2;
+    const auto dataWords = static_cast<long long>(s.words.size());
     if (dataWords > maxData || dataWords > total - kMinCheckWords) continue;
     // Percent of the codeword area for check words, plus three codewords.
     if (ecCode <= 100 &&
@@ -259,11 +268,11 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
       continue;
 
     const int checks = total - static_cast<int>(dataWords);
-    std::vector<int> words = toWords(s.words, wb);
-    const std::vector<int> check = checkWords(words, checks, wb);
+    const std::vector<int> check = checkWords(s.words, checks, wb);
     BitStream message;
+    message.reserve(static_cast<std::size_t>(layerBits(cand.compact, cand.layers)));
     appendBits(message, 0, layerBits(cand.compact, cand.layers) % wb);  // the spare bits come first
-    for (int w : words) appendBits(message, static_cast<unsigned>(w), wb);
+    for (int w : s.words) appendBits(message, static_cast<unsigned>(w), wb);
     for (int w : check) appendBits(message, static_cast<unsigned>(w), wb);
 
     result.error = SymbolError::None;

@@ -10,6 +10,7 @@
 // Check words fill the rest of the layers.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,8 @@ bool validEcCode(int code);
 
 struct Matrix {
   int size = 0;
-  std::vector<bool> dark;  // row-major, size * size
-  bool at(int x, int y) const { return dark[static_cast<std::size_t>(y) * size + x]; }
+  std::vector<std::uint8_t> dark;  // row-major, size * size, 1 dark
+  bool at(int x, int y) const { return dark[static_cast<std::size_t>(y) * size + x] != 0; }
 };
 
 struct Symbol {

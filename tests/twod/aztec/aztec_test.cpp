@@ -14,6 +14,7 @@
 #include "twod/aztec/builder.h"
 #include "twod/aztec/high_level.h"
 #include "twod/aztec/maker.h"
+#include "twod/aztec/reed_solomon.h"
 #include "twod/aztec/symbol.h"
 
 namespace twod::aztec {
@@ -251,6 +252,45 @@ TEST(AztecHighLevel, ShortestStreams) {
       {"lower to upper latch through digit (9 bits)", "abcABC", 5 + 15 + 9 + 15},
   };
   for (const auto& row : rows) EXPECT_EQ(encodeHighLevel(row.text).size(), row.bits) << row.label;
+}
+
+// A product in GF(2^bits) by shift and add, apart from the encoder's tables.
+int fieldProduct(int a, int b, int bits, int prime) {
+  int r = 0;
+  for (; b != 0; b >>= 1) {
+    if (b & 1) r ^= a;
+    a <<= 1;
+    if (a >> bits) a ^= prime;
+  }
+  return r;
+}
+
+TEST(AztecReedSolomon, CodewordsVanishAtTheRoots) {
+  // Data then check words, read as a polynomial highest first, is zero at
+  // alpha^1 .. alpha^k. The check counts go up and down as from one symbol
+  // to the next, so generators built afresh and from earlier ones both count.
+  const struct {
+    int bits, prime;
+  } fields[] = {{4, 0x13}, {6, 0x43}, {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
+  std::mt19937 rng(7);
+  for (const auto& f : fields) {
+    const int order = (1 << f.bits) - 1;
+    for (int k : {5, 6, 9, 7, 3, 14, 13, 12, 1, 40, 41, 38, 61, 200, 190, 250, 380}) {
+      if (k >= order) continue;
+      std::vector<int> word(rng() % 60 + 1);
+      for (int& w : word) w = static_cast<int>(rng() % static_cast<unsigned>(order + 1));
+      const std::vector<int> check = checkWords(word, k, f.bits);
+      ASSERT_EQ(check.size(), static_cast<std::size_t>(k));
+      word.insert(word.end(), check.begin(), check.end());
+      int root = 1;
+      for (int i = 1; i <= k; ++i) {
+        root = fieldProduct(root, 2, f.bits, f.prime);
+        int value = 0;
+        for (int w : word) value = fieldProduct(value, root, f.bits, f.prime) ^ w;
+        ASSERT_EQ(value, 0) << f.bits << "-bit words, " << k << " check words, root " << i;
+      }
+    }
+  }
 }
 
 TEST(AztecMatrix, ModuleForModuleAsPeer) {
