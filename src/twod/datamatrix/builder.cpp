@@ -75,7 +75,9 @@ render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
     return render::BuildOutcome::error(core::kErrDrawingLimits);
 
   render::Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), TH, static_cast<int>(Q));
-  canvas.reserve(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols) / 2);  // about half are dark
+  std::size_t darkModules = 0;
+  for (const std::uint8_t cell : m.cells) darkModules += cell;
+  canvas.reserve(darkModules);
   // A module's right edge depends on its column only: rounded once per column.
   std::vector<long> rightEdge(static_cast<std::size_t>(m.cols));
   for (int j = 1; j <= m.cols; ++j) {

@@ -147,36 +147,85 @@ constexpr std::array<UnitInfo, kFnc1Unit + 1> kUnitInfo = makeUnitInfo();
 
 constexpr int kInf = INT_MAX / 4;
 
-struct Cell {
-  int cost = kInf;
-  // Where the cheapest way here came from: `back` positions before (0 for a
-  // latch or unlatch, 1 for a unit, 2 for a digit pair), in prevState.
-  // Twelve bytes a cell, as the search keeps 15 per unit.
-  std::uint8_t back = 0;
-  std::int8_t prevState = -1;
-  int segStart = -1;  // Base 256: where its bytes began
+// A cell's way in: how many positions back (0 for a latch or unlatch, 1 for
+// a unit, 2 for a digit pair) and from which state, in one byte.
+constexpr std::uint8_t way(int back, int prevState) { return static_cast<std::uint8_t>(back << 4 | prevState); }
+constexpr std::uint8_t kNoWay = 0xFF;
+
+// C40 and Text: where a unit of `count` values goes from `pending` values
+// waiting, and the codewords its completed triples cost.
+struct TripleStep {
+  std::uint8_t pending;
+  std::uint8_t codewords;
 };
+constexpr std::array<std::array<TripleStep, 3>, 5> makeTripleSteps() {
+  std::array<std::array<TripleStep, 3>, 5> t{};
+  for (int count = 0; count < 5; ++count)
+    for (int p = 0; p < 3; ++p)
+      t[static_cast<std::size_t>(count)][static_cast<std::size_t>(p)] = {
+          static_cast<std::uint8_t>((p + count) % 3), static_cast<std::uint8_t>(2 * ((p + count) / 3))};
+  return t;
+}
+constexpr auto kTripleSteps = makeTripleSteps();
 
 }  // namespace
 
 // The search itself (declared in the header so DataEncoder can keep one).
+//
+// Each position holds the cheapest cost of every state. A cost above the
+// state's limit (the capacity; one more for Base 256, whose field may run
+// one past the end with the length 0) means unreached: each row starts so,
+// and as a candidate only replaces a lower cost, no candidate needs testing
+// against the limit or for a reached source.
 class Planner {
  public:
   Planner(const ParsedData& d, int capacity)
-      : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity),
-        cells_(static_cast<std::size_t>(n_ + 1) * kStateCount) {
-    at(0, kStateA).cost = static_cast<int>(d.prefix.size());
+      : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity) {
+    allocate(0);
+    clearRow(0);
+    clearRow(1);
+    costs(0)[kStateA] = static_cast<int>(d.prefix.size());
+  }
+
+  // The search for `capacity` on the data of `unbounded`, a search with no
+  // capacity (kUnbounded). Below capacity - 3 no size rule applies, so every
+  // cell whose cost stays under it is the same in both searches (transitions
+  // never lower a cost): the rows up to the first cost that high are taken
+  // from `unbounded` and the search resumes there.
+  Planner(const Planner& unbounded, int capacity)
+      : u_(unbounded.u_), n_(unbounded.n_), cap_(capacity), base_(&unbounded) {
+    const int threshold = cap_ - 3;
+    int firstNear = 0;
+    while (firstNear <= n_ && unbounded.rowBelow(firstNear, threshold)) ++firstNear;
+    if (firstNear < 2) {
+      allocate(0);
+      clearRow(0);
+      clearRow(1);
+      costs(0)[kStateA] = unbounded.cost(0, kStateA);
+      return;
+    }
+    // consume() of the two rows before writes into the first near row: they
+    // are taken along and run again (their own cells do not change).
+    allocate(firstNear - 2);
+    for (int pos = first_; pos < first_ + 2; ++pos) {
+      std::copy_n(unbounded.costs(pos), kStride, costs(pos));
+      std::copy_n(unbounded.ways(pos), kStride, ways(pos));
+      segs_[static_cast<std::size_t>(pos - first_)] = unbounded.seg(pos);
+    }
   }
 
   // The end state of the cheapest plan that fits, or -1.
   int solve() {
-    for (int i = 0; i <= n_; ++i) {
+    for (int i = first_; i <= n_; ++i) {
       // Every cell here and at i + 1 unreached (only a digit pair reaches
       // past i + 1): no plan fits, and the rest cannot change that.
       if (i > 0 && unreached(i) && (i == n_ || unreached(i + 1))) return -1;
       toAscii(i);
       fromAscii(i);
-      if (i < n_) consume(i);
+      if (i < n_) {
+        if (i + 2 <= n_) clearRow(i + 2);
+        consume(i);
+      }
     }
     int best = -1, bestCost = kInf;
     for (int s = 0; s < kStateCount; ++s) {
@@ -189,19 +238,18 @@ class Planner {
     return best;
   }
 
-  bool unreached(int pos) {
-    for (int s = 0; s < kStateCount; ++s)
-      if (at(pos, s).cost < kInf) return false;
-    return true;
+  // The cheapest cost of (pos, state), and the way it came.
+  int cost(int pos, int state) const { return pos < first_ ? base_->cost(pos, state) : costs(pos)[state]; }
+  int back(int pos, int state) const { return wayOf(pos, state) >> 4; }
+  int prevState(int pos, int state) const {
+    const int w = wayOf(pos, state);
+    return w == kNoWay ? -1 : (w & 15);
   }
 
-  Cell& at(int pos, int state) { return cells_[static_cast<std::size_t>(pos) * kStateCount + state]; }
-
   // Codewords of the whole data when the plan ends in `state`.
-  int finalCost(int state) {
-    const Cell& c = at(n_, state);
-    if (c.cost >= kInf) return kInf;
-    const int cost = c.cost;
+  int finalCost(int state) const {
+    const int cost = costs(n_)[state];
+    if (cost > limit(state)) return kInf;
     switch (state) {
       case kStateA:
         return cost;
@@ -221,100 +269,158 @@ class Planner {
       case kStateB:
         if (cost <= cap_) return cost;
         // A long field that runs to the end of the symbol has the one-byte length 0.
-        if (cost - 1 == cap_ && n_ - c.segStart >= 250) return cap_;
+        if (cost - 1 == cap_ && n_ - seg(n_) >= 250) return cap_;
         return kInf;
       default:
         return kInf;
     }
   }
 
-  // After a complete triple: unlatch, unless the symbol is full or has one
-  // codeword left (where ASCII is implied).
-  int closeTriple(int cost) const { return (cost >= cap_ - 1) ? cost : cost + 1; }
-
   int n() const { return n_; }
   int capacity() const { return cap_; }
   const std::vector<int>& units() const { return u_; }
 
  private:
-  void relax(int pos, int state, int cost, int prevPos, int prevState, int segStart = -1) {
-    const int limit = state == kStateB ? cap_ + 1 : cap_;
-    if (cost > limit) return;
-    Cell& c = at(pos, state);
-    if (cost < c.cost || (cost == c.cost && state == kStateB && segStart > c.segStart)) {
-      c.cost = cost;
-      c.back = static_cast<std::uint8_t>(pos - prevPos);
-      c.prevState = static_cast<std::int8_t>(prevState);
-      c.segStart = segStart;
-    }
+  static constexpr int kStride = 16;  // 15 states, rounded up
+
+  // After a complete triple: unlatch, unless the symbol is full or has one
+  // codeword left (where ASCII is implied).
+  int closeTriple(int cost) const { return (cost >= cap_ - 1) ? cost : cost + 1; }
+  int limit(int state) const { return state == kStateB ? cap_ + 1 : cap_; }
+
+  // Rows first..n, and one spare for data without units.
+  void allocate(int first) {
+    first_ = first;
+    const auto rows = static_cast<std::size_t>(n_ + 2 - first);
+    costs_.reset(new int[rows * kStride]);
+    ways_.reset(new std::uint8_t[rows * kStride]);
+    segs_.reset(new int[rows]);
+  }
+  int* costs(int pos) { return costs_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  const int* costs(int pos) const { return costs_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  std::uint8_t* ways(int pos) { return ways_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  const std::uint8_t* ways(int pos) const { return ways_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  int& segRef(int pos) { return segs_[static_cast<std::size_t>(pos - first_)]; }
+  // Base 256: where the field of (pos, kStateB) began.
+  int seg(int pos) const { return pos < first_ ? base_->seg(pos) : segs_[static_cast<std::size_t>(pos - first_)]; }
+  int wayOf(int pos, int state) const { return pos < first_ ? base_->wayOf(pos, state) : ways(pos)[state]; }
+
+  void clearRow(int pos) {
+    int* c = costs(pos);
+    std::fill_n(c, kStride, cap_ + 1);
+    c[kStateB] = cap_ + 2;
+    std::fill_n(ways(pos), kStride, kNoWay);
+    segRef(pos) = INT_MAX;  // never wins the tie below
+  }
+
+  bool unreached(int pos) const {
+    const int* c = costs(pos);
+    for (int s = 0; s < kStateCount; ++s)
+      if (c[s] <= limit(s)) return false;
+    return true;
+  }
+  // Every reached cost of the row below `threshold`.
+  bool rowBelow(int pos, int threshold) const {
+    const int* c = costs(pos);
+    for (int s = 0; s < kStateCount; ++s)
+      if (c[s] <= limit(s) && c[s] >= threshold) return false;
+    return true;
   }
 
   void toAscii(int i) {
+    int* c = costs(i);
+    int a = c[kStateA];
+    std::uint8_t from = ways(i)[kStateA];
+    auto take = [&](int candidate, int state) {
+      if (candidate < a) {
+        a = candidate;
+        from = way(0, state);
+      }
+    };
     for (int base : {kStateC, kStateT, kStateX}) {
-      const int c = at(i, base).cost;
-      if (c < kInf) relax(i, kStateA, cap_ - c == 1 ? c : c + 1, i, base);
+      const int v = c[base];
+      take(cap_ - v == 1 ? v : v + 1, base);
     }
     for (int k = 0; k < 4; ++k) {
-      const int c = at(i, kStateE + k).cost;
-      if (c >= kInf) continue;
+      const int v = c[kStateE + k];
       // At the start of a group with two codewords or fewer left, ASCII is implied.
-      const int add = (k == 0 && cap_ - c <= 2) ? 0 : edifactCloseBytes(k);
-      relax(i, kStateA, c + add, i, kStateE + k);
+      take(v + ((k == 0 && cap_ - v <= 2) ? 0 : edifactCloseBytes(k)), kStateE + k);
     }
-    const Cell& b = at(i, kStateB);
-    if (b.cost <= cap_) relax(i, kStateA, b.cost, i, kStateB);
+    take(c[kStateB], kStateB);  // taken only when it fits: a stays within the capacity
+    c[kStateA] = a;
+    ways(i)[kStateA] = from;
   }
 
   void fromAscii(int i) {
-    const int c = at(i, kStateA).cost;
-    if (c >= kInf) return;
-    relax(i, kStateC, c + 1, i, kStateA);
-    relax(i, kStateT, c + 1, i, kStateA);
-    relax(i, kStateX, c + 1, i, kStateA);
-    relax(i, kStateE, c + 1, i, kStateA);
-    relax(i, kStateB, c + 2, i, kStateA, i);
+    int* c = costs(i);
+    std::uint8_t* w = ways(i);
+    const int a = c[kStateA];
+    for (int s : {kStateC, kStateT, kStateX, kStateE}) {
+      if (a + 1 < c[s]) {
+        c[s] = a + 1;
+        w[s] = way(0, kStateA);
+      }
+    }
+    // On a tie the later field start wins.
+    if (a + 2 < c[kStateB] || (a + 2 == c[kStateB] && i > segRef(i))) {
+      c[kStateB] = a + 2;
+      w[kStateB] = way(0, kStateA);
+      segRef(i) = i;
+    }
   }
 
   void consume(int i) {
-    const int u = u_[i];
+    const int u = u_[static_cast<std::size_t>(i)];
     const UnitInfo& info = kUnitInfo[static_cast<std::size_t>(u)];
-    // ASCII
-    if (const int c = at(i, kStateA).cost; c < kInf) {
-      if (info.digit && i + 1 < n_ && isDigit(u_[i + 1])) relax(i + 2, kStateA, c + 1, i, kStateA);
-      relax(i + 1, kStateA, c + (u >= 128 && u != kFnc1Unit ? 2 : 1), i, kStateA);
-    }
-    // C40 and Text
-    for (int base : {kStateC, kStateT}) {
-      const int count = base == kStateT ? info.textCount : info.c40Count;
-      for (int p = 0; p < 3; ++p) {
-        const int c = at(i, base + p).cost;
-        if (c >= kInf) continue;
-        const int total = p + count;
-        relax(i + 1, base + total % 3, c + 2 * (total / 3), i, base + p);
+    const int* c = costs(i);
+    int* next = costs(i + 1);
+    std::uint8_t* nextWays = ways(i + 1);
+    auto relax = [&](int state, int candidate, int from) {
+      if (candidate < next[state]) {
+        next[state] = candidate;
+        nextWays[state] = way(1, from);
       }
+    };
+    // ASCII
+    const int a = c[kStateA];
+    if (info.digit && i + 1 < n_ && isDigit(u_[static_cast<std::size_t>(i) + 1])) {
+      int* after = costs(i + 2);
+      if (a + 1 < after[kStateA]) {
+        after[kStateA] = a + 1;
+        ways(i + 2)[kStateA] = way(2, kStateA);
+      }
+    }
+    relax(kStateA, a + (u >= 128 && u != kFnc1Unit ? 2 : 1), kStateA);
+    // C40 and Text
+    for (int p = 0; p < 3; ++p) {
+      const TripleStep step = kTripleSteps[info.c40Count][static_cast<std::size_t>(p)];
+      relax(kStateC + step.pending, c[kStateC + p] + step.codewords, kStateC + p);
+    }
+    for (int p = 0; p < 3; ++p) {
+      const TripleStep step = kTripleSteps[info.textCount][static_cast<std::size_t>(p)];
+      relax(kStateT + step.pending, c[kStateT + p] + step.codewords, kStateT + p);
     }
     // X12
     if (info.x12) {
-      for (int p = 0; p < 3; ++p) {
-        const int c = at(i, kStateX + p).cost;
-        if (c >= kInf) continue;
-        relax(i + 1, p == 2 ? kStateX : kStateX + p + 1, c + (p == 2 ? 2 : 0), i, kStateX + p);
-      }
+      relax(kStateX + 1, c[kStateX], kStateX);
+      relax(kStateX + 2, c[kStateX + 1], kStateX + 1);
+      relax(kStateX, c[kStateX + 2] + 2, kStateX + 2);
     }
     // EDIFACT: a group starts only with three codewords or more left.
     if (info.edifact) {
-      for (int k = 0; k < 4; ++k) {
-        const int c = at(i, kStateE + k).cost;
-        if (c >= kInf || (k == 0 && cap_ - c < 3)) continue;
-        relax(i + 1, k == 3 ? kStateE : kStateE + k + 1, c + (k == 3 ? 3 : 0), i, kStateE + k);
-      }
+      if (cap_ - c[kStateE] >= 3) relax(kStateE + 1, c[kStateE], kStateE);
+      relax(kStateE + 2, c[kStateE + 1], kStateE + 1);
+      relax(kStateE + 3, c[kStateE + 2], kStateE + 2);
+      relax(kStateE, c[kStateE + 3] + 3, kStateE + 3);
     }
-    // Base 256: a second length byte from 250 bytes on.
+    // Base 256: a second length byte from 250 bytes on. The first candidate
+    // of its cell, so no tie to settle.
     if (u != kFnc1Unit) {
-      const Cell& b = at(i, kStateB);
-      if (b.cost < kInf) {
-        const int len = i + 1 - b.segStart;
-        relax(i + 1, kStateB, b.cost + 1 + (len == 250 ? 1 : 0), i, kStateB, b.segStart);
+      const int len = i + 1 - segRef(i);
+      if (const int candidate = c[kStateB] + 1 + (len == 250 ? 1 : 0); candidate < next[kStateB]) {
+        next[kStateB] = candidate;
+        nextWays[kStateB] = way(1, kStateB);
+        segRef(i + 1) = segRef(i);
       }
     }
   }
@@ -322,7 +428,11 @@ class Planner {
   const std::vector<int>& u_;
   int n_;
   int cap_;
-  std::vector<Cell> cells_;
+  const Planner* base_ = nullptr;  // rows before first_ (a resumed search)
+  int first_ = 0;
+  std::unique_ptr<int[]> costs_;
+  std::unique_ptr<std::uint8_t[]> ways_;
+  std::unique_ptr<int[]> segs_;
 };
 
 namespace {
@@ -472,12 +582,13 @@ class Writer {
 std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const ParsedData& data, int capacity) {
   // The path back from the end, then forwards.
   std::vector<std::pair<int, int>> path;  // (position, state)
+  path.reserve(2 * static_cast<std::size_t>(plan.n()) + 2);
   for (int pos = plan.n(), s = end; s >= 0;) {
     path.emplace_back(pos, s);
-    const Cell& c = plan.at(pos, s);
-    if (c.prevState < 0) break;
-    pos -= c.back;
-    s = c.prevState;
+    const int prev = plan.prevState(pos, s);
+    if (prev < 0) break;
+    pos -= plan.back(pos, s);
+    s = prev;
   }
   std::reverse(path.begin(), path.end());
 
@@ -577,7 +688,10 @@ std::optional<std::vector<std::uint8_t>> DataEncoder::encode(int capacity) {
   if (unboundedCost_ + 3 <= capacity) return writePlan(*unbounded_, unboundedEnd_, data_, capacity);
   // Too far above it for the size rules to save enough.
   if (unboundedCost_ > capacity + kMaxEndSavings) return std::nullopt;
-  return encodeData(data_, capacity);
+  Planner plan(*unbounded_, capacity);
+  const int end = plan.solve();
+  if (end < 0) return std::nullopt;
+  return writePlan(plan, end, data_, capacity);
 }
 
 }  // namespace twod::datamatrix
