@@ -1,5 +1,8 @@
 #include "render/canvas2d.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "core/numeric.h"
 #include "render/frame.h"
 
@@ -8,6 +11,17 @@ namespace render {
 int Canvas2D::commentBand(const core::BarCodeSettings& s) {
   if (s.Comment.empty()) return 0;
   return static_cast<int>(core::roundHalfEven(s.FontSize * 35.15));
+}
+
+int Canvas2D::clip(long v) {
+  const long c = std::clamp(v, static_cast<long>(SHRT_MIN), static_cast<long>(SHRT_MAX));
+  overflow_ |= c != v;
+  return static_cast<int>(c);
+}
+
+void Canvas2D::clippedRectangle(long left, long top, long right, long bottom) {
+  records_.emplace_back(std::in_place_type<rec::Rectangle>,
+                        rec::Rectangle{{clip(left), clip(top), clip(right), clip(bottom)}});
 }
 
 Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q)
@@ -34,6 +48,71 @@ Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q)
     head.selectObject(font_);
   }
   records_ = head.finish(0, 0).records;
+}
+
+void Canvas2D::setGridColumns(const std::vector<long>& left, const std::vector<long>& right) {
+  gridLeft_ = left;
+  gridRight_ = right;
+  const std::size_t n = std::min(left.size(), right.size());
+  gridA_.resize(n);
+  gridB_.resize(n);
+  gridFits_ = true;
+  for (std::size_t c = 0; c < n; ++c) {
+    long a = left[c], b = right[c];  // across: x1 and x2
+    if (turn_ == core::Orientation::Vertical90) {
+      a = -right[c];  // down: the top and bottom once turned
+      b = -left[c];
+    } else if (turn_ == core::Orientation::Vertical270) {
+      a = right[c] - W_;
+      b = left[c] - W_;
+    }
+    gridFits_ = gridFits_ && fits(a) && fits(b);
+    gridA_[c] = static_cast<int>(a);
+    gridB_[c] = static_cast<int>(b);
+  }
+}
+
+// The general way: clipped and flagged bar by bar.
+void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words) {
+  const std::size_t columns = gridLeft_.size();
+  for (std::size_t w = 0; w < words; ++w)
+    for (std::uint64_t left = dark[w]; left != 0; left &= left - 1) {
+      const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
+      if (c < columns) bar(gridLeft_[c], y1, gridRight_[c], y2);
+    }
+}
+
+[[gnu::flatten]] void Canvas2D::gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words) {
+  const long t = y1 - lower_, b = y2 - lower_;
+  long rowA = t, rowB = b;  // across: y1 and y2
+  if (turn_ == core::Orientation::Vertical90) {
+    rowA = H_ + b;
+    rowB = H_ + t;
+  } else if (turn_ == core::Orientation::Vertical270) {
+    rowA = -t;
+    rowB = -b;
+  }
+  const bool known = turn_ == core::Orientation::Horizontal || turn_ == core::Orientation::Vertical90 ||
+                     turn_ == core::Orientation::Vertical270;
+  const std::size_t columns = gridA_.size();
+  if (!known || !gridFits_ || !fits(rowA) || !fits(rowB)) {
+    gridRowByBars(y1, y2, dark, words);
+    return;
+  }
+  const int ra = static_cast<int>(rowA), rb = static_cast<int>(rowB);
+  const int* colA = gridA_.data();
+  const int* colB = gridB_.data();
+  auto draw = [&](auto rect) {
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t left = dark[w]; left != 0; left &= left - 1) {
+        const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
+        if (c >= columns) break;
+        records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
+      }
+    }
+  };
+  if (turn_ == core::Orientation::Horizontal) draw([&](int a, int b) { return Rect{a, ra, b, rb}; });
+  else draw([&](int a, int b) { return Rect{ra, a, rb, b}; });
 }
 
 Picture Canvas2D::finish() {

@@ -7,9 +7,9 @@
 // y from 0 down to -H, before the comment band is added above.
 #pragma once
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +45,13 @@ class Canvas2D {
         break;
     }
   }
+  // A grid of modules, column c spanning x from left[c] to right[c]: set the
+  // columns once, then gridRow() draws the dark modules of a row (bit c % 64
+  // of dark[c / 64]) from y1 down to y2, the very records bar() would make
+  // for each in turn, with the turn worked out once per column and row.
+  void setGridColumns(const std::vector<long>& left, const std::vector<long>& right);
+  void gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words);
+
   // Room for n bars, when the caller knows: the records then never regrow,
   // finish() included.
   void reserve(std::size_t n) { records_.reserve(records_.size() + n + kClosingRecords); }
@@ -64,16 +71,23 @@ class Canvas2D {
   // deleted) and the closing of the frame.
   static constexpr std::size_t kClosingRecords = 10;
 
-  // Clamped to 16 bits without a branch; a clamp marks the overflow.
-  int clip(long v) {
-    const long c = std::clamp(v, static_cast<long>(SHRT_MIN), static_cast<long>(SHRT_MAX));
-    overflow_ |= c != v;
-    return static_cast<int>(c);
-  }
   void rectangle(long left, long top, long right, long bottom) {
+    // One test for all four: a coordinate outside 16 bits sets a bit above
+    // the low 16 once shifted by 2^15 (a negative one, every bit).
+    const auto offset = [](long v) { return static_cast<unsigned long>(v - SHRT_MIN); };
+    if (((offset(left) | offset(top) | offset(right) | offset(bottom)) >> 16) != 0) {
+      clippedRectangle(left, top, right, bottom);
+      return;
+    }
     records_.emplace_back(std::in_place_type<rec::Rectangle>,
-                          rec::Rectangle{{clip(left), clip(top), clip(right), clip(bottom)}});
+                          rec::Rectangle{{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                                          static_cast<int>(bottom)}});
   }
+  void clippedRectangle(long left, long top, long right, long bottom);  // out of line: rare
+  void gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words);
+  // Clamped to 16 bits; a clamp marks the overflow.
+  int clip(long v);
+  static bool fits(long v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
 
   const core::BarCodeSettings& s_;
   int W_, H_, TH_, Q_;
@@ -82,6 +96,11 @@ class Canvas2D {
   // The records so far: the frame's opening, then the bars, built in place
   // rather than through a recorder (which copies each record once more).
   std::vector<Record> records_;
+  // The grid columns as given, and as the two coordinates of each record
+  // they give once turned; gridFits_ when all of those fit 16 bits.
+  std::vector<long> gridLeft_, gridRight_;
+  std::vector<int> gridA_, gridB_;
+  bool gridFits_ = false;
   FrameObjects frame_;
   int font_ = -1;
   bool overflow_ = false;

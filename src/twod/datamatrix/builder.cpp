@@ -115,18 +115,27 @@ render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
         static_cast<long>(core::roundHalfEven(static_cast<double>(x) + S + static_cast<double>(Q)));
   }
   long y = -Q;
-  for (int i = 1; i <= m.rows; ++i) {
-    const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
-    const std::uint8_t* row = &m.cells[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m.cols)];
-    const std::uint8_t* rowBelow = i == m.rows ? nullptr : row + m.cols;
-    const std::uint64_t* bits = &darkBits[static_cast<std::size_t>(i - 1) * words];
-    for (std::size_t w = 0; w < words; ++w) {
-      for (std::uint64_t left = bits[w]; left != 0; left &= left - 1) {
-        const int c = static_cast<int>(64 * w) + std::countr_zero(left);  // 0-based column
-        long x1 = c * sz + Q, y1 = y;
-        long x2 = rightEdge[static_cast<std::size_t>(c)];
-        long y2 = bottomEdge;
-        if (s.BarWidthAdjust != 0) {
+  if (s.BarWidthAdjust == 0) {  // every module its whole cell: a grid
+    std::vector<long> leftEdge(static_cast<std::size_t>(m.cols));
+    for (int c = 0; c < m.cols; ++c) leftEdge[static_cast<std::size_t>(c)] = c * sz + Q;
+    canvas.setGridColumns(leftEdge, rightEdge);
+    for (int i = 0; i < m.rows; ++i) {
+      const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
+      canvas.gridRow(y, bottomEdge, &darkBits[static_cast<std::size_t>(i) * words], words);
+      y -= sz;
+    }
+  } else {  // a reduction trims run ends and the bottom edge, a gain grows every module
+    for (int i = 1; i <= m.rows; ++i) {
+      const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
+      const std::uint8_t* row = &m.cells[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m.cols)];
+      const std::uint8_t* rowBelow = i == m.rows ? nullptr : row + m.cols;
+      const std::uint64_t* bits = &darkBits[static_cast<std::size_t>(i - 1) * words];
+      for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t left = bits[w]; left != 0; left &= left - 1) {
+          const int c = static_cast<int>(64 * w) + std::countr_zero(left);  // 0-based column
+          long x1 = c * sz + Q, y1 = y;
+          long x2 = rightEdge[static_cast<std::size_t>(c)];
+          long y2 = bottomEdge;
           const int right = c + 1 == m.cols ? 0 : row[c + 1];
           const int below = rowBelow ? rowBelow[c] : 0;
           if (a > 0) {
@@ -139,11 +148,11 @@ render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
             x2 -= d;
             y2 += d;
           }
+          canvas.bar(x1, y1, x2, y2);
         }
-        canvas.bar(x1, y1, x2, y2);
       }
+      y -= sz;
     }
-    y -= sz;
   }
   render::Picture picture = canvas.finish();
   if (canvas.overflowed()) return render::BuildOutcome::error(core::kErrDrawingLimits);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 namespace twod::datamatrix {
 
@@ -220,11 +221,13 @@ class Planner {
       // Every cell here and at i + 1 unreached (only a digit pair reaches
       // past i + 1): no plan fits, and the rest cannot change that.
       if (i > 0 && unreached(i) && (i == n_ || unreached(i + 1))) return -1;
-      toAscii(i);
-      fromAscii(i);
+      int* c = costs(i);
+      std::uint8_t* w = ways(i);
+      toAscii(c, w);
+      fromAscii(i, c, w);
       if (i < n_) {
         if (i + 2 <= n_) clearRow(i + 2);
-        consume(i);
+        consume(i, c, w);
       }
     }
     int best = -1, bestCost = kInf;
@@ -290,6 +293,8 @@ class Planner {
 
   // Rows first..n, and one spare for data without units.
   void allocate(int first) {
+    blank_.fill(cap_ + 1);
+    blank_[kStateB] = cap_ + 2;
     first_ = first;
     const auto rows = static_cast<std::size_t>(n_ + 2 - first);
     costs_.reset(new int[rows * kStride]);
@@ -306,10 +311,8 @@ class Planner {
   int wayOf(int pos, int state) const { return pos < first_ ? base_->wayOf(pos, state) : ways(pos)[state]; }
 
   void clearRow(int pos) {
-    int* c = costs(pos);
-    std::fill_n(c, kStride, cap_ + 1);
-    c[kStateB] = cap_ + 2;
-    std::fill_n(ways(pos), kStride, kNoWay);
+    std::memcpy(costs(pos), blank_.data(), sizeof blank_);
+    std::memset(ways(pos), kNoWay, kStride);
     segRef(pos) = INT_MAX;  // never wins the tie below
   }
 
@@ -327,10 +330,9 @@ class Planner {
     return true;
   }
 
-  void toAscii(int i) {
-    int* c = costs(i);
+  void toAscii(int* c, std::uint8_t* w) const {
     int a = c[kStateA];
-    std::uint8_t from = ways(i)[kStateA];
+    std::uint8_t from = w[kStateA];
     auto take = [&](int candidate, int state) {
       if (candidate < a) {
         a = candidate;
@@ -341,19 +343,17 @@ class Planner {
       const int v = c[base];
       take(cap_ - v == 1 ? v : v + 1, base);
     }
-    for (int k = 0; k < 4; ++k) {
-      const int v = c[kStateE + k];
-      // At the start of a group with two codewords or fewer left, ASCII is implied.
-      take(v + ((k == 0 && cap_ - v <= 2) ? 0 : edifactCloseBytes(k)), kStateE + k);
-    }
+    // At the start of a group with two codewords or fewer left, ASCII is implied.
+    take(c[kStateE] + (cap_ - c[kStateE] <= 2 ? 0 : edifactCloseBytes(0)), kStateE);
+    take(c[kStateE + 1] + edifactCloseBytes(1), kStateE + 1);
+    take(c[kStateE + 2] + edifactCloseBytes(2), kStateE + 2);
+    take(c[kStateE + 3] + edifactCloseBytes(3), kStateE + 3);
     take(c[kStateB], kStateB);  // taken only when it fits: a stays within the capacity
     c[kStateA] = a;
-    ways(i)[kStateA] = from;
+    w[kStateA] = from;
   }
 
-  void fromAscii(int i) {
-    int* c = costs(i);
-    std::uint8_t* w = ways(i);
+  void fromAscii(int i, int* c, std::uint8_t* w) {
     const int a = c[kStateA];
     for (int s : {kStateC, kStateT, kStateX, kStateE}) {
       if (a + 1 < c[s]) {
@@ -362,19 +362,20 @@ class Planner {
       }
     }
     // On a tie the later field start wins.
-    if (a + 2 < c[kStateB] || (a + 2 == c[kStateB] && i > segRef(i))) {
+    int& seg = segRef(i);
+    if (a + 2 < c[kStateB] || (a + 2 == c[kStateB] && i > seg)) {
       c[kStateB] = a + 2;
       w[kStateB] = way(0, kStateA);
-      segRef(i) = i;
+      seg = i;
     }
   }
 
-  void consume(int i) {
+  // The unit at i from row i (c, w) into rows i + 1 and i + 2.
+  void consume(int i, int* c, std::uint8_t* w) {
     const int u = u_[static_cast<std::size_t>(i)];
     const UnitInfo& info = kUnitInfo[static_cast<std::size_t>(u)];
-    const int* c = costs(i);
-    int* next = costs(i + 1);
-    std::uint8_t* nextWays = ways(i + 1);
+    int* next = c + kStride;
+    std::uint8_t* nextWays = w + kStride;
     auto relax = [&](int state, int candidate, int from) {
       if (candidate < next[state]) {
         next[state] = candidate;
@@ -383,12 +384,9 @@ class Planner {
     };
     // ASCII
     const int a = c[kStateA];
-    if (info.digit && i + 1 < n_ && isDigit(u_[static_cast<std::size_t>(i) + 1])) {
-      int* after = costs(i + 2);
-      if (a + 1 < after[kStateA]) {
-        after[kStateA] = a + 1;
-        ways(i + 2)[kStateA] = way(2, kStateA);
-      }
+    if (info.digit && i + 1 < n_ && isDigit(u_[static_cast<std::size_t>(i) + 1]) && a + 1 < next[kStride + kStateA]) {
+      next[kStride + kStateA] = a + 1;
+      nextWays[kStride + kStateA] = way(2, kStateA);
     }
     relax(kStateA, a + (u >= 128 && u != kFnc1Unit ? 2 : 1), kStateA);
     // C40 and Text
@@ -416,11 +414,12 @@ class Planner {
     // Base 256: a second length byte from 250 bytes on. The first candidate
     // of its cell, so no tie to settle.
     if (u != kFnc1Unit) {
-      const int len = i + 1 - segRef(i);
+      const int seg = segRef(i);
+      const int len = i + 1 - seg;
       if (const int candidate = c[kStateB] + 1 + (len == 250 ? 1 : 0); candidate < next[kStateB]) {
         next[kStateB] = candidate;
         nextWays[kStateB] = way(1, kStateB);
-        segRef(i + 1) = segRef(i);
+        segRef(i + 1) = seg;
       }
     }
   }
@@ -430,6 +429,7 @@ class Planner {
   int cap_;
   const Planner* base_ = nullptr;  // rows before first_ (a resumed search)
   int first_ = 0;
+  std::array<int, kStride> blank_{};  // the costs of a row nothing has reached
   std::unique_ptr<int[]> costs_;
   std::unique_ptr<std::uint8_t[]> ways_;
   std::unique_ptr<int[]> segs_;
