@@ -36,14 +36,9 @@ constexpr int kStateE = 10;
 constexpr int kStateB = 14;
 constexpr int kStateCount = 15;
 
-constexpr Scheme schemeOf(int state) {
-  if (state == kStateA) return kAscii;
-  if (state < kStateT) return kC40;
-  if (state < kStateX) return kText;
-  if (state < kStateE) return kX12;
-  if (state < kStateB) return kEdifact;
-  return kBase256;
-}
+constexpr std::array<Scheme, kStateCount> kSchemes{kAscii, kC40, kC40, kC40, kText, kText, kText, kX12,
+                                                  kX12, kX12, kEdifact, kEdifact, kEdifact, kEdifact, kBase256};
+constexpr Scheme schemeOf(int state) { return kSchemes[static_cast<std::size_t>(state)]; }
 constexpr bool isDigit(int u) { return u >= '0' && u <= '9'; }
 
 // The C40 (text == false) or Text values of one unit (5.2.5, 5.2.6).
@@ -107,6 +102,32 @@ constexpr bool edifactEncodable(int u) { return u >= 32 && u <= 94; }
 
 // Bytes taken by k EDIFACT values and the unlatch value, padded to a byte.
 constexpr int edifactCloseBytes(int k) { return ((k + 1) * 6 + 7) / 8; }
+
+// The values a unit takes in C40, Text or X12 (one, or -1 outside its set),
+// looked up rather than worked out for each unit the writer writes.
+struct TriValues {
+  std::uint8_t count = 0;
+  std::array<std::int8_t, 4> v{};
+};
+struct TriTables {
+  std::array<TriValues, kFnc1Unit + 1> c40{}, text{}, x12{};
+};
+constexpr TriTables makeTriTables() {
+  TriTables t{};
+  for (int u = 0; u <= kFnc1Unit; ++u) {
+    const auto i = static_cast<std::size_t>(u);
+    std::array<int, 4> v{};
+    t.c40[i].count = static_cast<std::uint8_t>(triValues(u, false, v));
+    for (std::size_t k = 0; k < 4; ++k) t.c40[i].v[k] = static_cast<std::int8_t>(v[k]);
+    v = {};
+    t.text[i].count = static_cast<std::uint8_t>(triValues(u, true, v));
+    for (std::size_t k = 0; k < 4; ++k) t.text[i].v[k] = static_cast<std::int8_t>(v[k]);
+    t.x12[i].count = 1;
+    t.x12[i].v[0] = static_cast<std::int8_t>(x12Value(u));
+  }
+  return t;
+}
+constexpr TriTables kTriTables = makeTriTables();
 
 // What the planner asks of a unit, once per unit value rather than once per
 // unit, scheme and state: C40 and Text value counts, X12 and EDIFACT
@@ -339,10 +360,11 @@ class Planner {
         from = way(0, state);
       }
     };
-    for (int base : {kStateC, kStateT, kStateX}) {
-      const int v = c[base];
-      take(cap_ - v == 1 ? v : v + 1, base);
-    }
+    // After a complete triple, with one codeword left, ASCII is implied.
+    auto unlatch = [&](int v) { return cap_ - v == 1 ? v : v + 1; };
+    take(unlatch(c[kStateC]), kStateC);
+    take(unlatch(c[kStateT]), kStateT);
+    take(unlatch(c[kStateX]), kStateX);
     // At the start of a group with two codewords or fewer left, ASCII is implied.
     take(c[kStateE] + (cap_ - c[kStateE] <= 2 ? 0 : edifactCloseBytes(0)), kStateE);
     take(c[kStateE + 1] + edifactCloseBytes(1), kStateE + 1);
@@ -355,12 +377,16 @@ class Planner {
 
   void fromAscii(int i, int* c, std::uint8_t* w) {
     const int a = c[kStateA];
-    for (int s : {kStateC, kStateT, kStateX, kStateE}) {
+    auto latch = [&](int s) {
       if (a + 1 < c[s]) {
         c[s] = a + 1;
         w[s] = way(0, kStateA);
       }
-    }
+    };
+    latch(kStateC);
+    latch(kStateT);
+    latch(kStateX);
+    latch(kStateE);
     // On a tie the later field start wins.
     int& seg = segRef(i);
     if (a + 2 < c[kStateB] || (a + 2 == c[kStateB] && i > seg)) {
@@ -390,14 +416,13 @@ class Planner {
     }
     relax(kStateA, a + (u >= 128 && u != kFnc1Unit ? 2 : 1), kStateA);
     // C40 and Text
-    for (int p = 0; p < 3; ++p) {
-      const TripleStep step = kTripleSteps[info.c40Count][static_cast<std::size_t>(p)];
-      relax(kStateC + step.pending, c[kStateC + p] + step.codewords, kStateC + p);
-    }
-    for (int p = 0; p < 3; ++p) {
-      const TripleStep step = kTripleSteps[info.textCount][static_cast<std::size_t>(p)];
-      relax(kStateT + step.pending, c[kStateT + p] + step.codewords, kStateT + p);
-    }
+    auto triple = [&](int base, const std::array<TripleStep, 3>& steps) {
+      relax(base + steps[0].pending, c[base] + steps[0].codewords, base);
+      relax(base + steps[1].pending, c[base + 1] + steps[1].codewords, base + 1);
+      relax(base + steps[2].pending, c[base + 2] + steps[2].codewords, base + 2);
+    };
+    triple(kStateC, kTripleSteps[info.c40Count]);
+    triple(kStateT, kTripleSteps[info.textCount]);
     // X12
     if (info.x12) {
       relax(kStateX + 1, c[kStateX], kStateX);
@@ -440,7 +465,10 @@ namespace {
 // Writes the codewords of a plan.
 class Writer {
  public:
-  Writer(const ParsedData& d, int capacity) : cap_(capacity), out_(d.prefix) {}
+  Writer(const ParsedData& d, int capacity) : cap_(capacity) {
+    out_.reserve(static_cast<std::size_t>(capacity) + 4);
+    out_.assign(d.prefix.begin(), d.prefix.end());
+  }
 
   void latch(Scheme to) {
     switch (to) {
@@ -465,8 +493,8 @@ class Writer {
         if (cap_ - size() > 1) out_.push_back(kUnlatch);
         break;
       case kEdifact:
-        if (edifact_.empty() && cap_ - size() <= 2) break;
-        edifact_.push_back(kEdifactUnlatch);
+        if (edifactCount_ == 0 && cap_ - size() <= 2) break;
+        edifact_[edifactCount_++] = kEdifactUnlatch;
         flushEdifact();
         break;
       case kBase256:
@@ -489,25 +517,19 @@ class Writer {
   void digitPair(int a, int b) { out_.push_back(static_cast<std::uint8_t>(130 + (a - '0') * 10 + (b - '0'))); }
 
   void triple(Scheme s, int u) {
-    std::array<int, 4> v{};
-    int count = 0;
-    if (s == kX12) {
-      v[0] = x12Value(u);
-      count = 1;
-    } else {
-      count = triValues(u, s == kText, v);
-    }
-    for (int i = 0; i < count; ++i) values_.push_back(v[i]);
-    packTriples();
+    const auto& table = s == kX12 ? kTriTables.x12 : s == kText ? kTriTables.text : kTriTables.c40;
+    const TriValues& v = table[static_cast<std::size_t>(u)];
+    for (int i = 0; i < v.count; ++i) values_[static_cast<std::size_t>(valueCount_++)] = v.v[static_cast<std::size_t>(i)];
+    if (valueCount_ >= 3) packTriples();
   }
   void padTriple() {
-    while (values_.size() % 3 != 0) values_.push_back(0);  // shift 1
+    while (valueCount_ % 3 != 0) values_[valueCount_++] = 0;  // shift 1
     packTriples();
   }
 
   void edifact(int u) {
-    edifact_.push_back(u & 0x3F);
-    if (edifact_.size() == 4) flushEdifact();
+    edifact_[edifactCount_++] = u & 0x3F;
+    if (edifactCount_ == 4) flushEdifact();
   }
 
   void base256(int u) { bytes_.push_back(static_cast<std::uint8_t>(u)); }
@@ -528,26 +550,27 @@ class Writer {
 
  private:
   void packTriples() {
-    std::size_t i = 0;
-    for (; i + 3 <= values_.size(); i += 3) {
+    int i = 0;
+    for (; i + 3 <= valueCount_; i += 3) {
       const int v = 1600 * values_[i] + 40 * values_[i + 1] + values_[i + 2] + 1;
       out_.push_back(static_cast<std::uint8_t>(v >> 8));
       out_.push_back(static_cast<std::uint8_t>(v & 0xFF));
     }
-    values_.erase(values_.begin(), values_.begin() + static_cast<long>(i));
+    for (int k = i; k < valueCount_; ++k) values_[k - i] = values_[k];
+    valueCount_ -= i;
   }
 
   void flushEdifact() {
     unsigned bits = 0;
     int count = 0;
-    for (int v : edifact_) {
-      bits = (bits << 6) | static_cast<unsigned>(v);
+    for (int k = 0; k < edifactCount_; ++k) {
+      bits = (bits << 6) | static_cast<unsigned>(edifact_[k]);
       count += 6;
     }
     bits <<= (24 - count);
     const int bytes = (count + 7) / 8;
     for (int b = 0; b < bytes; ++b) out_.push_back(static_cast<std::uint8_t>((bits >> (16 - 8 * b)) & 0xFF));
-    edifact_.clear();
+    edifactCount_ = 0;
   }
 
   // The length field, then every codeword of the field 255-state randomised (5.2.9).
@@ -574,8 +597,12 @@ class Writer {
 
   int cap_;
   std::vector<std::uint8_t> out_;
-  std::vector<int> values_;
-  std::vector<int> edifact_;
+  // C40/Text/X12 values not yet packed (two left over and four more at
+  // most), EDIFACT values not yet flushed.
+  std::array<int, 8> values_{};
+  int valueCount_ = 0;
+  std::array<int, 4> edifact_{};
+  int edifactCount_ = 0;
   std::vector<std::uint8_t> bytes_;
 };
 
