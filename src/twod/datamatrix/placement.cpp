@@ -221,7 +221,13 @@ std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codeword
   for (std::size_t i = 0; i < given; ++i) std::memcpy(&bits[8 * i], kSpread[codewords[i]].data(), 8);
   bits[8 * count + 1] = 1;
   std::vector<std::uint8_t> cells(layout.modules.size());
-  for (std::size_t k = 0; k < cells.size(); ++k) cells[k] = bits[layout.modules[k]];
+  // Plain pointers: a byte store could alias the vectors' own fields, which
+  // would be read again for every module.
+  const std::uint8_t* from = bits.data();
+  const Source* source = layout.modules.data();
+  std::uint8_t* to = cells.data();
+  const std::size_t modules = cells.size();
+  for (std::size_t k = 0; k < modules; ++k) to[k] = from[source[k]];
   return cells;
 }
 
