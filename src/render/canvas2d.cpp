@@ -102,11 +102,16 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
   const int ra = static_cast<int>(rowA), rb = static_cast<int>(rowB);
   const int* colA = gridA_.data();
   const int* colB = gridB_.data();
+  // Bits past the last column are no modules: masked off once per row.
+  const std::size_t used = std::min(words, (columns + 63) / 64);
+  auto bitsOf = [&](std::size_t w) {
+    const std::size_t past = columns - 64 * w;  // columns from this word on
+    return past >= 64 ? dark[w] : dark[w] & ((std::uint64_t{1} << past) - 1);
+  };
   auto draw = [&](auto rect) {
-    for (std::size_t w = 0; w < words; ++w) {
-      for (std::uint64_t left = dark[w]; left != 0; left &= left - 1) {
+    for (std::size_t w = 0; w < used; ++w) {
+      for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
         const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
-        if (c >= columns) break;
         records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
       }
     }

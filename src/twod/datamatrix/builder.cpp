@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/errors.h"
@@ -50,6 +51,8 @@ void darkRow(const std::uint8_t* row, int cols, std::uint64_t* bits) {
 
 std::string encoderData(const core::BarCodeSettings& s) {
   if (s.DmEcc != kEccCode200) return s.Message;
+  const std::string_view special("~\0", 2);
+  if (s.Message.find_first_of(special) == std::string::npos) return s.Message;  // nothing to escape
   std::string data;
   data.reserve(s.Message.size() + 8);
   for (char c : s.Message) {

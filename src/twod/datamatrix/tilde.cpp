@@ -15,6 +15,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 ParsedData parseTildes(std::string_view data) {
   ParsedData out;
+  out.units.reserve(data.size());
   auto fail = [&](std::size_t pos) {
     out.valid = false;
     out.errorPosition = static_cast<int>(pos);
