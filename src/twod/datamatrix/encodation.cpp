@@ -196,9 +196,12 @@ constexpr auto kTripleSteps = makeTripleSteps();
 //
 // Each position holds the cheapest cost of every state. A cost above the
 // state's limit (the capacity; one more for Base 256, whose field may run
-// one past the end with the length 0) means unreached: each row starts so,
-// and as a candidate only replaces a lower cost, no candidate needs testing
-// against the limit or for a reached source.
+// one past the end with the length 0) means unreached, whatever its value:
+// transitions never lower a cost, so a candidate from an unreached cell or
+// past the limit can only win where no candidate within it exists, and the
+// cell stays unreached. No candidate needs testing against the limit, and
+// a state entered from one state only (the values waiting in C40, Text,
+// X12 and EDIFACT, Base 256) is simply assigned.
 class Planner {
  public:
   Planner(const ParsedData& d, int capacity)
@@ -230,8 +233,8 @@ class Planner {
     // are taken along and run again (their own cells do not change).
     allocate(firstNear - 2);
     for (int pos = first_; pos < first_ + 2; ++pos) {
-      std::copy_n(unbounded.costs(pos), kStride, costs(pos));
-      std::copy_n(unbounded.ways(pos), kStride, ways(pos));
+      std::copy_n(unbounded.costs(pos), kStateCount, costs(pos));
+      std::copy_n(unbounded.ways(pos), kStateCount, ways(pos));
       segs_[static_cast<std::size_t>(pos - first_)] = unbounded.seg(pos);
     }
   }
@@ -241,15 +244,13 @@ class Planner {
     for (int i = first_; i <= n_; ++i) {
       // Every cell here and at i + 1 unreached (only a digit pair reaches
       // past i + 1): no plan fits, and the rest cannot change that.
-      if (i > 0 && unreached(i) && (i == n_ || unreached(i + 1))) return -1;
+      // (Row i + 1 holds only its digit pair so far.)
+      if (i > 0 && unreached(i) && (i == n_ || costs(i + 1)[kStateA] > cap_)) return -1;
       int* c = costs(i);
       std::uint8_t* w = ways(i);
       toAscii(c, w);
       fromAscii(i, c, w);
-      if (i < n_) {
-        if (i + 2 <= n_) clearRow(i + 2);
-        consume(i, c, w);
-      }
+      if (i < n_) consume(i, c, w);
     }
     int best = -1, bestCost = kInf;
     for (int s = 0; s < kStateCount; ++s) {
@@ -396,57 +397,50 @@ class Planner {
     }
   }
 
-  // The unit at i from row i (c, w) into rows i + 1 and i + 2.
+  // The unit at i from row i (c, w) into rows i + 1 and i + 2: every cell
+  // of row i + 1 and the ASCII cell of row i + 2 written.
   void consume(int i, int* c, std::uint8_t* w) {
     const int u = u_[static_cast<std::size_t>(i)];
     const UnitInfo& info = kUnitInfo[static_cast<std::size_t>(u)];
     int* next = c + kStride;
     std::uint8_t* nextWays = w + kStride;
-    auto relax = [&](int state, int candidate, int from) {
-      if (candidate < next[state]) {
-        next[state] = candidate;
-        nextWays[state] = way(1, from);
-      }
+    auto set = [&](int state, int cost, int from) {
+      next[state] = cost;
+      nextWays[state] = way(1, from);
     };
-    // ASCII
+    // ASCII: the digit pair is the first way into i + 2, the single unit the
+    // second into i + 1.
     const int a = c[kStateA];
-    if (info.digit && i + 1 < n_ && isDigit(u_[static_cast<std::size_t>(i) + 1]) && a + 1 < next[kStride + kStateA]) {
-      next[kStride + kStateA] = a + 1;
-      nextWays[kStride + kStateA] = way(2, kStateA);
-    }
-    relax(kStateA, a + (u >= 128 && u != kFnc1Unit ? 2 : 1), kStateA);
-    // C40 and Text
+    const bool pair = info.digit && i + 1 < n_ && isDigit(u_[static_cast<std::size_t>(i) + 1]);
+    next[kStride + kStateA] = pair ? a + 1 : kInf;
+    nextWays[kStride + kStateA] = way(2, kStateA);
+    if (const int single = a + (u >= 128 && u != kFnc1Unit ? 2 : 1); single < next[kStateA]) set(kStateA, single, kStateA);
+    // C40 and Text: a unit of n values takes each count waiting to its own.
     auto triple = [&](int base, const std::array<TripleStep, 3>& steps) {
-      relax(base + steps[0].pending, c[base] + steps[0].codewords, base);
-      relax(base + steps[1].pending, c[base + 1] + steps[1].codewords, base + 1);
-      relax(base + steps[2].pending, c[base + 2] + steps[2].codewords, base + 2);
+      set(base + steps[0].pending, c[base] + steps[0].codewords, base);
+      set(base + steps[1].pending, c[base + 1] + steps[1].codewords, base + 1);
+      set(base + steps[2].pending, c[base + 2] + steps[2].codewords, base + 2);
     };
     triple(kStateC, kTripleSteps[info.c40Count]);
     triple(kStateT, kTripleSteps[info.textCount]);
+    // Outside a set the cells get kInf itself (never kInf added: costs
+    // stay far from overflowing however long the data).
     // X12
-    if (info.x12) {
-      relax(kStateX + 1, c[kStateX], kStateX);
-      relax(kStateX + 2, c[kStateX + 1], kStateX + 1);
-      relax(kStateX, c[kStateX + 2] + 2, kStateX + 2);
-    }
+    const bool x12 = info.x12;
+    set(kStateX + 1, x12 ? c[kStateX] : kInf, kStateX);
+    set(kStateX + 2, x12 ? c[kStateX + 1] : kInf, kStateX + 1);
+    set(kStateX, x12 ? c[kStateX + 2] + 2 : kInf, kStateX + 2);
     // EDIFACT: a group starts only with three codewords or more left.
-    if (info.edifact) {
-      if (cap_ - c[kStateE] >= 3) relax(kStateE + 1, c[kStateE], kStateE);
-      relax(kStateE + 2, c[kStateE + 1], kStateE + 1);
-      relax(kStateE + 3, c[kStateE + 2], kStateE + 2);
-      relax(kStateE, c[kStateE + 3] + 3, kStateE + 3);
-    }
-    // Base 256: a second length byte from 250 bytes on. The first candidate
-    // of its cell, so no tie to settle.
-    if (u != kFnc1Unit) {
-      const int seg = segRef(i);
-      const int len = i + 1 - seg;
-      if (const int candidate = c[kStateB] + 1 + (len == 250 ? 1 : 0); candidate < next[kStateB]) {
-        next[kStateB] = candidate;
-        nextWays[kStateB] = way(1, kStateB);
-        segRef(i + 1) = seg;
-      }
-    }
+    const bool edifact = info.edifact;
+    set(kStateE + 1, edifact && cap_ - c[kStateE] >= 3 ? c[kStateE] : kInf, kStateE);
+    set(kStateE + 2, edifact ? c[kStateE + 1] : kInf, kStateE + 1);
+    set(kStateE + 3, edifact ? c[kStateE + 2] : kInf, kStateE + 2);
+    set(kStateE, edifact ? c[kStateE + 3] + 3 : kInf, kStateE + 3);
+    // Base 256: a second length byte from 250 bytes on.
+    const int seg = segRef(i);
+    const int len = i + 1 - seg;
+    set(kStateB, u != kFnc1Unit ? c[kStateB] + 1 + (len == 250 ? 1 : 0) : kInf, kStateB);
+    segRef(i + 1) = seg;
   }
 
   const std::vector<int>& u_;
