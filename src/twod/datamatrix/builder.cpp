@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "core/errors.h"
@@ -51,8 +50,8 @@ void darkRow(const std::uint8_t* row, int cols, std::uint64_t* bits) {
 
 std::string encoderData(const core::BarCodeSettings& s) {
   if (s.DmEcc != kEccCode200) return s.Message;
-  const std::string_view special("~\0", 2);
-  if (s.Message.find_first_of(special) == std::string::npos) return s.Message;  // nothing to escape
+  const std::string& m = s.Message;
+  if (!std::memchr(m.data(), '~', m.size()) && !std::memchr(m.data(), '\0', m.size())) return m;  // nothing to escape
   std::string data;
   data.reserve(s.Message.size() + 8);
   for (char c : s.Message) {
