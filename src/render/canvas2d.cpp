@@ -1,6 +1,7 @@
 #include "render/canvas2d.h"
 
-#include <climits>
+#include <algorithm>
+#include <bit>
 
 #include "core/numeric.h"
 #include "render/frame.h"
@@ -13,21 +14,25 @@ int Canvas2D::commentBand(const core::BarCodeSettings& s) {
 }
 
 int Canvas2D::clip(long v) {
-  if (v > SHRT_MAX || v < SHRT_MIN) {
-    overflow_ = true;
-    return v > 0 ? SHRT_MAX : SHRT_MIN;
-  }
-  return static_cast<int>(v);
+  const long c = std::clamp(v, static_cast<long>(SHRT_MIN), static_cast<long>(SHRT_MAX));
+  overflow_ |= c != v;
+  return static_cast<int>(c);
+}
+
+void Canvas2D::clippedRectangle(long left, long top, long right, long bottom) {
+  records_.emplace_back(std::in_place_type<rec::Rectangle>,
+                        rec::Rectangle{{clip(left), clip(top), clip(right), clip(bottom)}});
 }
 
 Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q)
-    : s_(s), W_(W), H_(H), TH_(TH), Q_(Q) {
+    : s_(s), W_(W), H_(H), TH_(TH), Q_(Q), turn_(s.Orientation), lower_(s.CommentAbove && TH > 0 ? TH : 0) {
   clip(W);
   clip(H);
   const bool vertical = s.Orientation != core::Orientation::Horizontal;
-  frame_ = openFrame(rec_, s, vertical ? Point{H, -W} : Point{W, -H});
+  PictureRecorder head;
+  frame_ = openFrame(head, s, vertical ? Point{H, -W} : Point{W, -H});
   if (TH > 0) {
-    rec_.setTextColor(s.TextColor);
+    head.setTextColor(s.TextColor);
     FontSpec font;
     font.height = TH;
     font.weight = s.FontBold ? 700 : 400;
@@ -39,33 +44,87 @@ Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q)
     if (s.Orientation == core::Orientation::Vertical90) font.escapement = font.orientation = 900;
     if (s.Orientation == core::Orientation::Vertical270) font.escapement = font.orientation = 2700;
     font.faceName = s.FontName;
-    font_ = rec_.createFont(font);
-    rec_.selectObject(font_);
+    font_ = head.createFont(font);
+    head.selectObject(font_);
+  }
+  records_ = head.finish(0, 0).records;
+}
+
+void Canvas2D::setGridColumns(const std::vector<long>& left, const std::vector<long>& right) {
+  gridLeft_ = left;
+  gridRight_ = right;
+  const std::size_t n = std::min(left.size(), right.size());
+  gridA_.resize(n);
+  gridB_.resize(n);
+  gridFits_ = true;
+  for (std::size_t c = 0; c < n; ++c) {
+    long a = left[c], b = right[c];  // across: x1 and x2
+    if (turn_ == core::Orientation::Vertical90) {
+      a = -right[c];  // down: the top and bottom once turned
+      b = -left[c];
+    } else if (turn_ == core::Orientation::Vertical270) {
+      a = right[c] - W_;
+      b = left[c] - W_;
+    }
+    gridFits_ = gridFits_ && fits(a) && fits(b);
+    gridA_[c] = static_cast<int>(a);
+    gridB_[c] = static_cast<int>(b);
   }
 }
 
-void Canvas2D::bar(long x1, long y1, long x2, long y2) {
-  if (s_.CommentAbove && TH_ > 0) {
-    y1 -= TH_;
-    y2 -= TH_;
+// The general way: clipped and flagged bar by bar.
+void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words) {
+  const std::size_t columns = gridLeft_.size();
+  for (std::size_t w = 0; w < words; ++w)
+    for (std::uint64_t left = dark[w]; left != 0; left &= left - 1) {
+      const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
+      if (c < columns) bar(gridLeft_[c], y1, gridRight_[c], y2);
+    }
+}
+
+[[gnu::flatten]] void Canvas2D::gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words) {
+  const long t = y1 - lower_, b = y2 - lower_;
+  long rowA = t, rowB = b;  // across: y1 and y2
+  if (turn_ == core::Orientation::Vertical90) {
+    rowA = H_ + b;
+    rowB = H_ + t;
+  } else if (turn_ == core::Orientation::Vertical270) {
+    rowA = -t;
+    rowB = -b;
   }
-  switch (s_.Orientation) {
-    case core::Orientation::Horizontal:
-      rec_.rectangle(clip(x1), clip(y1), clip(x2), clip(y2));
-      break;
-    case core::Orientation::Vertical90:
-      rec_.rectangle(clip(H_ + y2), clip(-x2), clip(H_ + y1), clip(-x1));
-      break;
-    case core::Orientation::Vertical270:
-      rec_.rectangle(clip(-y1), clip(-(W_ - x2)), clip(-y2), clip(-(W_ - x1)));
-      break;
+  const bool known = turn_ == core::Orientation::Horizontal || turn_ == core::Orientation::Vertical90 ||
+                     turn_ == core::Orientation::Vertical270;
+  const std::size_t columns = gridA_.size();
+  if (!known || !gridFits_ || !fits(rowA) || !fits(rowB)) {
+    gridRowByBars(y1, y2, dark, words);
+    return;
   }
+  const int ra = static_cast<int>(rowA), rb = static_cast<int>(rowB);
+  const int* colA = gridA_.data();
+  const int* colB = gridB_.data();
+  // Bits past the last column are no modules: masked off once per row.
+  const std::size_t used = std::min(words, (columns + 63) / 64);
+  auto bitsOf = [&](std::size_t w) {
+    const std::size_t past = columns - 64 * w;  // columns from this word on
+    return past >= 64 ? dark[w] : dark[w] & ((std::uint64_t{1} << past) - 1);
+  };
+  auto draw = [&](auto rect) {
+    for (std::size_t w = 0; w < used; ++w) {
+      for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
+        const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
+        records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
+      }
+    }
+  };
+  if (turn_ == core::Orientation::Horizontal) draw([&](int a, int b) { return Rect{a, ra, b, rb}; });
+  else draw([&](int a, int b) { return Rect{ra, a, rb, b}; });
 }
 
 Picture Canvas2D::finish() {
+  PictureRecorder tail;  // the closing records; it creates no objects, so its handles do not matter
   if (TH_ > 0) {
     const int align = static_cast<int>(s_.CommentAlign);
-    rec_.setTextAlign(align == 1 ? kTaCenter : align == 2 ? kTaRight : kTaLeft);
+    tail.setTextAlign(align == 1 ? kTaCenter : align == 2 ? kTaRight : kTaLeft);
     long x = 0, y = 0;
     const long along[3] = {Q_, W_ / 2, W_ - Q_};
     switch (s_.Orientation) {
@@ -84,13 +143,18 @@ Picture Canvas2D::finish() {
         break;
       }
     }
-    rec_.textOut(clip(x), clip(y), s_.Comment);
-    rec_.selectStock(StockObject::SystemFont);
-    rec_.deleteObject(font_);
+    tail.textOut(clip(x), clip(y), s_.Comment);
+    tail.selectStock(StockObject::SystemFont);
+    tail.deleteObject(font_);
   }
-  closeFrame(rec_, frame_);
+  closeFrame(tail, frame_);
   const bool vertical = s_.Orientation != core::Orientation::Horizontal;
-  return rec_.finish(vertical ? H_ : W_, vertical ? W_ : H_);
+  Picture done = tail.finish(vertical ? H_ : W_, vertical ? W_ : H_);
+  records_.insert(records_.end(), std::make_move_iterator(done.records.begin()),
+                  std::make_move_iterator(done.records.end()));
+  done.records = std::move(records_);
+  records_.clear();
+  return done;
 }
 
 }  // namespace render

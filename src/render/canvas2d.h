@@ -7,8 +7,12 @@
 // y from 0 down to -H, before the comment band is added above.
 #pragma once
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/settings.h"
 #include "render/frame.h"
@@ -24,10 +28,33 @@ class Canvas2D {
   Canvas2D(const core::BarCodeSettings& settings, int W, int H, int TH, int Q);
 
   // One dark rectangle, corners in the horizontal layout; lowered by the
-  // comment band when the comment is above, then turned.
-  void bar(long x1, long y1, long x2, long y2);
-  // Room for about n bars, when the caller knows: saves regrowing the records.
-  void reserve(std::size_t n) { rec_.reserve(n); }
+  // comment band when the comment is above, then turned. Inline: symbols
+  // draw thousands, and each is a record built in place.
+  void bar(long x1, long y1, long x2, long y2) {
+    y1 -= lower_;
+    y2 -= lower_;
+    switch (turn_) {
+      case core::Orientation::Horizontal:
+        rectangle(x1, y1, x2, y2);
+        break;
+      case core::Orientation::Vertical90:
+        rectangle(H_ + y2, -x2, H_ + y1, -x1);
+        break;
+      case core::Orientation::Vertical270:
+        rectangle(-y1, -(W_ - x2), -y2, -(W_ - x1));
+        break;
+    }
+  }
+  // A grid of modules, column c spanning x from left[c] to right[c]: set the
+  // columns once, then gridRow() draws the dark modules of a row (bit c % 64
+  // of dark[c / 64]) from y1 down to y2, the very records bar() would make
+  // for each in turn, with the turn worked out once per column and row.
+  void setGridColumns(const std::vector<long>& left, const std::vector<long>& right);
+  void gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words);
+
+  // Room for n bars, when the caller knows: the records then never regrow,
+  // finish() included.
+  void reserve(std::size_t n) { records_.reserve(records_.size() + n + kClosingRecords); }
 
   // Draws the comment line (when TH > 0) and closes the picture.
   Picture finish();
@@ -40,10 +67,40 @@ class Canvas2D {
   static int commentBand(const core::BarCodeSettings& settings);
 
  private:
+  // What finish() adds at most: the comment (align, text, font back and
+  // deleted) and the closing of the frame.
+  static constexpr std::size_t kClosingRecords = 10;
+
+  void rectangle(long left, long top, long right, long bottom) {
+    // One test for all four: a coordinate outside 16 bits sets a bit above
+    // the low 16 once shifted by 2^15 (a negative one, every bit).
+    const auto offset = [](long v) { return static_cast<unsigned long>(v - SHRT_MIN); };
+    if (((offset(left) | offset(top) | offset(right) | offset(bottom)) >> 16) != 0) {
+      clippedRectangle(left, top, right, bottom);
+      return;
+    }
+    records_.emplace_back(std::in_place_type<rec::Rectangle>,
+                          rec::Rectangle{{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                                          static_cast<int>(bottom)}});
+  }
+  void clippedRectangle(long left, long top, long right, long bottom);  // out of line: rare
+  void gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words);
+  // Clamped to 16 bits; a clamp marks the overflow.
   int clip(long v);
+  static bool fits(long v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
+
   const core::BarCodeSettings& s_;
   int W_, H_, TH_, Q_;
-  PictureRecorder rec_;
+  core::Orientation turn_;
+  long lower_;  // the comment band when the comment is above
+  // The records so far: the frame's opening, then the bars, built in place
+  // rather than through a recorder (which copies each record once more).
+  std::vector<Record> records_;
+  // The grid columns as given, and as the two coordinates of each record
+  // they give once turned; gridFits_ when all of those fit 16 bits.
+  std::vector<long> gridLeft_, gridRight_;
+  std::vector<int> gridA_, gridB_;
+  bool gridFits_ = false;
   FrameObjects frame_;
   int font_ = -1;
   bool overflow_ = false;

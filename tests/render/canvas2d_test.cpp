@@ -45,6 +45,30 @@ TEST(Canvas2D, CoordinatesBeyondSixteenBitsAreFlagged) {
   core::BarCodeSettings s;
   render::Canvas2D canvas(s, 40000, 10, 0, 0);
   EXPECT_TRUE(canvas.overflowed());
+
+  // A bar reaching each 16-bit limit exactly is kept as it is; one past a
+  // limit on any corner is clamped there and flagged.
+  struct Case {
+    long x1, y1, x2, y2;
+    render::Rect drawn;
+    bool flagged;
+  };
+  const Case cases[] = {
+      {-32768, 32767, 32767, -32768, {-32768, 32767, 32767, -32768}, false},
+      {-32769, 0, 10, -10, {-32768, 0, 10, -10}, true},
+      {0, 32768, 10, -10, {0, 32767, 10, -10}, true},
+      {0, 0, 40000, -10, {0, 0, 32767, -10}, true},
+      {0, 0, 10, -70000, {0, 0, 10, -32768}, true},
+  };
+  for (const Case& c : cases) {
+    render::Canvas2D small(s, 100, 50, 0, 0);
+    small.reserve(1);
+    small.bar(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(small.overflowed(), c.flagged) << c.x1 << " " << c.y2;
+    const auto rects = render::resolve(small.finish()).rects();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[1].rect, c.drawn) << c.x1 << " " << c.y2;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "twod/datamatrix/builder.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/errors.h"
@@ -26,10 +29,29 @@ bool prepareEncoder() {
 
 bool fits16(double v) { return std::isfinite(v) && v >= SHRT_MIN && v <= SHRT_MAX; }
 
+// Bit c % 64 of bits[c / 64]: module c of the row (1 = dark) is dark.
+void darkRow(const std::uint8_t* row, int cols, std::uint64_t* bits) {
+  std::fill_n(bits, (cols + 63) / 64, 0);
+  int c = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight modules of 0 or 1 a time: the product gathers their low bits
+    // into its top byte, the first module lowest.
+    for (; c + 8 <= cols; c += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, row + c, 8);
+      const std::uint64_t packed = ((eight & 0x0101010101010101U) * 0x0102040810204080U) >> 56;
+      bits[c / 64] |= packed << (c % 64);
+    }
+  }
+  for (; c < cols; ++c) bits[c / 64] |= static_cast<std::uint64_t>(row[c] == 1) << (c % 64);
+}
+
 }  // namespace
 
 std::string encoderData(const core::BarCodeSettings& s) {
   if (s.DmEcc != kEccCode200) return s.Message;
+  const std::string& m = s.Message;
+  if (!std::memchr(m.data(), '~', m.size()) && !std::memchr(m.data(), '\0', m.size())) return m;  // nothing to escape
   std::string data;
   data.reserve(s.Message.size() + 8);
   for (char c : s.Message) {
@@ -75,7 +97,18 @@ render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
     return render::BuildOutcome::error(core::kErrDrawingLimits);
 
   render::Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), TH, static_cast<int>(Q));
-  canvas.reserve(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols) / 2);  // about half are dark
+  // The dark modules as bits, 64 columns a word: counted exactly for the
+  // records, and walked bit by bit (the modules are close to random, so a
+  // test on each would mostly mispredict).
+  const auto words = static_cast<std::size_t>((m.cols + 63) / 64);
+  std::vector<std::uint64_t> darkBits(words * static_cast<std::size_t>(m.rows));
+  std::size_t darkModules = 0;
+  for (int i = 0; i < m.rows; ++i) {
+    std::uint64_t* bits = &darkBits[static_cast<std::size_t>(i) * words];
+    darkRow(&m.cells[static_cast<std::size_t>(i) * static_cast<std::size_t>(m.cols)], m.cols, bits);
+    for (std::size_t w = 0; w < words; ++w) darkModules += static_cast<std::size_t>(std::popcount(bits[w]));
+  }
+  canvas.reserve(darkModules);
   // A module's right edge depends on its column only: rounded once per column.
   std::vector<long> rightEdge(static_cast<std::size_t>(m.cols));
   for (int j = 1; j <= m.cols; ++j) {
@@ -83,41 +116,45 @@ render::BuildOutcome BuildDataMatrix(const core::BarCodeSettings& s) {
     rightEdge[static_cast<std::size_t>(j - 1)] =
         static_cast<long>(core::roundHalfEven(static_cast<double>(x) + S + static_cast<double>(Q)));
   }
-  // The dark columns of a row, gathered without a branch per module: the
-  // modules are close to random, so a test on each would mostly mispredict.
-  std::vector<int> dark(static_cast<std::size_t>(m.cols));
   long y = -Q;
-  for (int i = 1; i <= m.rows; ++i) {
-    const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
-    const std::uint8_t* row = &m.cells[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m.cols)];
-    const std::uint8_t* rowBelow = i == m.rows ? nullptr : row + m.cols;
-    std::size_t count = 0;
-    for (int c = 0; c < m.cols; ++c) {
-      dark[count] = c;
-      count += row[c] == 1 ? 1 : 0;
+  if (s.BarWidthAdjust == 0) {  // every module its whole cell: a grid
+    std::vector<long> leftEdge(static_cast<std::size_t>(m.cols));
+    for (int c = 0; c < m.cols; ++c) leftEdge[static_cast<std::size_t>(c)] = c * sz + Q;
+    canvas.setGridColumns(leftEdge, rightEdge);
+    for (int i = 0; i < m.rows; ++i) {
+      const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
+      canvas.gridRow(y, bottomEdge, &darkBits[static_cast<std::size_t>(i) * words], words);
+      y -= sz;
     }
-    for (std::size_t k = 0; k < count; ++k) {
-      const int c = dark[k];  // 0-based column
-      long x1 = c * sz + Q, y1 = y;
-      long x2 = rightEdge[static_cast<std::size_t>(c)];
-      long y2 = bottomEdge;
-      if (s.BarWidthAdjust != 0) {
-        const int right = c + 1 == m.cols ? 0 : row[c + 1];
-        const int below = rowBelow ? rowBelow[c] : 0;
-        if (a > 0) {
-          const int prevCell = c > 0 ? row[c - 1] : 0;
-          const int prevBelow = c > 0 && rowBelow ? rowBelow[c - 1] : 0;
-          if (right == 0 || (right == 1 && below == 1)) x2 -= d;
-          if (prevCell == 1 && prevBelow == 1) x1 -= d;
-          if (below == 0) y2 += d;
-        } else {
-          x2 -= d;
-          y2 += d;
+  } else {  // a reduction trims run ends and the bottom edge, a gain grows every module
+    for (int i = 1; i <= m.rows; ++i) {
+      const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
+      const std::uint8_t* row = &m.cells[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m.cols)];
+      const std::uint8_t* rowBelow = i == m.rows ? nullptr : row + m.cols;
+      const std::uint64_t* bits = &darkBits[static_cast<std::size_t>(i - 1) * words];
+      for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t left = bits[w]; left != 0; left &= left - 1) {
+          const int c = static_cast<int>(64 * w) + std::countr_zero(left);  // 0-based column
+          long x1 = c * sz + Q, y1 = y;
+          long x2 = rightEdge[static_cast<std::size_t>(c)];
+          long y2 = bottomEdge;
+          const int right = c + 1 == m.cols ? 0 : row[c + 1];
+          const int below = rowBelow ? rowBelow[c] : 0;
+          if (a > 0) {
+            const int prevCell = c > 0 ? row[c - 1] : 0;
+            const int prevBelow = c > 0 && rowBelow ? rowBelow[c - 1] : 0;
+            if (right == 0 || (right == 1 && below == 1)) x2 -= d;
+            if (prevCell == 1 && prevBelow == 1) x1 -= d;
+            if (below == 0) y2 += d;
+          } else {
+            x2 -= d;
+            y2 += d;
+          }
+          canvas.bar(x1, y1, x2, y2);
         }
       }
-      canvas.bar(x1, y1, x2, y2);
+      y -= sz;
     }
-    y -= sz;
   }
   render::Picture picture = canvas.finish();
   if (canvas.overflowed()) return render::BuildOutcome::error(core::kErrDrawingLimits);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 namespace twod::datamatrix {
 
@@ -35,14 +36,9 @@ constexpr int kStateE = 10;
 constexpr int kStateB = 14;
 constexpr int kStateCount = 15;
 
-constexpr Scheme schemeOf(int state) {
-  if (state == kStateA) return kAscii;
-  if (state < kStateT) return kC40;
-  if (state < kStateX) return kText;
-  if (state < kStateE) return kX12;
-  if (state < kStateB) return kEdifact;
-  return kBase256;
-}
+constexpr std::array<Scheme, kStateCount> kSchemes{kAscii, kC40, kC40, kC40, kText, kText, kText, kX12,
+                                                  kX12, kX12, kEdifact, kEdifact, kEdifact, kEdifact, kBase256};
+constexpr Scheme schemeOf(int state) { return kSchemes[static_cast<std::size_t>(state)]; }
 constexpr bool isDigit(int u) { return u >= '0' && u <= '9'; }
 
 // The C40 (text == false) or Text values of one unit (5.2.5, 5.2.6).
@@ -107,6 +103,32 @@ constexpr bool edifactEncodable(int u) { return u >= 32 && u <= 94; }
 // Bytes taken by k EDIFACT values and the unlatch value, padded to a byte.
 constexpr int edifactCloseBytes(int k) { return ((k + 1) * 6 + 7) / 8; }
 
+// The values a unit takes in C40, Text or X12 (one, or -1 outside its set),
+// looked up rather than worked out for each unit the writer writes.
+struct TriValues {
+  std::uint8_t count = 0;
+  std::array<std::int8_t, 4> v{};
+};
+struct TriTables {
+  std::array<TriValues, kFnc1Unit + 1> c40{}, text{}, x12{};
+};
+constexpr TriTables makeTriTables() {
+  TriTables t{};
+  for (int u = 0; u <= kFnc1Unit; ++u) {
+    const auto i = static_cast<std::size_t>(u);
+    std::array<int, 4> v{};
+    t.c40[i].count = static_cast<std::uint8_t>(triValues(u, false, v));
+    for (std::size_t k = 0; k < 4; ++k) t.c40[i].v[k] = static_cast<std::int8_t>(v[k]);
+    v = {};
+    t.text[i].count = static_cast<std::uint8_t>(triValues(u, true, v));
+    for (std::size_t k = 0; k < 4; ++k) t.text[i].v[k] = static_cast<std::int8_t>(v[k]);
+    t.x12[i].count = 1;
+    t.x12[i].v[0] = static_cast<std::int8_t>(x12Value(u));
+  }
+  return t;
+}
+constexpr TriTables kTriTables = makeTriTables();
+
 // What the planner asks of a unit, once per unit value rather than once per
 // unit, scheme and state: C40 and Text value counts, X12 and EDIFACT
 // membership, and the fewest twelfths of a codeword any scheme spends on it.
@@ -147,36 +169,88 @@ constexpr std::array<UnitInfo, kFnc1Unit + 1> kUnitInfo = makeUnitInfo();
 
 constexpr int kInf = INT_MAX / 4;
 
-struct Cell {
-  int cost = kInf;
-  // Where the cheapest way here came from: `back` positions before (0 for a
-  // latch or unlatch, 1 for a unit, 2 for a digit pair), in prevState.
-  // Twelve bytes a cell, as the search keeps 15 per unit.
-  std::uint8_t back = 0;
-  std::int8_t prevState = -1;
-  int segStart = -1;  // Base 256: where its bytes began
+// A cell's way in: how many positions back (0 for a latch or unlatch, 1 for
+// a unit, 2 for a digit pair) and from which state, in one byte.
+constexpr std::uint8_t way(int back, int prevState) { return static_cast<std::uint8_t>(back << 4 | prevState); }
+constexpr std::uint8_t kNoWay = 0xFF;
+
+// C40 and Text: where a unit of `count` values goes from `pending` values
+// waiting, and the codewords its completed triples cost.
+struct TripleStep {
+  std::uint8_t pending;
+  std::uint8_t codewords;
 };
+constexpr std::array<std::array<TripleStep, 3>, 5> makeTripleSteps() {
+  std::array<std::array<TripleStep, 3>, 5> t{};
+  for (int count = 0; count < 5; ++count)
+    for (int p = 0; p < 3; ++p)
+      t[static_cast<std::size_t>(count)][static_cast<std::size_t>(p)] = {
+          static_cast<std::uint8_t>((p + count) % 3), static_cast<std::uint8_t>(2 * ((p + count) / 3))};
+  return t;
+}
+constexpr auto kTripleSteps = makeTripleSteps();
 
 }  // namespace
 
 // The search itself (declared in the header so DataEncoder can keep one).
+//
+// Each position holds the cheapest cost of every state. A cost above the
+// state's limit (the capacity; one more for Base 256, whose field may run
+// one past the end with the length 0) means unreached, whatever its value:
+// transitions never lower a cost, so a candidate from an unreached cell or
+// past the limit can only win where no candidate within it exists, and the
+// cell stays unreached. No candidate needs testing against the limit, and
+// a state entered from one state only (the values waiting in C40, Text,
+// X12 and EDIFACT, Base 256) is simply assigned.
 class Planner {
  public:
   Planner(const ParsedData& d, int capacity)
-      : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity),
-        cells_(static_cast<std::size_t>(n_ + 1) * kStateCount) {
-    at(0, kStateA).cost = static_cast<int>(d.prefix.size());
+      : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity) {
+    allocate(0);
+    clearRow(0);
+    clearRow(1);
+    costs(0)[kStateA] = static_cast<int>(d.prefix.size());
+  }
+
+  // The search for `capacity` on the data of `unbounded`, a search with no
+  // capacity (kUnbounded). Below capacity - 3 no size rule applies, so every
+  // cell whose cost stays under it is the same in both searches (transitions
+  // never lower a cost): the rows up to the first cost that high are taken
+  // from `unbounded` and the search resumes there.
+  Planner(const Planner& unbounded, int capacity)
+      : u_(unbounded.u_), n_(unbounded.n_), cap_(capacity), base_(&unbounded) {
+    const int threshold = cap_ - 3;
+    int firstNear = 0;
+    while (firstNear <= n_ && unbounded.rowBelow(firstNear, threshold)) ++firstNear;
+    if (firstNear < 2) {
+      allocate(0);
+      clearRow(0);
+      clearRow(1);
+      costs(0)[kStateA] = unbounded.cost(0, kStateA);
+      return;
+    }
+    // consume() of the two rows before writes into the first near row: they
+    // are taken along and run again (their own cells do not change).
+    allocate(firstNear - 2);
+    for (int pos = first_; pos < first_ + 2; ++pos) {
+      std::copy_n(unbounded.costs(pos), kStateCount, costs(pos));
+      std::copy_n(unbounded.ways(pos), kStateCount, ways(pos));
+      segs_[static_cast<std::size_t>(pos - first_)] = unbounded.seg(pos);
+    }
   }
 
   // The end state of the cheapest plan that fits, or -1.
   int solve() {
-    for (int i = 0; i <= n_; ++i) {
+    for (int i = first_; i <= n_; ++i) {
       // Every cell here and at i + 1 unreached (only a digit pair reaches
       // past i + 1): no plan fits, and the rest cannot change that.
-      if (i > 0 && unreached(i) && (i == n_ || unreached(i + 1))) return -1;
-      toAscii(i);
-      fromAscii(i);
-      if (i < n_) consume(i);
+      // (Row i + 1 holds only its digit pair so far.)
+      if (i > 0 && unreached(i) && (i == n_ || costs(i + 1)[kStateA] > cap_)) return -1;
+      int* c = costs(i);
+      std::uint8_t* w = ways(i);
+      toAscii(c, w);
+      fromAscii(i, c, w);
+      if (i < n_) consume(i, c, w);
     }
     int best = -1, bestCost = kInf;
     for (int s = 0; s < kStateCount; ++s) {
@@ -189,19 +263,18 @@ class Planner {
     return best;
   }
 
-  bool unreached(int pos) {
-    for (int s = 0; s < kStateCount; ++s)
-      if (at(pos, s).cost < kInf) return false;
-    return true;
+  // The cheapest cost of (pos, state), and the way it came.
+  int cost(int pos, int state) const { return pos < first_ ? base_->cost(pos, state) : costs(pos)[state]; }
+  int back(int pos, int state) const { return wayOf(pos, state) >> 4; }
+  int prevState(int pos, int state) const {
+    const int w = wayOf(pos, state);
+    return w == kNoWay ? -1 : (w & 15);
   }
 
-  Cell& at(int pos, int state) { return cells_[static_cast<std::size_t>(pos) * kStateCount + state]; }
-
   // Codewords of the whole data when the plan ends in `state`.
-  int finalCost(int state) {
-    const Cell& c = at(n_, state);
-    if (c.cost >= kInf) return kInf;
-    const int cost = c.cost;
+  int finalCost(int state) const {
+    const int cost = costs(n_)[state];
+    if (cost > limit(state)) return kInf;
     switch (state) {
       case kStateA:
         return cost;
@@ -221,108 +294,164 @@ class Planner {
       case kStateB:
         if (cost <= cap_) return cost;
         // A long field that runs to the end of the symbol has the one-byte length 0.
-        if (cost - 1 == cap_ && n_ - c.segStart >= 250) return cap_;
+        if (cost - 1 == cap_ && n_ - seg(n_) >= 250) return cap_;
         return kInf;
       default:
         return kInf;
     }
   }
 
-  // After a complete triple: unlatch, unless the symbol is full or has one
-  // codeword left (where ASCII is implied).
-  int closeTriple(int cost) const { return (cost >= cap_ - 1) ? cost : cost + 1; }
-
   int n() const { return n_; }
   int capacity() const { return cap_; }
   const std::vector<int>& units() const { return u_; }
 
  private:
-  void relax(int pos, int state, int cost, int prevPos, int prevState, int segStart = -1) {
-    const int limit = state == kStateB ? cap_ + 1 : cap_;
-    if (cost > limit) return;
-    Cell& c = at(pos, state);
-    if (cost < c.cost || (cost == c.cost && state == kStateB && segStart > c.segStart)) {
-      c.cost = cost;
-      c.back = static_cast<std::uint8_t>(pos - prevPos);
-      c.prevState = static_cast<std::int8_t>(prevState);
-      c.segStart = segStart;
+  static constexpr int kStride = 16;  // 15 states, rounded up
+
+  // After a complete triple: unlatch, unless the symbol is full or has one
+  // codeword left (where ASCII is implied).
+  int closeTriple(int cost) const { return (cost >= cap_ - 1) ? cost : cost + 1; }
+  int limit(int state) const { return state == kStateB ? cap_ + 1 : cap_; }
+
+  // Rows first..n, and one spare for data without units.
+  void allocate(int first) {
+    blank_.fill(cap_ + 1);
+    blank_[kStateB] = cap_ + 2;
+    first_ = first;
+    const auto rows = static_cast<std::size_t>(n_ + 2 - first);
+    costs_.reset(new int[rows * kStride]);
+    ways_.reset(new std::uint8_t[rows * kStride]);
+    segs_.reset(new int[rows]);
+  }
+  int* costs(int pos) { return costs_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  const int* costs(int pos) const { return costs_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  std::uint8_t* ways(int pos) { return ways_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  const std::uint8_t* ways(int pos) const { return ways_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  int& segRef(int pos) { return segs_[static_cast<std::size_t>(pos - first_)]; }
+  // Base 256: where the field of (pos, kStateB) began.
+  int seg(int pos) const { return pos < first_ ? base_->seg(pos) : segs_[static_cast<std::size_t>(pos - first_)]; }
+  int wayOf(int pos, int state) const { return pos < first_ ? base_->wayOf(pos, state) : ways(pos)[state]; }
+
+  void clearRow(int pos) {
+    std::memcpy(costs(pos), blank_.data(), sizeof blank_);
+    std::memset(ways(pos), kNoWay, kStride);
+    segRef(pos) = INT_MAX;  // never wins the tie below
+  }
+
+  bool unreached(int pos) const {
+    const int* c = costs(pos);
+    for (int s = 0; s < kStateCount; ++s)
+      if (c[s] <= limit(s)) return false;
+    return true;
+  }
+  // Every reached cost of the row below `threshold`.
+  bool rowBelow(int pos, int threshold) const {
+    const int* c = costs(pos);
+    for (int s = 0; s < kStateCount; ++s)
+      if (c[s] <= limit(s) && c[s] >= threshold) return false;
+    return true;
+  }
+
+  void toAscii(int* c, std::uint8_t* w) const {
+    int a = c[kStateA];
+    std::uint8_t from = w[kStateA];
+    auto take = [&](int candidate, int state) {
+      if (candidate < a) {
+        a = candidate;
+        from = way(0, state);
+      }
+    };
+    // After a complete triple, with one codeword left, ASCII is implied.
+    auto unlatch = [&](int v) { return cap_ - v == 1 ? v : v + 1; };
+    take(unlatch(c[kStateC]), kStateC);
+    take(unlatch(c[kStateT]), kStateT);
+    take(unlatch(c[kStateX]), kStateX);
+    // At the start of a group with two codewords or fewer left, ASCII is implied.
+    take(c[kStateE] + (cap_ - c[kStateE] <= 2 ? 0 : edifactCloseBytes(0)), kStateE);
+    take(c[kStateE + 1] + edifactCloseBytes(1), kStateE + 1);
+    take(c[kStateE + 2] + edifactCloseBytes(2), kStateE + 2);
+    take(c[kStateE + 3] + edifactCloseBytes(3), kStateE + 3);
+    take(c[kStateB], kStateB);  // taken only when it fits: a stays within the capacity
+    c[kStateA] = a;
+    w[kStateA] = from;
+  }
+
+  void fromAscii(int i, int* c, std::uint8_t* w) {
+    const int a = c[kStateA];
+    auto latch = [&](int s) {
+      if (a + 1 < c[s]) {
+        c[s] = a + 1;
+        w[s] = way(0, kStateA);
+      }
+    };
+    latch(kStateC);
+    latch(kStateT);
+    latch(kStateX);
+    latch(kStateE);
+    // On a tie the later field start wins.
+    int& seg = segRef(i);
+    if (a + 2 < c[kStateB] || (a + 2 == c[kStateB] && i > seg)) {
+      c[kStateB] = a + 2;
+      w[kStateB] = way(0, kStateA);
+      seg = i;
     }
   }
 
-  void toAscii(int i) {
-    for (int base : {kStateC, kStateT, kStateX}) {
-      const int c = at(i, base).cost;
-      if (c < kInf) relax(i, kStateA, cap_ - c == 1 ? c : c + 1, i, base);
-    }
-    for (int k = 0; k < 4; ++k) {
-      const int c = at(i, kStateE + k).cost;
-      if (c >= kInf) continue;
-      // At the start of a group with two codewords or fewer left, ASCII is implied.
-      const int add = (k == 0 && cap_ - c <= 2) ? 0 : edifactCloseBytes(k);
-      relax(i, kStateA, c + add, i, kStateE + k);
-    }
-    const Cell& b = at(i, kStateB);
-    if (b.cost <= cap_) relax(i, kStateA, b.cost, i, kStateB);
-  }
-
-  void fromAscii(int i) {
-    const int c = at(i, kStateA).cost;
-    if (c >= kInf) return;
-    relax(i, kStateC, c + 1, i, kStateA);
-    relax(i, kStateT, c + 1, i, kStateA);
-    relax(i, kStateX, c + 1, i, kStateA);
-    relax(i, kStateE, c + 1, i, kStateA);
-    relax(i, kStateB, c + 2, i, kStateA, i);
-  }
-
-  void consume(int i) {
-    const int u = u_[i];
+  // The unit at i from row i (c, w) into rows i + 1 and i + 2: every cell
+  // of row i + 1 and the ASCII cell of row i + 2 written.
+  void consume(int i, int* c, std::uint8_t* w) {
+    const int u = u_[static_cast<std::size_t>(i)];
     const UnitInfo& info = kUnitInfo[static_cast<std::size_t>(u)];
-    // ASCII
-    if (const int c = at(i, kStateA).cost; c < kInf) {
-      if (info.digit && i + 1 < n_ && isDigit(u_[i + 1])) relax(i + 2, kStateA, c + 1, i, kStateA);
-      relax(i + 1, kStateA, c + (u >= 128 && u != kFnc1Unit ? 2 : 1), i, kStateA);
-    }
-    // C40 and Text
-    for (int base : {kStateC, kStateT}) {
-      const int count = base == kStateT ? info.textCount : info.c40Count;
-      for (int p = 0; p < 3; ++p) {
-        const int c = at(i, base + p).cost;
-        if (c >= kInf) continue;
-        const int total = p + count;
-        relax(i + 1, base + total % 3, c + 2 * (total / 3), i, base + p);
-      }
-    }
+    int* next = c + kStride;
+    std::uint8_t* nextWays = w + kStride;
+    auto set = [&](int state, int cost, int from) {
+      next[state] = cost;
+      nextWays[state] = way(1, from);
+    };
+    // ASCII: the digit pair is the first way into i + 2, the single unit the
+    // second into i + 1.
+    const int a = c[kStateA];
+    const bool pair = info.digit && i + 1 < n_ && isDigit(u_[static_cast<std::size_t>(i) + 1]);
+    next[kStride + kStateA] = pair ? a + 1 : kInf;
+    nextWays[kStride + kStateA] = way(2, kStateA);
+    if (const int single = a + (u >= 128 && u != kFnc1Unit ? 2 : 1); single < next[kStateA]) set(kStateA, single, kStateA);
+    // C40 and Text: a unit of n values takes each count waiting to its own.
+    auto triple = [&](int base, const std::array<TripleStep, 3>& steps) {
+      set(base + steps[0].pending, c[base] + steps[0].codewords, base);
+      set(base + steps[1].pending, c[base + 1] + steps[1].codewords, base + 1);
+      set(base + steps[2].pending, c[base + 2] + steps[2].codewords, base + 2);
+    };
+    triple(kStateC, kTripleSteps[info.c40Count]);
+    triple(kStateT, kTripleSteps[info.textCount]);
+    // Outside a set the cells get kInf itself (never kInf added: costs
+    // stay far from overflowing however long the data).
     // X12
-    if (info.x12) {
-      for (int p = 0; p < 3; ++p) {
-        const int c = at(i, kStateX + p).cost;
-        if (c >= kInf) continue;
-        relax(i + 1, p == 2 ? kStateX : kStateX + p + 1, c + (p == 2 ? 2 : 0), i, kStateX + p);
-      }
-    }
+    const bool x12 = info.x12;
+    set(kStateX + 1, x12 ? c[kStateX] : kInf, kStateX);
+    set(kStateX + 2, x12 ? c[kStateX + 1] : kInf, kStateX + 1);
+    set(kStateX, x12 ? c[kStateX + 2] + 2 : kInf, kStateX + 2);
     // EDIFACT: a group starts only with three codewords or more left.
-    if (info.edifact) {
-      for (int k = 0; k < 4; ++k) {
-        const int c = at(i, kStateE + k).cost;
-        if (c >= kInf || (k == 0 && cap_ - c < 3)) continue;
-        relax(i + 1, k == 3 ? kStateE : kStateE + k + 1, c + (k == 3 ? 3 : 0), i, kStateE + k);
-      }
-    }
+    const bool edifact = info.edifact;
+    set(kStateE + 1, edifact && cap_ - c[kStateE] >= 3 ? c[kStateE] : kInf, kStateE);
+    set(kStateE + 2, edifact ? c[kStateE + 1] : kInf, kStateE + 1);
+    set(kStateE + 3, edifact ? c[kStateE + 2] : kInf, kStateE + 2);
+    set(kStateE, edifact ? c[kStateE + 3] + 3 : kInf, kStateE + 3);
     // Base 256: a second length byte from 250 bytes on.
-    if (u != kFnc1Unit) {
-      const Cell& b = at(i, kStateB);
-      if (b.cost < kInf) {
-        const int len = i + 1 - b.segStart;
-        relax(i + 1, kStateB, b.cost + 1 + (len == 250 ? 1 : 0), i, kStateB, b.segStart);
-      }
-    }
+    const int seg = segRef(i);
+    const int len = i + 1 - seg;
+    set(kStateB, u != kFnc1Unit ? c[kStateB] + 1 + (len == 250 ? 1 : 0) : kInf, kStateB);
+    segRef(i + 1) = seg;
   }
 
   const std::vector<int>& u_;
   int n_;
   int cap_;
-  std::vector<Cell> cells_;
+  const Planner* base_ = nullptr;  // rows before first_ (a resumed search)
+  int first_ = 0;
+  std::array<int, kStride> blank_{};  // the costs of a row nothing has reached
+  std::unique_ptr<int[]> costs_;
+  std::unique_ptr<std::uint8_t[]> ways_;
+  std::unique_ptr<int[]> segs_;
 };
 
 namespace {
@@ -330,7 +459,10 @@ namespace {
 // Writes the codewords of a plan.
 class Writer {
  public:
-  Writer(const ParsedData& d, int capacity) : cap_(capacity), out_(d.prefix) {}
+  Writer(const ParsedData& d, int capacity) : cap_(capacity) {
+    out_.reserve(static_cast<std::size_t>(capacity) + 4);
+    out_.assign(d.prefix.begin(), d.prefix.end());
+  }
 
   void latch(Scheme to) {
     switch (to) {
@@ -355,8 +487,8 @@ class Writer {
         if (cap_ - size() > 1) out_.push_back(kUnlatch);
         break;
       case kEdifact:
-        if (edifact_.empty() && cap_ - size() <= 2) break;
-        edifact_.push_back(kEdifactUnlatch);
+        if (edifactCount_ == 0 && cap_ - size() <= 2) break;
+        edifact_[edifactCount_++] = kEdifactUnlatch;
         flushEdifact();
         break;
       case kBase256:
@@ -379,25 +511,19 @@ class Writer {
   void digitPair(int a, int b) { out_.push_back(static_cast<std::uint8_t>(130 + (a - '0') * 10 + (b - '0'))); }
 
   void triple(Scheme s, int u) {
-    std::array<int, 4> v{};
-    int count = 0;
-    if (s == kX12) {
-      v[0] = x12Value(u);
-      count = 1;
-    } else {
-      count = triValues(u, s == kText, v);
-    }
-    for (int i = 0; i < count; ++i) values_.push_back(v[i]);
-    packTriples();
+    const auto& table = s == kX12 ? kTriTables.x12 : s == kText ? kTriTables.text : kTriTables.c40;
+    const TriValues& v = table[static_cast<std::size_t>(u)];
+    for (int i = 0; i < v.count; ++i) values_[static_cast<std::size_t>(valueCount_++)] = v.v[static_cast<std::size_t>(i)];
+    if (valueCount_ >= 3) packTriples();
   }
   void padTriple() {
-    while (values_.size() % 3 != 0) values_.push_back(0);  // shift 1
+    while (valueCount_ % 3 != 0) values_[valueCount_++] = 0;  // shift 1
     packTriples();
   }
 
   void edifact(int u) {
-    edifact_.push_back(u & 0x3F);
-    if (edifact_.size() == 4) flushEdifact();
+    edifact_[edifactCount_++] = u & 0x3F;
+    if (edifactCount_ == 4) flushEdifact();
   }
 
   void base256(int u) { bytes_.push_back(static_cast<std::uint8_t>(u)); }
@@ -418,26 +544,27 @@ class Writer {
 
  private:
   void packTriples() {
-    std::size_t i = 0;
-    for (; i + 3 <= values_.size(); i += 3) {
+    int i = 0;
+    for (; i + 3 <= valueCount_; i += 3) {
       const int v = 1600 * values_[i] + 40 * values_[i + 1] + values_[i + 2] + 1;
       out_.push_back(static_cast<std::uint8_t>(v >> 8));
       out_.push_back(static_cast<std::uint8_t>(v & 0xFF));
     }
-    values_.erase(values_.begin(), values_.begin() + static_cast<long>(i));
+    for (int k = i; k < valueCount_; ++k) values_[k - i] = values_[k];
+    valueCount_ -= i;
   }
 
   void flushEdifact() {
     unsigned bits = 0;
     int count = 0;
-    for (int v : edifact_) {
-      bits = (bits << 6) | static_cast<unsigned>(v);
+    for (int k = 0; k < edifactCount_; ++k) {
+      bits = (bits << 6) | static_cast<unsigned>(edifact_[k]);
       count += 6;
     }
     bits <<= (24 - count);
     const int bytes = (count + 7) / 8;
     for (int b = 0; b < bytes; ++b) out_.push_back(static_cast<std::uint8_t>((bits >> (16 - 8 * b)) & 0xFF));
-    edifact_.clear();
+    edifactCount_ = 0;
   }
 
   // The length field, then every codeword of the field 255-state randomised (5.2.9).
@@ -464,20 +591,25 @@ class Writer {
 
   int cap_;
   std::vector<std::uint8_t> out_;
-  std::vector<int> values_;
-  std::vector<int> edifact_;
+  // C40/Text/X12 values not yet packed (two left over and four more at
+  // most), EDIFACT values not yet flushed.
+  std::array<int, 8> values_{};
+  int valueCount_ = 0;
+  std::array<int, 4> edifact_{};
+  int edifactCount_ = 0;
   std::vector<std::uint8_t> bytes_;
 };
 
 std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const ParsedData& data, int capacity) {
   // The path back from the end, then forwards.
   std::vector<std::pair<int, int>> path;  // (position, state)
+  path.reserve(2 * static_cast<std::size_t>(plan.n()) + 2);
   for (int pos = plan.n(), s = end; s >= 0;) {
     path.emplace_back(pos, s);
-    const Cell& c = plan.at(pos, s);
-    if (c.prevState < 0) break;
-    pos -= c.back;
-    s = c.prevState;
+    const int prev = plan.prevState(pos, s);
+    if (prev < 0) break;
+    pos -= plan.back(pos, s);
+    s = prev;
   }
   std::reverse(path.begin(), path.end());
 
@@ -577,7 +709,10 @@ std::optional<std::vector<std::uint8_t>> DataEncoder::encode(int capacity) {
   if (unboundedCost_ + 3 <= capacity) return writePlan(*unbounded_, unboundedEnd_, data_, capacity);
   // Too far above it for the size rules to save enough.
   if (unboundedCost_ > capacity + kMaxEndSavings) return std::nullopt;
-  return encodeData(data_, capacity);
+  Planner plan(*unbounded_, capacity);
+  const int end = plan.solve();
+  if (end < 0) return std::nullopt;
+  return writePlan(plan, end, data_, capacity);
 }
 
 }  // namespace twod::datamatrix

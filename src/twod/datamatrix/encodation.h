@@ -36,8 +36,9 @@ class Planner;
 
 // encodeData() for one data and capacity after capacity, sharing the work:
 // one search without a capacity answers every capacity the size rules
-// cannot touch, and a fresh search is run only for a capacity close to the
-// plan's cost. Each call gives what encodeData() gives.
+// cannot touch, and for a capacity close to the plan's cost the search
+// takes that one's rows up to where the rules could first matter and goes
+// on from there. Each call gives what encodeData() gives.
 class DataEncoder {
  public:
   explicit DataEncoder(const ParsedData& data);  // keeps a reference to `data`

@@ -52,20 +52,24 @@ std::vector<int> generatorLogs(int n) {
 
 // The products of the n generator coefficients with every factor 0..255,
 // 256 rows of n: a division step is then one row XORed into the remainder.
+// Rows are padded with zeros to whole eight-byte words, so a step XORs
+// words only.
 struct ProductTable {
   int n = 0;
+  std::size_t stride = 0;  // n rounded up to a multiple of 8
   std::vector<std::uint8_t> rows;
-  const std::uint8_t* row(std::uint8_t factor) const { return rows.data() + static_cast<std::size_t>(factor) * n; }
+  const std::uint8_t* row(std::uint8_t factor) const { return rows.data() + factor * stride; }
 };
 
 ProductTable makeProducts(int n) {
   const std::vector<int> logG = generatorLogs(n);
   ProductTable t;
   t.n = n;
-  t.rows.assign(256 * static_cast<std::size_t>(n), 0);
-  for (int f = 1; f < 256; ++f) {
+  t.stride = (static_cast<std::size_t>(n) + 7) / 8 * 8;
+  t.rows.assign(256 * t.stride, 0);
+  for (std::size_t f = 1; f < 256; ++f) {
     const std::uint8_t* product = kField.exp.data() + kField.log[f];
-    for (int j = 0; j < n; ++j) t.rows[static_cast<std::size_t>(f * n + j)] = product[logG[static_cast<std::size_t>(j)]];
+    for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) t.rows[f * t.stride + j] = product[logG[j]];
   }
   return t;
 }
@@ -96,7 +100,9 @@ const ProductTable& productsFor(int n) {
 void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, const ProductTable& products,
             std::uint8_t* check) {
   const auto n = static_cast<std::size_t>(products.n);
-  std::vector<std::uint8_t> buf(count + n, 0);
+  const std::size_t width = products.stride;
+  // The padding of the last rows XORs zeros past the remainder.
+  std::vector<std::uint8_t> buf(count + 1 + width, 0);
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint8_t factor = data[k * stride] ^ buf[k];
     if (factor == 0) continue;
@@ -104,17 +110,15 @@ void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, con
     std::uint8_t* rem = buf.data() + k + 1;
     // Eight bytes a time (the row and the buffer may not overlap in the
     // compiler's eyes, so it would go byte by byte).
-    std::size_t j = 0;
-    for (; j + 8 <= n; j += 8) {
+    for (std::size_t j = 0; j < width; j += 8) {
       std::uint64_t a = 0, b = 0;
       std::memcpy(&a, rem + j, 8);
       std::memcpy(&b, row + j, 8);
       a ^= b;
       std::memcpy(rem + j, &a, 8);
     }
-    for (; j < n; ++j) rem[j] ^= row[j];
   }
-  std::copy(buf.begin() + static_cast<long>(count), buf.end(), check);
+  std::copy_n(buf.begin() + static_cast<long>(count), n, check);
 }
 
 }  // namespace

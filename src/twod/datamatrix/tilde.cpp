@@ -1,5 +1,7 @@
 #include "twod/datamatrix/tilde.h"
 
+#include <algorithm>
+
 namespace twod::datamatrix {
 
 namespace {
@@ -15,6 +17,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 ParsedData parseTildes(std::string_view data) {
   ParsedData out;
+  out.units.reserve(data.size());
   auto fail = [&](std::size_t pos) {
     out.valid = false;
     out.errorPosition = static_cast<int>(pos);
@@ -22,11 +25,14 @@ ParsedData parseTildes(std::string_view data) {
   };
   // Header sequences are accepted only before any data.
   bool atStart = true;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   for (std::size_t i = 0; i < data.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(data[i]);
-    if (byte != '~') {
-      out.units.push_back(byte);
+    if (bytes[i] != '~') {
+      // The plain bytes up to the next tilde in one go.
+      const std::size_t tilde = std::min(data.find('~', i), data.size());
+      out.units.insert(out.units.end(), bytes + i, bytes + tilde);
       atStart = false;
+      i = tilde - 1;
       continue;
     }
     if (i + 1 >= data.size()) return fail(i);

@@ -12,6 +12,7 @@
 
 #include "support/raster_oracle.h"
 #include "twod/datamatrix/dmtx_oracle.h"
+#include "twod/datamatrix/encodation.h"
 #include "twod/datamatrix/reed_solomon.h"
 #include "twod/datamatrix/symbol_sizes.h"
 
@@ -289,6 +290,40 @@ TEST_F(Ecc200, FuzzedDataReadsBackOrIsRefusedCleanly) {
     EXPECT_TRUE(st == kStatusOk || st == kStatusTooShort || st == kStatusInvalidData) << ::testing::PrintToString(data);
     if (st == kStatusOk) {
       EXPECT_EQ(m.cells.size(), static_cast<std::size_t>(m.rows) * m.cols);
+    }
+  }
+}
+
+// The shared encoder takes the rows of its search without a capacity up to
+// where the symbol-size rules could first matter, and searches on from
+// there: at every capacity round the cost it must give exactly what a
+// search of its own gives, in each scheme's territory and across them.
+TEST_F(Ecc200, SharedSearchGivesWhatAFreshSearchGivesAtEveryCapacity) {
+  auto plain = [](const std::string& bytes) {  // tildes as themselves
+    std::string out;
+    for (char c : bytes) out += c == '~' ? "~~" : std::string(1, c);
+    return out;
+  };
+  std::vector<std::string> data = {
+      pseudoRandomBytes(301, 1, '0', '9'),
+      pseudoRandomBytes(200, 2, 'A', 'Z') + " 2026 LOT " + pseudoRandomBytes(40, 3, '0', '9'),
+      pseudoRandomBytes(180, 4, 'a', 'z'),
+      pseudoRandomBytes(150, 5, '*', '>') + "\r*>ABC",
+      pseudoRandomBytes(160, 6, ' ', '^'),
+      pseudoRandomBytes(260, 7, 128, 255),
+      plain(pseudoRandomBytes(248, 8, 0, 255)) + "AB12",
+      "~1" + pseudoRandomBytes(90, 9, ' ', '}') + "~1" + pseudoRandomBytes(30, 10, '0', '9'),
+  };
+  // EDIFACT's end rules are the subtlest: its runs at many lengths.
+  for (unsigned n = 40; n < 120; n += 7) data.push_back(pseudoRandomBytes(n, n, ' ', '^'));
+  for (const std::string& d : data) {
+    const ParsedData parsed = parseTildes(d);
+    ASSERT_TRUE(parsed.valid);
+    DataEncoder shared(parsed);
+    const int lowest = minimumCodewords(parsed);
+    for (int capacity = std::max(1, lowest - 2); capacity <= lowest + 40; ++capacity) {
+      SCOPED_TRACE(d.substr(0, 12) + " at " + std::to_string(capacity));
+      EXPECT_EQ(shared.encode(capacity), encodeData(parsed, capacity));
     }
   }
 }
