@@ -346,6 +346,14 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
     return true;
   };
 
+  // Window origin and extent: y before x, as the metafile stores them.
+  auto putPoint = [&](std::uint16_t function, const render::Point& point) {
+    range |= excess(point.x) | excess(point.y);
+    p = putRecord(p, kPointWords, function);
+    p = putS16(p, point.y);
+    p = putS16(p, point.x);
+  };
+
   for (const render::Record& record : picture.records) {
     switch (record.index()) {
       case kIndex<Rectangle>: {  // the bulk of every picture
@@ -358,22 +366,12 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
         p = putS16(p, r.left);
         break;
       }
-      case kIndex<SetWindowOrg>: {
-        const render::Point& origin = std::get<SetWindowOrg>(record).origin;
-        range |= excess(origin.x) | excess(origin.y);
-        p = putRecord(p, kPointWords, kMetaSetWindowOrg);
-        p = putS16(p, origin.y);
-        p = putS16(p, origin.x);
+      case kIndex<SetWindowOrg>:
+        putPoint(kMetaSetWindowOrg, std::get<SetWindowOrg>(record).origin);
         break;
-      }
-      case kIndex<SetWindowExt>: {
-        const render::Point& extent = std::get<SetWindowExt>(record).extent;
-        range |= excess(extent.x) | excess(extent.y);
-        p = putRecord(p, kPointWords, kMetaSetWindowExt);
-        p = putS16(p, extent.y);
-        p = putS16(p, extent.x);
+      case kIndex<SetWindowExt>:
+        putPoint(kMetaSetWindowExt, std::get<SetWindowExt>(record).extent);
         break;
-      }
       case kIndex<CreatePen>: {
         const auto& r = std::get<CreatePen>(record);
         if (!create(r.handle)) return {};
