@@ -70,6 +70,12 @@ const Field& fieldFor(int wordBits) {
 // make each data word's step a few XORs of whole 64-bit words (four
 // coefficients each) instead of a table look-up per coefficient.
 constexpr std::size_t kLanes = 4;  // 16-bit coefficients in a 64-bit word
+// The division step takes eight coefficients (a 128-bit word) at a
+// time, loaded and stored whole so that the compiler keeps them in vector
+// registers, two of those a loop round; the rows are padded with zeros to
+// a whole number of rounds.
+constexpr std::size_t kChunk = 8;
+constexpr std::size_t kRound = 2 * kChunk;
 
 std::uint64_t load64(const std::uint16_t* p) {
   std::uint64_t v;
@@ -78,11 +84,22 @@ std::uint64_t load64(const std::uint16_t* p) {
 }
 void store64(std::uint16_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
+// r[0, kChunk) ^= a[0, kChunk) ^ b[0, kChunk), all loads before the store.
+[[gnu::always_inline]] inline void xorChunk(std::uint16_t* r, const std::uint16_t* a, const std::uint16_t* b) {
+  constexpr std::size_t kWords = kChunk / kLanes;
+  std::uint64_t x[kWords], y[kWords], z[kWords];
+  std::memcpy(x, r, sizeof x);
+  std::memcpy(y, a, sizeof y);
+  std::memcpy(z, b, sizeof z);
+  for (std::size_t i = 0; i < kWords; ++i) x[i] ^= y[i] ^ z[i];
+  std::memcpy(r, x, sizeof x);
+}
+
 struct Generator {
   int wordBits = 0, k = -1;
   std::vector<int> g;      // the coefficients, highest first, g[0] = 1
   int halfBits = 0;        // h, half the word size
-  std::size_t stride = 0;  // k rounded up to whole 64-bit words, the rest zeros
+  std::size_t stride = 0;  // k rounded up to whole rounds, the rest zeros
   std::vector<std::uint16_t> rows;
 };
 
@@ -139,7 +156,7 @@ const Generator& generatorFor(int wordBits, int k) {
   e.wordBits = wordBits;
   e.k = k;
   e.g = std::move(g);
-  e.stride = (n + kLanes - 1) / kLanes * kLanes;
+  e.stride = (n + kRound - 1) / kRound * kRound;
   e.halfBits = (wordBits + 1) / 2;
   const int h = e.halfBits;
   const std::size_t values = std::size_t{1} << h;
@@ -183,8 +200,8 @@ std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
   // The remainder of data(x) * x^k divided by g(x), by synthetic division in
   // place: word t's feedback adds its multiple of g into the k words after
   // it, and the last k words are the remainder. The pad at the end takes
-  // the zeros of the last step's part-filled 64-bit word.
-  std::vector<std::uint16_t> work(d + stride + kLanes, 0);
+  // the zeros of the last step's part-filled round.
+  std::vector<std::uint16_t> work(d + stride, 0);
   for (std::size_t t = 0; t < d; ++t) work[t] = static_cast<std::uint16_t>(data[t]);
   const std::uint16_t* rows = gen.rows.data();
   const std::size_t values = std::size_t{1} << gen.halfBits;
@@ -194,7 +211,10 @@ std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
     const std::uint16_t* a = rows + (f & (values - 1)) * stride;
     const std::uint16_t* b = rows + (values + (f >> gen.halfBits)) * stride;
     std::uint16_t* r = work.data() + t + 1;
-    for (std::size_t j = 0; j < stride; j += kLanes) store64(r + j, load64(r + j) ^ load64(a + j) ^ load64(b + j));
+    for (std::size_t j = 0; j < stride; j += kRound) {
+      xorChunk(r + j, a + j, b + j);
+      xorChunk(r + j + kChunk, a + j + kChunk, b + j + kChunk);
+    }
   }
   const auto first = work.begin() + static_cast<std::ptrdiff_t>(d);
   return std::vector<int>(first, first + static_cast<std::ptrdiff_t>(n));
