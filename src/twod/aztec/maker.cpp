@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "core/numeric.h"
@@ -147,27 +148,35 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
     }
   }
   canvas.reserve(bars);
-  for (int y = 0; y < n; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * words;
-    const std::uint64_t* row = &rows[at];
-    const std::uint64_t* below = row + words;
-    const long y1 = -y * module, y2 = -(y + 1) * module;
-    std::size_t e = 0;
-    std::uint64_t stop = stops[at];
-    for (std::size_t k = 0; k < words; ++k)
-      for (std::uint64_t bits = starts[at + k]; bits != 0; bits &= bits - 1) {
-        const std::size_t x = k * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        // The light bit past the edge stops every bar.
-        while (stop == 0) stop = stops[at + ++e];
-        const std::size_t end = e * 64 + static_cast<std::size_t>(std::countr_zero(stop));
-        stop &= stop - 1;
-        const bool openBelow = ((below[x >> 6] >> (x & 63)) & 1U) == 0;
-        const bool darkAfter = ((row[end >> 6] >> (end & 63)) & 1U) != 0;
-        const long x1 = static_cast<long>(x) * module;
-        const long x2 = static_cast<long>(end) * module - (darkAfter ? 0 : d);
-        canvas.bar(x1, y1, x2, openBelow ? y2 + d : y2);
-      }
-  }
+  // Without adjustment no bar needs to know what lies below or after it.
+  const auto draw = [&](auto adjusted) {
+    for (int y = 0; y < n; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * words;
+      const std::uint64_t* row = &rows[at];
+      const std::uint64_t* below = row + words;
+      const long y1 = -y * module, y2 = -(y + 1) * module;
+      std::size_t e = 0;
+      std::uint64_t stop = stops[at];
+      for (std::size_t k = 0; k < words; ++k)
+        for (std::uint64_t bits = starts[at + k]; bits != 0; bits &= bits - 1) {
+          const std::size_t x = k * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+          // The light bit past the edge stops every bar.
+          while (stop == 0) stop = stops[at + ++e];
+          const std::size_t end = e * 64 + static_cast<std::size_t>(std::countr_zero(stop));
+          const long x1 = static_cast<long>(x) * module, x2 = static_cast<long>(end) * module;
+          if constexpr (adjusted) {
+            const bool openBelow = (bits & (~bits + 1) & below[k]) == 0;
+            const bool darkAfter = (stop & (~stop + 1) & row[e]) != 0;
+            canvas.bar(x1, y1, darkAfter ? x2 : x2 - d, openBelow ? y2 + d : y2);
+          } else {
+            canvas.bar(x1, y1, x2, y2);
+          }
+          stop &= stop - 1;
+        }
+    }
+  };
+  if (d != 0) draw(std::true_type{});
+  else draw(std::false_type{});
   render::Picture picture = canvas.finish();
   if (canvas.overflowed()) return kStatusFailure;
   out.picture = std::move(picture);
