@@ -131,7 +131,10 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
   }
   // Where bars start, and where they stop (the first module past one): the
   // two alternate along a row, so the i-th stop closes the i-th bar. Counted
-  // first, so that the records are made room for once.
+  // first, so that the records are made room for once, in a power of two:
+  // the record buffers of one symbol and the next are then mostly of one
+  // size, and the heap hands the freed one out again rather than growing
+  // and shrinking (and faulting pages in) for every symbol.
   std::vector<std::uint64_t> starts(static_cast<std::size_t>(n) * words), stops(starts.size());
   std::size_t bars = 0;
   for (int y = 0; y < n; ++y) {
@@ -147,7 +150,7 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
       bars += static_cast<std::size_t>(std::popcount(starts[at + k]));
     }
   }
-  canvas.reserve(bars);
+  canvas.reserve(std::bit_ceil(bars));
   // Without adjustment no bar needs to know what lies below or after it.
   const auto draw = [&](auto adjusted) {
     for (int y = 0; y < n; ++y) {

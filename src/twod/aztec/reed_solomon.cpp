@@ -216,7 +216,10 @@ std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
   // place: word t's feedback adds its multiple of g into the k words after
   // it, and the last k words are the remainder. The pad at the end takes
   // the zeros of the last step's part-filled round.
-  std::vector<std::uint16_t> work(d + stride, 0);
+  // Kept from call to call: an allocation per call would move the heap
+  // about for every symbol.
+  thread_local std::vector<std::uint16_t> work;
+  work.assign(d + stride, 0);
   for (std::size_t t = 0; t < d; ++t) work[t] = static_cast<std::uint16_t>(data[t]);
   const std::uint16_t* rows = gen.rows.data();
   const std::size_t values = std::size_t{1} << gen.halfBits;
