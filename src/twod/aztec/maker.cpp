@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "core/numeric.h"
@@ -96,7 +97,6 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
   const int w = static_cast<int>(side), h = static_cast<int>(side + band);
 
   render::Canvas2D canvas(s, w, h, static_cast<int>(band), 0);
-  canvas.reserve(static_cast<std::size_t>(m.size) * static_cast<std::size_t>(m.size) / 4);
   // Bar width adjustment moves the right and bottom edges of the dark area
   // (never an edge shared by two dark modules): inward by d to make up for
   // ink spread, outward for a negative percentage.
@@ -129,33 +129,57 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
       row[x0 >> 6] = bits;
     }
   }
-  std::vector<std::uint64_t> starts(words), ends(words);
+  // Where bars start, and where they stop (the first module past one): the
+  // two alternate along a row, so the i-th stop closes the i-th bar. Counted
+  // first, so that the records are made room for once, in a power of two:
+  // the record buffers of one symbol and the next are then mostly of one
+  // size, and the heap hands the freed one out again rather than growing
+  // and shrinking (and faulting pages in) for every symbol.
+  std::vector<std::uint64_t> starts(static_cast<std::size_t>(n) * words), stops(starts.size());
+  std::size_t bars = 0;
   for (int y = 0; y < n; ++y) {
-    const std::uint64_t* row = &rows[static_cast<std::size_t>(y) * words];
+    const std::size_t at = static_cast<std::size_t>(y) * words;
+    const std::uint64_t* row = &rows[at];
     const std::uint64_t* below = row + words;
     for (std::size_t k = 0; k < words; ++k) {
       const std::uint64_t left = (row[k] << 1) | (k > 0 ? row[k - 1] >> 63 : 0);  // bit x: module x - 1
       const std::uint64_t belowLeft = (below[k] << 1) | (k > 0 ? below[k - 1] >> 63 : 0);
       const std::uint64_t change = below[k] ^ belowLeft;
-      starts[k] = row[k] & (~left | change);
-      ends[k] = ~row[k] | change;
+      starts[at + k] = row[k] & (~left | change);
+      stops[at + k] = left & (~row[k] | change);
+      bars += static_cast<std::size_t>(std::popcount(starts[at + k]));
     }
-    const long y1 = -y * module, y2 = -(y + 1) * module;
-    for (std::size_t k = 0; k < words; ++k)
-      for (std::uint64_t bits = starts[k]; bits != 0; bits &= bits - 1) {
-        const std::size_t x = k * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        // The first end past x; the light bit past the edge stops every bar.
-        std::size_t e = x >> 6;
-        std::uint64_t w = ends[e] & ((~std::uint64_t{0} << (x & 63)) << 1);
-        while (w == 0) w = ends[++e];
-        const std::size_t end = e * 64 + static_cast<std::size_t>(std::countr_zero(w));
-        const bool openBelow = ((below[x >> 6] >> (x & 63)) & 1U) == 0;
-        const bool darkAfter = ((row[end >> 6] >> (end & 63)) & 1U) != 0;
-        long x1 = static_cast<long>(x) * module, x2 = static_cast<long>(end) * module;
-        if (!darkAfter) x2 -= d;
-        canvas.bar(x1, y1, x2, openBelow ? y2 + d : y2);
-      }
   }
+  canvas.reserve(std::bit_ceil(bars));
+  // Without adjustment no bar needs to know what lies below or after it.
+  const auto draw = [&](auto adjusted) {
+    for (int y = 0; y < n; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * words;
+      const std::uint64_t* row = &rows[at];
+      const std::uint64_t* below = row + words;
+      const long y1 = -y * module, y2 = -(y + 1) * module;
+      std::size_t e = 0;
+      std::uint64_t stop = stops[at];
+      for (std::size_t k = 0; k < words; ++k)
+        for (std::uint64_t bits = starts[at + k]; bits != 0; bits &= bits - 1) {
+          const std::size_t x = k * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+          // The light bit past the edge stops every bar.
+          while (stop == 0) stop = stops[at + ++e];
+          const std::size_t end = e * 64 + static_cast<std::size_t>(std::countr_zero(stop));
+          const long x1 = static_cast<long>(x) * module, x2 = static_cast<long>(end) * module;
+          if constexpr (adjusted) {
+            const bool openBelow = (bits & (~bits + 1) & below[k]) == 0;
+            const bool darkAfter = (stop & (~stop + 1) & row[e]) != 0;
+            canvas.bar(x1, y1, darkAfter ? x2 : x2 - d, openBelow ? y2 + d : y2);
+          } else {
+            canvas.bar(x1, y1, x2, y2);
+          }
+          stop &= stop - 1;
+        }
+    }
+  };
+  if (d != 0) draw(std::true_type{});
+  else draw(std::false_type{});
   render::Picture picture = canvas.finish();
   if (canvas.overflowed()) return kStatusFailure;
   out.picture = std::move(picture);

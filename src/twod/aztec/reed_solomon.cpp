@@ -65,11 +65,17 @@ const Field& fieldFor(int wordBits) {
 
 // Multiplication by a field element is linear over its bits, so f * g for
 // every coefficient of g is the sum of one row for each half of f's bits:
-// rows[(half * 2^h + v) * stride + j] = (v << h half) * g[j + 1], h bits to a
+// rows[(half * 2^h + v) * pitch + j] = (v << h half) * g[j + 1], h bits to a
 // half (6 of the 12-bit words, 2 of the 4-bit ones). The rows
 // make each data word's step a few XORs of whole 64-bit words (four
 // coefficients each) instead of a table look-up per coefficient.
 constexpr std::size_t kLanes = 4;  // 16-bit coefficients in a 64-bit word
+// The division step takes eight coefficients (a 128-bit word) at a
+// time, loaded and stored whole so that the compiler keeps them in vector
+// registers, two of those a loop round; the rows are padded with zeros to
+// a whole number of rounds.
+constexpr std::size_t kChunk = 8;
+constexpr std::size_t kRound = 2 * kChunk;
 
 std::uint64_t load64(const std::uint16_t* p) {
   std::uint64_t v;
@@ -78,11 +84,36 @@ std::uint64_t load64(const std::uint16_t* p) {
 }
 void store64(std::uint16_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
+// r[0, kChunk) ^= a[0, kChunk) ^ b[0, kChunk), all loads before the store.
+[[gnu::always_inline]] inline void xorChunk(std::uint16_t* r, const std::uint16_t* a, const std::uint16_t* b) {
+  constexpr std::size_t kWords = kChunk / kLanes;
+  std::uint64_t x[kWords], y[kWords], z[kWords];
+  std::memcpy(x, r, sizeof x);
+  std::memcpy(y, a, sizeof y);
+  std::memcpy(z, b, sizeof z);
+  for (std::size_t i = 0; i < kWords; ++i) x[i] ^= y[i] ^ z[i];
+  std::memcpy(r, x, sizeof x);
+}
+// The same with the sum of four rows.
+[[gnu::always_inline]] inline void xorChunk4(std::uint16_t* r, const std::uint16_t* a, const std::uint16_t* b,
+                                             const std::uint16_t* c, const std::uint16_t* e) {
+  constexpr std::size_t kWords = kChunk / kLanes;
+  std::uint64_t x[kWords], y[kWords], z[kWords], u[kWords], v[kWords];
+  std::memcpy(x, r, sizeof x);
+  std::memcpy(y, a, sizeof y);
+  std::memcpy(z, b, sizeof z);
+  std::memcpy(u, c, sizeof u);
+  std::memcpy(v, e, sizeof v);
+  for (std::size_t i = 0; i < kWords; ++i) x[i] ^= y[i] ^ z[i] ^ u[i] ^ v[i];
+  std::memcpy(r, x, sizeof x);
+}
+
 struct Generator {
   int wordBits = 0, k = -1;
   std::vector<int> g;      // the coefficients, highest first, g[0] = 1
   int halfBits = 0;        // h, half the word size
-  std::size_t stride = 0;  // k rounded up to whole 64-bit words, the rest zeros
+  std::size_t stride = 0;  // k rounded up to whole rounds, the rest zeros
+  std::size_t pitch = 0;   // from row to row: a round of zeros more, read by a step of two words
   std::vector<std::uint16_t> rows;
 };
 
@@ -139,12 +170,13 @@ const Generator& generatorFor(int wordBits, int k) {
   e.wordBits = wordBits;
   e.k = k;
   e.g = std::move(g);
-  e.stride = (n + kLanes - 1) / kLanes * kLanes;
+  e.stride = (n + kRound - 1) / kRound * kRound;
   e.halfBits = (wordBits + 1) / 2;
   const int h = e.halfBits;
   const std::size_t values = std::size_t{1} << h;
-  e.rows.assign(2 * values * e.stride, 0);
-  auto row = [&](std::size_t half, std::size_t v) { return &e.rows[(half * values + v) * e.stride]; };
+  e.pitch = e.stride + kRound;
+  e.rows.assign(2 * values * e.pitch, 0);
+  auto row = [&](std::size_t half, std::size_t v) { return &e.rows[(half * values + v) * e.pitch]; };
   // The row of 1 is g itself; each higher bit's row is the one below times
   // alpha, that is x: a shift and, where the top bit falls out, the prime
   // polynomial, four coefficients at a time. Every other row is the sum of
@@ -179,22 +211,48 @@ const Generator& generatorFor(int wordBits, int k) {
 std::vector<int> checkWords(const std::vector<int>& data, int k, int wordBits) {
   if (k <= 0) return {};
   const Generator& gen = generatorFor(wordBits, k);
-  const std::size_t n = static_cast<std::size_t>(k), d = data.size(), stride = gen.stride;
+  const std::size_t n = static_cast<std::size_t>(k), d = data.size(), stride = gen.stride, pitch = gen.pitch;
   // The remainder of data(x) * x^k divided by g(x), by synthetic division in
   // place: word t's feedback adds its multiple of g into the k words after
   // it, and the last k words are the remainder. The pad at the end takes
-  // the zeros of the last step's part-filled 64-bit word.
-  std::vector<std::uint16_t> work(d + stride + kLanes, 0);
+  // the zeros of the last step's part-filled round.
+  // Kept from call to call: an allocation per call would move the heap
+  // about for every symbol.
+  thread_local std::vector<std::uint16_t> work;
+  work.assign(d + stride, 0);
   for (std::size_t t = 0; t < d; ++t) work[t] = static_cast<std::uint16_t>(data[t]);
   const std::uint16_t* rows = gen.rows.data();
   const std::size_t values = std::size_t{1} << gen.halfBits;
-  for (std::size_t t = 0; t < d; ++t) {
+  const auto low = [&](unsigned f) { return rows + (f & (values - 1)) * pitch; };
+  const auto high = [&](unsigned f) { return rows + (values + (f >> gen.halfBits)) * pitch; };
+  // Two words a step: the second's feedback is its word plus the first's
+  // multiple of g[1], and from the word after it on both multiples go in at
+  // once, the first's one coefficient further on (the zeros past a row end
+  // it). The second word's own place is never read again.
+  std::size_t t = 0;
+  for (; t + 1 < d; t += 2) {
     const unsigned f = work[t];
-    if (f == 0) continue;
-    const std::uint16_t* a = rows + (f & (values - 1)) * stride;
-    const std::uint16_t* b = rows + (values + (f >> gen.halfBits)) * stride;
+    const std::uint16_t* a = low(f);
+    const std::uint16_t* b = high(f);
+    const unsigned f2 = work[t + 1] ^ a[0] ^ b[0];
+    if ((f | f2) == 0) continue;
+    const std::uint16_t* a2 = low(f2);
+    const std::uint16_t* b2 = high(f2);
+    std::uint16_t* r = work.data() + t + 2;
+    for (std::size_t j = 0; j < stride; j += kRound) {
+      xorChunk4(r + j, a + j + 1, b + j + 1, a2 + j, b2 + j);
+      xorChunk4(r + j + kChunk, a + j + kChunk + 1, b + j + kChunk + 1, a2 + j + kChunk, b2 + j + kChunk);
+    }
+  }
+  if (t < d) {
+    const unsigned f = work[t];
+    const std::uint16_t* a = low(f);
+    const std::uint16_t* b = high(f);
     std::uint16_t* r = work.data() + t + 1;
-    for (std::size_t j = 0; j < stride; j += kLanes) store64(r + j, load64(r + j) ^ load64(a + j) ^ load64(b + j));
+    for (std::size_t j = 0; j < stride; j += kRound) {
+      xorChunk(r + j, a + j, b + j);
+      xorChunk(r + j + kChunk, a + j + kChunk, b + j + kChunk);
+    }
   }
   const auto first = work.begin() + static_cast<std::ptrdiff_t>(d);
   return std::vector<int>(first, first + static_cast<std::ptrdiff_t>(n));

@@ -529,6 +529,56 @@ TEST(AztecDrawing, BarWidthAdjustmentAndColours) {
   for (const render::DrawnRect& r : render::resolve(clear.picture).rects()) EXPECT_EQ(r.fill, 0x800000U);
 }
 
+TEST(AztecDrawing, BarsAreRunsAlikeBelow) {
+  // Cell by cell: a bar is a stretch of dark modules of one row over the
+  // same kind of module below; reduction pulls in the right edge unless a
+  // dark module follows and the bottom edge where the module below is light.
+  // Sizes past 64 and 128 modules put bars across the words of a row.
+  const long m = 40;
+  for (int ecCode : {101, 104, 213, 217, 229, 232}) {
+    const SymbolResult made = encodeSymbol("BARS 09", ecCode, false);
+    ASSERT_EQ(made.error, SymbolError::None) << ecCode;
+    const Matrix& mx = made.symbol.matrix;
+    const int n = mx.size;
+    for (int percent : {0, 25, -25}) {
+      SCOPED_TRACE(ecCode * 1000 + percent);
+      AztecParams p = record("BARS 09", ecCode);
+      p.moduleSize = static_cast<int>(m);
+      p.barWidthAdjustPercent = percent;
+      p.barColour = 0x123456;
+      AztecPicture pic;
+      ASSERT_EQ(makeAztec(p, pic), kStatusOk);
+      const long d = m * percent / 100;
+      const auto below = [&](int x, int y) { return y + 1 < n && mx.at(x, y + 1); };
+      std::vector<render::Rect> expected;
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n;) {
+          if (!mx.at(x, y)) {
+            ++x;
+            continue;
+          }
+          int end = x + 1;
+          while (end < n && mx.at(end, y) && below(end, y) == below(x, y)) ++end;
+          const bool darkAfter = end < n && mx.at(end, y);
+          expected.push_back({static_cast<int>(x * m), static_cast<int>(-y * m),
+                              static_cast<int>(end * m - (darkAfter ? 0 : d)),
+                              static_cast<int>(-(y + 1) * m + (below(x, y) ? 0 : d))});
+          x = end;
+        }
+      std::vector<render::Rect> drawn;
+      for (const render::DrawnRect& r : render::resolve(pic.picture).rects())
+        if (r.fill == 0x123456U) drawn.push_back(r.rect);
+      ASSERT_EQ(drawn.size(), expected.size());
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_EQ(drawn[i].left, expected[i].left) << i;
+        ASSERT_EQ(drawn[i].top, expected[i].top) << i;
+        ASSERT_EQ(drawn[i].right, expected[i].right) << i;
+        ASSERT_EQ(drawn[i].bottom, expected[i].bottom) << i;
+      }
+    }
+  }
+}
+
 TEST(AztecFuzz, AnyBytesAnyCode) {
   std::mt19937 rng(24778);
   const int codes[] = {0, 1, 23, 50, 99, 100, 101, 102, 103, 104, 150, 201, 210, 222, 232, 233, -7};
