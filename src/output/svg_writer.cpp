@@ -60,38 +60,36 @@ int decimalLength(long long v) {
 }
 
 // Decimal digits of a non-negative number at p; the end. Picture
-// coordinates have at most five digits: pairs of digits from a table, the
-// rare longer ones the library way.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// coordinates mostly have at most four digits: those come from a table of
+// eight bytes each (the digits, then the count in the last byte), copied
+// whole, so up to eight bytes at p may be written; the rare longer ones the
+// library way.
+struct DecimalTable {
+  static constexpr unsigned kSize = 10000;
+  std::array<std::array<char, 8>, kSize> entry{};
+};
+constexpr DecimalTable kDecimals = [] {
+  DecimalTable t;
+  for (unsigned v = 0; v < DecimalTable::kSize; ++v) {
+    const unsigned length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
+    for (unsigned i = 0, rest = v; i < length; ++i, rest /= 10) t.entry[v][length - 1 - i] = static_cast<char>('0' + rest % 10);
+    t.entry[v][7] = static_cast<char>(length);
+  }
+  return t;
+}();
 
-char* writeUnsigned(char* p, unsigned long long v) {
-  if (v < 100) {
-    if (v < 10) {
-      *p = static_cast<char>('0' + v);
-      return p + 1;
-    }
-    std::memcpy(p, kDigitPairs + 2 * v, 2);
-    return p + 2;
-  }
-  if (v < 10000) {
-    const unsigned long long high = v / 100, low = v % 100;
-    if (high < 10) {
-      *p = static_cast<char>('0' + high);
-      std::memcpy(p + 1, kDigitPairs + 2 * low, 2);
-      return p + 3;
-    }
-    std::memcpy(p, kDigitPairs + 2 * high, 2);
-    std::memcpy(p + 2, kDigitPairs + 2 * low, 2);
-    return p + 4;
-  }
-  return std::to_chars(p, p + 21, v).ptr;
+[[gnu::noinline]] char* writeLongUnsigned(char* p, unsigned long long v) { return std::to_chars(p, p + 21, v).ptr; }
+
+[[gnu::always_inline]] inline char* writeUnsigned(char* p, unsigned long long v) {
+  if (v >= DecimalTable::kSize) [[unlikely]]
+    return writeLongUnsigned(p, v);
+  const auto& e = kDecimals.entry[v];
+  std::memcpy(p, e.data(), e.size());
+  return p + e[7];
 }
 
-// The same with a sign; at most 21 characters.
-char* writeSigned(char* p, long long v) {
+// The same with a sign; at most 21 characters, up to 24 bytes written.
+[[gnu::always_inline]] inline char* writeSigned(char* p, long long v) {
   if (v >= 0) return writeUnsigned(p, static_cast<unsigned long long>(v));
   *p = '-';
   return writeUnsigned(p + 1, 0ULL - static_cast<unsigned long long>(v));
@@ -184,73 +182,45 @@ class SvgOut {
     }
     return *this;
   }
-  // A filled rectangle, what most pictures are made of: a subpath
-  // "M x y v h h w V y z" of the open <path> of its fill, or of a new one.
-  // Each rectangle keeps its own subpath (nothing is merged), so the paint
-  // is the same as one <rect> each: all subpaths turn the same way and the
-  // nonzero rule fills their overlaps once. After "z" the pen is back at the
-  // subpath's start, so the next one moves relative to it where shorter.
-  SvgOut& filledRect(long long x, long long y, long long w, long long h, render::Colour c) {
-    char* p = room(8 * 24 + 56);  // numbers of at most 21 characters copied 24 at a time, 46 of text
-    auto text = [&p](std::string_view t) {
-      std::memcpy(p, t.data(), t.size());
-      p += t.size();
-    };
-    auto number = [&p](long long v) { p = writeSigned(p, v); };
-    auto pair = [&](char command, long long a, long long b) {
-      *p++ = command;
-      number(a);
-      if (b >= 0) *p++ = ' ';  // a minus sign separates by itself
-      number(b);
-    };
-    if (open_ == Open::Path && pathFill_ == c) {
-      const long long dx = x - startX_, dy = y - startY_;
-      if ((dy == 0 && dx >= 0 && dx <= x) ||  // along a row: never longer
-          decimalLength(dx) + decimalLength(dy) + (dy >= 0) < decimalLength(x) + decimalLength(y) + (y >= 0))
-        pair('m', dx, dy);
-      else
-        pair('M', x, y);
-    } else {
-      if (open_ == Open::Path) text("\"/>\n");
-      if (open_ == Open::Text) text("</text>\n");
-      text("<path fill=\"");
-      n_ = static_cast<std::size_t>(p - buf_.data());
-      colour(c);
-      p = buf_.data() + n_;
-      text("\" d=\"");
-      pair('M', x, y);
+  // A filled rectangle (x0 <= x1, y0 <= y1), what most pictures are made
+  // of: a subpath "M x y v h h w V y z" of the open <path> of its fill, or
+  // of a new one. All subpaths turn the same way, so the nonzero rule paints
+  // their union, as one <rect> each would. So a rectangle that shares a whole
+  // side with the one before in the same fill (same top and bottom, one's
+  // right the other's left: a row of touching modules; or the same across a
+  // column) joins it: the two are a rectangle, and paint what they did. The
+  // picture keeps a record per module; the SVG draws the run once. The
+  // rectangle is held until the next one does not join, or the path ends.
+  SvgOut& filledRect(long long x0, long long y0, long long x1, long long y1, render::Colour c) {
+    // Mostly nothing joins (bars apart, modules of a row at a gap): the
+    // sides across are tested first, the ones along only where they touch.
+    if (c == pathFill_ && held_) {
+      if (x0 == heldX1_ || x1 == heldX0_) {
+        if (y0 == heldY0_ && y1 == heldY1_) {
+          (x0 == heldX1_ ? heldX1_ : heldX0_) = x0 == heldX1_ ? x1 : x0;
+          return *this;
+        }
+      } else if (x0 == heldX0_ && x1 == heldX1_ && (y0 == heldY1_ || y1 == heldY0_)) {
+        (y0 == heldY1_ ? heldY1_ : heldY0_) = y0 == heldY1_ ? y1 : y0;
+        return *this;
+      }
+    }
+    if (held_) {
+      subpath();
+    }
+    if (open_ != Open::Path || pathFill_ != c) {
+      if (open_ == Open::Path) raw("\"/>\n");
+      if (open_ == Open::Text) raw("</text>\n");
+      raw("<path fill=\"").colour(c).raw("\" d=\"");
       open_ = Open::Path;
       pathFill_ = c;
+      firstInPath_ = true;
     }
-    startX_ = x;
-    startY_ = y;
-    // Down, across, back up: "v h h w V y" (or "v -h" where shorter). The
-    // height of the bars of a row repeats, and so does their top, so the
-    // digits of both are kept. Digits are copied 24 bytes at a time (a fixed
-    // size the compiler copies inline); the room taken above allows for it.
-    if (h != lastHeight_ || lastHeightLength_ == 0) {
-      lastHeight_ = h;
-      lastHeightLength_ = static_cast<std::size_t>(writeSigned(lastHeightDigits_, h) - lastHeightDigits_);
-    }
-    *p++ = 'v';
-    std::memcpy(p, lastHeightDigits_, sizeof lastHeightDigits_);
-    p += lastHeightLength_;
-    *p++ = 'h';
-    p = writeSigned(p, w);
-    if (y != lastTop_ || lastTopLength_ == 0) {
-      lastTop_ = y;
-      lastTopLength_ = static_cast<std::size_t>(writeSigned(lastTopDigits_, y) - lastTopDigits_);
-    }
-    if (lastTopLength_ <= lastHeightLength_ + 1) {
-      *p++ = 'V';
-      std::memcpy(p, lastTopDigits_, sizeof lastTopDigits_);
-      p += lastTopLength_;
-    } else {
-      *p++ = 'v';
-      p = writeSigned(p, -h);
-    }
-    *p++ = 'z';
-    n_ = static_cast<std::size_t>(p - buf_.data());
+    held_ = true;
+    heldX0_ = x0;
+    heldY0_ = y0;
+    heldX1_ = x1;
+    heldY1_ = y1;
     return *this;
   }
   // A chunk "<tspan x="x">text</tspan>" at the y in force: in one piece
@@ -272,6 +242,7 @@ class SvgOut {
   }
   // Ends the open path or text: before any other element, and at the end.
   SvgOut& close() {
+    if (held_) subpath();
     if (open_ == Open::Path) raw("\"/>\n");
     else if (open_ == Open::Text) raw("</text>\n");
     open_ = Open::None;
@@ -290,6 +261,79 @@ class SvgOut {
   }
 
  private:
+  // Writes the held rectangle as a subpath of the open path: "m dx 0" along
+  // a row (after "z" the pen is back at the subpath's start), else the
+  // shorter of a relative and an absolute move; then down, across, back up.
+  [[gnu::always_inline]] void subpath() {
+    held_ = false;
+    const long long x = heldX0_, y = heldY0_, w = heldX1_ - heldX0_, h = heldY1_ - heldY0_;
+    // At most 44 characters of move, 23 + 22 + 24 of sides; digits are
+    // copied 8 bytes, and kept sides 24 bytes, at a time.
+    char* p = room(160);
+    const long long dx = x - startX_;
+    if (y == startY_ && dx >= 0 && dx <= x && !firstInPath_) {  // along a row: never longer
+      *p = 'm';
+      p = writeUnsigned(p + 1, static_cast<unsigned long long>(dx));
+      std::memcpy(p, " 0", 2);
+      p += 2;
+    } else {
+      p = moveTo(p, x, y);
+    }
+    startX_ = x;
+    startY_ = y;
+    // The height of the bars of a row repeats, and so does their top: the
+    // sides around the width are kept written.
+    if (h != sidesHeight_ || y != sidesTop_) [[unlikely]]
+      writeSides(h, y);
+    std::memcpy(p, down_, sizeof down_);
+    p += downLength_;
+    p = writeSigned(p, w);
+    std::memcpy(p, up_, sizeof up_);
+    p += upLength_;
+    n_ = static_cast<std::size_t>(p - buf_.data());
+  }
+  // The move to a subpath that does not follow along a row: absolute for
+  // the first of a path, else whichever is shorter.
+  [[gnu::noinline]] char* moveTo(char* p, long long x, long long y) {
+    long long a = x, b = y;
+    char command = 'M';
+    if (!firstInPath_) {
+      const long long dx = x - startX_, dy = y - startY_;
+      if (decimalLength(dx) + decimalLength(dy) + (dy >= 0) < decimalLength(x) + decimalLength(y) + (y >= 0)) {
+        a = dx;
+        b = dy;
+        command = 'm';
+      }
+    }
+    firstInPath_ = false;
+    *p++ = command;
+    p = writeSigned(p, a);
+    if (b >= 0) *p++ = ' ';  // a minus sign separates by itself
+    return writeSigned(p, b);
+  }
+  // "v h h" before the width and "V y z" after it (or "v -h z" where
+  // shorter) for rectangles of height h and top y.
+  [[gnu::noinline]] void writeSides(long long h, long long y) {
+    sidesHeight_ = h;
+    sidesTop_ = y;
+    char* p = down_;
+    *p++ = 'v';
+    p = writeSigned(p, h);
+    *p++ = 'h';
+    downLength_ = static_cast<std::size_t>(p - down_);
+    char top[32];
+    const std::size_t topLength = static_cast<std::size_t>(writeSigned(top, y) - top);
+    p = up_;
+    if (topLength <= downLength_ - 1) {
+      *p++ = 'V';
+      p = writeSigned(p, y);
+    } else {
+      *p++ = 'v';
+      p = writeSigned(p, -h);
+    }
+    *p++ = 'z';
+    upLength_ = static_cast<std::size_t>(p - up_);
+  }
   char* room(std::size_t k) {
     if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k + 256));
     return buf_.data() + n_;
@@ -299,13 +343,17 @@ class SvgOut {
   enum class Open { None, Path, Text };
   Open open_ = Open::None;
   render::Colour pathFill_ = 0;
+  bool firstInPath_ = true;
+  bool held_ = false;  // a rectangle waits in the open path for the next to join it
+  long long heldX0_ = 0, heldY0_ = 0, heldX1_ = 0, heldY1_ = 0;
   long long startX_ = 0, startY_ = 0;
-  long long lastHeight_ = 0;
-  char lastHeightDigits_[24];
-  std::size_t lastHeightLength_ = 0;
-  long long lastTop_ = 0;
-  char lastTopDigits_[24];
-  std::size_t lastTopLength_ = 0;
+  // The kept sides, for no rectangle yet (no height or top is that low).
+  long long sidesHeight_ = std::numeric_limits<long long>::min();
+  long long sidesTop_ = std::numeric_limits<long long>::min();
+  char down_[24];  // at most 22 characters, copied whole
+  std::size_t downLength_ = 0;
+  char up_[24];
+  std::size_t upLength_ = 0;
 };
 
 struct Mapping {
@@ -316,27 +364,31 @@ struct Mapping {
   long long y(int ly) const { return (static_cast<long long>(ly) - origin.y) * signY; }
 };
 
-void writeRect(SvgOut& out, const Mapping& m, const render::DrawnRect& r) {
-  long long x0 = m.x(r.rect.left), x1 = m.x(r.rect.right);
-  long long y0 = m.y(r.rect.top), y1 = m.y(r.rect.bottom);
+// How the selected pen and brush draw a rectangle, worked out when either
+// is selected rather than for every rectangle.
+struct RectPaint {
+  bool filled = true;
+  render::Colour fill = 0xFFFFFF;
+  bool framed = true;  // the pen adds a frame of its own
+  render::PenSpec pen{render::kPenSolid, 0, 0};
+};
+
+void writeRect(SvgOut& out, const Mapping& m, const render::Rect& rect, const RectPaint& paint) {
+  long long x0 = m.x(rect.left), x1 = m.x(rect.right);
+  long long y0 = m.y(rect.top), y1 = m.y(rect.bottom);
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
-  if (r.filled) {
-    out.filledRect(x0, y0, x1 - x0, y1 - y0, r.fill);
-  }
-  // The pen adds a frame only where it shows: a null pen, or an inside frame
-  // of the fill's own colour, leaves the filled rectangle as it is.
-  const bool framed = r.outlined && r.pen.style != render::kPenNull &&
-                      !(r.filled && r.pen.colour == r.fill && r.pen.style == render::kPenInsideFrame);
-  if (!framed) return;
+  if (paint.filled) out.filledRect(x0, y0, x1, y1, paint.fill);
+  if (!paint.framed) return;
   out.close();
-  const bool cosmetic = r.pen.width <= 1;
-  const double w = cosmetic ? 1.0 : r.pen.width;
+  const render::PenSpec& pen = paint.pen;
+  const bool cosmetic = pen.width <= 1;
+  const double w = cosmetic ? 1.0 : pen.width;
   // Inside frame: the stroke lies within the rectangle; other pens centre it.
-  const double inset = r.pen.style == render::kPenInsideFrame && !cosmetic ? w / 2 : 0.0;
+  const double inset = pen.style == render::kPenInsideFrame && !cosmetic ? w / 2 : 0.0;
   out.raw("<rect x=\"").real(x0 + inset).raw("\" y=\"").real(y0 + inset).raw("\" width=\"")
       .real(std::max(0.0, x1 - x0 - 2 * inset)).raw("\" height=\"").real(std::max(0.0, y1 - y0 - 2 * inset))
-      .raw("\" fill=\"none\" stroke=\"").colour(r.pen.colour).raw("\" stroke-width=\"").real(w);
+      .raw("\" fill=\"none\" stroke=\"").colour(pen.colour).raw("\" stroke-width=\"").real(w);
   if (cosmetic) out.raw("\" vector-effect=\"non-scaling-stroke");
   out.raw("\"/>\n");
 }
@@ -533,13 +585,7 @@ class Player {
     for (const render::Record& record : picture_.records) {
       const std::size_t index = record.index();
       if (index == kIndex<rec::Rectangle>) {  // most records: tested first
-        render::DrawnRect d;
-        d.rect = std::get_if<rec::Rectangle>(&record)->rect;
-        d.filled = !brushNull_;
-        d.fill = brush_;
-        d.pen = pen_;
-        d.outlined = !penNull_;
-        onRect(d);
+        onRect(std::get_if<rec::Rectangle>(&record)->rect, paint_);
         continue;
       }
       switch (index) {
@@ -587,12 +633,23 @@ class Player {
     if (const auto* p = std::get_if<render::rec::CreatePen>(r)) {
       pen_ = p->pen;
       penNull_ = p->pen.style == render::kPenNull;
+      repaint();
     } else if (const auto* b = std::get_if<render::rec::CreateBrush>(r)) {
       brush_ = b->brush.colour;
       brushNull_ = false;
+      repaint();
     } else if (const auto* f = std::get_if<render::rec::CreateFont>(r)) {
       font_ = &f->font;
     }
+  }
+  // The pen adds a frame only where it shows: a null pen, or an inside frame
+  // of the fill's own colour, leaves the filled rectangle as it is.
+  void repaint() {
+    paint_.filled = !brushNull_;
+    paint_.fill = brush_;
+    paint_.pen = pen_;
+    paint_.framed = !penNull_ && pen_.style != render::kPenNull &&
+                    !(paint_.filled && pen_.colour == brush_ && pen_.style == render::kPenInsideFrame);
   }
   void selectStock(render::StockObject stock) {
     switch (stock) {
@@ -601,8 +658,9 @@ class Player {
       case render::StockObject::NullBrush: brushNull_ = true; break;
       case render::StockObject::BlackPen: pen_ = {render::kPenSolid, 0, 0}; penNull_ = false; break;
       case render::StockObject::NullPen: penNull_ = true; break;
-      case render::StockObject::SystemFont: font_ = &kSystemFont; break;
+      case render::StockObject::SystemFont: font_ = &kSystemFont; return;
     }
+    repaint();
   }
 
   static inline const render::FontSpec kSystemFont{};
@@ -613,6 +671,7 @@ class Player {
   bool penNull_ = false;
   render::Colour brush_ = 0xFFFFFF;
   bool brushNull_ = false;
+  RectPaint paint_;  // of the pen and brush above
   const render::FontSpec* font_ = &kSystemFont;
   render::Colour textColour_ = 0;
   render::Colour bkColour_ = 0xFFFFFF;
@@ -656,7 +715,7 @@ std::string writeSvg(const render::Picture& picture) {
   if (ex != 0 && ey != 0) {
     const Mapping m{origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
     TextStyle style;
-    Player(picture).play([&](const render::DrawnRect& r) { writeRect(out, m, r); },
+    Player(picture).play([&out, m](const render::Rect& r, const RectPaint& paint) { writeRect(out, m, r, paint); },
                          [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
                              render::Colour colour) { writeText(out, m, t, font, align, colour, style); });
   }

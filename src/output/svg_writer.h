@@ -3,9 +3,11 @@
 // The root element is as large as the picture header (x and y extent in
 // 0.001 cm, written as millimetres); its viewBox spans the logical window, so
 // coordinates stay the picture's own integers, with y turned to grow
-// downward. Every filled Rectangle becomes one subpath of a <path>: a run of
+// downward. Every filled Rectangle becomes a subpath of a <path>: a run of
 // them in one fill shares the element, in the order they were drawn (a pen
-// that differs from the fill adds a <rect> frame, which ends the run); every
+// that differs from the fill adds a <rect> frame, which ends the run), and
+// one that shares a whole side with the one drawn just before (touching
+// modules of a row) joins its subpath, since the two paint one rectangle; every
 // TextOut one text chunk in the selected font, anchored by its alignment and
 // turned by the escapement: a <text>, or a <tspan> with its own position in
 // the open <text> where the run before it had the same font, alignment and

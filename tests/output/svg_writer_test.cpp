@@ -212,6 +212,50 @@ TEST(SvgWriter, RunsOfOneFillReadBackAsTheRectanglesDrawn) {
   EXPECT_NE(svg.find("M5 200"), std::string::npos) << svg;  // shorter than m-10055 100
 }
 
+// A 2-D symbol records one rectangle per dark module, in the bar brush and
+// an inside-frame pen of its colour. Modules that share a whole side with
+// the one drawn just before read back as one rectangle; ones apart (a bar
+// width reduction), of another height or fill, framed by a pen that shows,
+// or with a text between, stay as drawn.
+TEST(SvgWriter, TouchingModulesOfOneFillReadBackAsOneRectangle) {
+  render::PictureRecorder r;
+  r.setWindowOrg(0, 0);
+  r.setWindowExt(2000, -2000);
+  r.selectObject(r.createBrush({0x000000}));
+  r.selectObject(r.createPen({render::kPenInsideFrame, 1, 0x000000}));
+  for (int c = 0; c < 5; ++c) r.rectangle(100 + 10 * c, -100, 110 + 10 * c, -110);  // a row of five
+  for (int c = 0; c < 3; ++c) r.rectangle(100 + 10 * c, -200, 108 + 10 * c, -210);  // reduced: apart
+  for (int c = 0; c < 3; ++c) r.rectangle(300, -300 - 10 * c, 310, -310 - 10 * c);   // a turned column
+  for (int c = 0; c < 3; ++c) r.rectangle(400 - 10 * c, -400, 410 - 10 * c, -410);   // leftward
+  r.rectangle(500, -500, 510, -510);
+  r.rectangle(510, -500, 520, -512);  // taller
+  r.rectangle(520, -500, 530, -512);
+  r.selectObject(r.createBrush({0x0000FF}));
+  r.selectObject(r.createPen({render::kPenInsideFrame, 1, 0x0000FF}));
+  r.rectangle(530, -500, 540, -512);  // another fill
+  r.rectangle(540, -500, 550, -512);
+  r.textOut(0, 0, "t");
+  r.rectangle(550, -500, 560, -512);  // after a text
+  r.selectStock(render::StockObject::BlackPen);
+  r.rectangle(600, -600, 610, -610);  // a frame that shows
+  r.rectangle(610, -600, 620, -610);
+  const std::string svg = output::writeSvg(r.finish(2000, 2000));
+  EXPECT_EQ(paints(svg), (std::vector<Paint>{{"#000000", "", 100, 100, 50, 10},
+                                             {"#000000", "", 100, 200, 8, 10},
+                                             {"#000000", "", 110, 200, 8, 10},
+                                             {"#000000", "", 120, 200, 8, 10},
+                                             {"#000000", "", 300, 300, 10, 30},
+                                             {"#000000", "", 380, 400, 30, 10},
+                                             {"#000000", "", 500, 500, 10, 10},
+                                             {"#000000", "", 510, 500, 20, 12},
+                                             {"#ff0000", "", 530, 500, 20, 12},
+                                             {"#ff0000", "", 550, 500, 10, 12},
+                                             {"#ff0000", "", 600, 600, 10, 10},
+                                             {"none", "#000000", 600, 600, 10, 10},
+                                             {"#ff0000", "", 610, 600, 10, 10},
+                                             {"none", "#000000", 610, 600, 10, 10}}));
+}
+
 TEST(SvgWriter, TextCarriesFontAlignmentTurnAndConvertedCharacters) {
   const std::string svg = output::writeSvg(samples::handmade());
   const auto texts = elements(svg, "text");
