@@ -121,6 +121,13 @@ struct Picture {
 // Records drawing calls the way a metafile device context would.
 class PictureRecorder {
  public:
+  PictureRecorder() = default;
+  // Records over a picture nobody wants any more: a slot that holds a record
+  // of the same kind is assigned in place (its strings keep their buffers),
+  // and slots left over are dropped by finish. Saves the allocation and the
+  // destruction of every record when one label follows another.
+  explicit PictureRecorder(Picture&& reuse) : picture_(std::move(reuse)) {}
+
   void setWindowOrg(int x, int y) { add(rec::SetWindowOrg{{x, y}}); }
   void setWindowExt(int cx, int cy) { add(rec::SetWindowExt{{cx, cy}}); }
   int createPen(const PenSpec& pen);
@@ -129,7 +136,18 @@ class PictureRecorder {
   void selectObject(int handle) { add(rec::SelectObject{handle}); }
   void selectStock(StockObject stock) { add(rec::SelectStock{stock}); }
   void deleteObject(int handle) { add(rec::DeleteObject{handle}); }
-  void rectangle(int left, int top, int right, int bottom) { add(rec::Rectangle{{left, top, right, bottom}}); }
+  // The bars of a symbol: kept short, as it runs once a bar.
+  void rectangle(int left, int top, int right, int bottom) {
+    auto& records = picture_.records;
+    if (used_ < records.size()) {
+      if (auto* r = std::get_if<rec::Rectangle>(&records[used_])) {
+        r->rect = {left, top, right, bottom};
+        ++used_;
+        return;
+      }
+    }
+    add(rec::Rectangle{{left, top, right, bottom}});
+  }
   void setBkMode(int mode) { add(rec::SetBkMode{mode}); }
   void setBkColor(Colour colour) { add(rec::SetBkColor{colour}); }
   void setTextColor(Colour colour) { add(rec::SetTextColor{colour}); }
@@ -137,11 +155,20 @@ class PictureRecorder {
   void textOut(int x, int y, std::string text) { add(rec::TextOut{{x, y}, std::move(text)}); }
   // A run of one character, as the symbols draw their human-readable text.
   void textOut(int x, int y, char c) {
-    picture_.records.emplace_back(std::in_place_type<rec::TextOut>, rec::TextOut{{x, y}, std::string(1, c)});
+    auto& records = picture_.records;
+    if (used_ < records.size()) {
+      if (auto* t = std::get_if<rec::TextOut>(&records[used_])) {
+        t->at = {x, y};
+        t->text.assign(1, c);
+        ++used_;
+        return;
+      }
+    }
+    add(rec::TextOut{{x, y}, std::string(1, c)});
   }
 
   // Room for n more records, when the caller knows about how many follow.
-  void reserve(std::size_t n) { picture_.records.reserve(picture_.records.size() + n); }
+  void reserve(std::size_t n) { picture_.records.reserve(used_ + n); }
 
   // Closes the recording into a picture with the given header extents.
   Picture finish(int extentX, int extentY);
@@ -151,9 +178,15 @@ class PictureRecorder {
   // move, a visit per record.
   template <typename T>
   void add(T&& record) {
-    picture_.records.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(record));
+    auto& records = picture_.records;
+    if (used_ < records.size())
+      records[used_] = std::forward<T>(record);
+    else
+      records.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(record));
+    ++used_;
   }
   Picture picture_;
+  std::size_t used_ = 0;  // records written; those past it are left from the reused picture
   int nextHandle_ = 0;
 };
 

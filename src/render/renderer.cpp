@@ -62,16 +62,23 @@ class Layout {
   }
 
   void rect(PictureRecorder& rec, long x1, long y1, long x2, long y2) {
+    long a = x1, b = y1, c = x2, d = y2;
     switch (s_.Orientation) {  // map() for both corners, the orientation read once
-      case core::Orientation::Vertical90: rec.rectangle(clip(T_ + y1), clip(-x1), clip(T_ + y2), clip(-x2)); break;
-      case core::Orientation::Vertical270: rec.rectangle(clip(-y1), clip(x1 - W_), clip(-y2), clip(x2 - W_)); break;
-      default: rec.rectangle(clip(x1), clip(y1), clip(x2), clip(y2)); break;
+      case core::Orientation::Vertical90: a = T_ + y1; b = -x1; c = T_ + y2; d = -x2; break;
+      case core::Orientation::Vertical270: a = -y1; b = x1 - W_; c = -y2; d = x2 - W_; break;
+      default: break;
     }
+    // One test for the four in the usual case that all fit.
+    if (fits(a) && fits(b) && fits(c) && fits(d))
+      rec.rectangle(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d));
+    else
+      rec.rectangle(clip(a), clip(b), clip(c), clip(d));
   }
 
   bool overflowed() const { return overflow_; }
 
  private:
+  static bool fits(long v) { return static_cast<unsigned long>(v - SHRT_MIN) <= static_cast<unsigned long>(SHRT_MAX - SHRT_MIN); }
   int clip(long v) {
     if (v > SHRT_MAX || v < SHRT_MIN) {
       overflow_ = true;
@@ -87,7 +94,7 @@ class Layout {
 }  // namespace
 
 BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternTables& tables,
-                          const std::string& message, int H, int X) {
+                          const std::string& message, int H, int X, Picture reuse) {
   if (message.empty()) return BuildOutcome::error(core::kErrMissingMessage);
   if (message.size() > 100) return BuildOutcome::error(core::kErrMessageTooLarge, static_cast<int>(message.size()));
   if (H <= 0) return BuildOutcome::error(core::kErrBarHeight, H);
@@ -191,7 +198,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   }
 
   Layout lay(s, static_cast<int>(W), static_cast<int>(T));
-  PictureRecorder rec;
+  PictureRecorder rec(std::move(reuse));
   // One rectangle per bar, four for bearers, the text runs and some 30
   // set-up records.
   rec.reserve(bars + 4 + enc.text.size() + enc.supplement.size() + 32);
