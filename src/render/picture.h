@@ -136,18 +136,7 @@ class PictureRecorder {
   void selectObject(int handle) { add(rec::SelectObject{handle}); }
   void selectStock(StockObject stock) { add(rec::SelectStock{stock}); }
   void deleteObject(int handle) { add(rec::DeleteObject{handle}); }
-  // The bars of a symbol: kept short, as it runs once a bar.
-  void rectangle(int left, int top, int right, int bottom) {
-    auto& records = picture_.records;
-    if (used_ < records.size()) {
-      if (auto* r = std::get_if<rec::Rectangle>(&records[used_])) {
-        r->rect = {left, top, right, bottom};
-        ++used_;
-        return;
-      }
-    }
-    add(rec::Rectangle{{left, top, right, bottom}});
-  }
+  void rectangle(int left, int top, int right, int bottom) { add(rec::Rectangle{{left, top, right, bottom}}); }
   void setBkMode(int mode) { add(rec::SetBkMode{mode}); }
   void setBkColor(Colour colour) { add(rec::SetBkColor{colour}); }
   void setTextColor(Colour colour) { add(rec::SetTextColor{colour}); }
@@ -157,7 +146,7 @@ class PictureRecorder {
   void textOut(int x, int y, char c) {
     auto& records = picture_.records;
     if (used_ < records.size()) {
-      if (auto* t = std::get_if<rec::TextOut>(&records[used_])) {
+      if (auto* t = std::get_if<rec::TextOut>(&records[used_])) {  // the string keeps its buffer
         t->at = {x, y};
         t->text.assign(1, c);
         ++used_;
@@ -176,17 +165,31 @@ class PictureRecorder {
  private:
   // Built in place: a record moved into the list goes through the variant's
   // move, a visit per record.
+  // Over a reused slot of the same kind, a plain assignment of the record.
+  // The rare cases stay out of line, so that this stays small enough to be
+  // inlined into the loops that draw bars and modules.
   template <typename T>
   void add(T&& record) {
+    using R = std::decay_t<T>;
     auto& records = picture_.records;
-    if (used_ < records.size())
-      records[used_] = std::forward<T>(record);
+    if (used_ == records.size())
+      append(std::forward<T>(record));
+    else if (R* same = std::get_if<R>(&records[used_]))
+      *same = std::forward<T>(record);
     else
-      records.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(record));
+      replace(records[used_], std::forward<T>(record));
     ++used_;
   }
+  template <typename T>
+  [[gnu::noinline]] void append(T&& record) {
+    picture_.records.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(record));
+  }
+  template <typename T>
+  [[gnu::noinline]] static void replace(Record& slot, T&& record) {
+    slot.template emplace<std::decay_t<T>>(std::forward<T>(record));
+  }
   Picture picture_;
-  std::size_t used_ = 0;  // records written; those past it are left from the reused picture
+  std::size_t used_ = 0;  // records written, at most records.size(); those past it are left from the reused picture
   int nextHandle_ = 0;
 };
 
