@@ -148,7 +148,10 @@ class PictureRecorder {
     if (used_ < records.size()) {
       if (auto* t = std::get_if<rec::TextOut>(&records[used_])) {  // the string keeps its buffer
         t->at = {x, y};
-        t->text.assign(1, c);
+        if (t->text.size() == 1)
+          t->text[0] = c;
+        else
+          t->text.assign(1, c);
         ++used_;
         return;
       }

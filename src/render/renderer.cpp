@@ -24,7 +24,15 @@ namespace {
 using core::roundHalfEven;
 using core::Symbology;
 
-int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
+// Halves to even, as roundHalfEven. Adding and taking away 1.5 * 2^52 leaves
+// the nearest integer (ties to even, the default rounding) for any |v| below
+// 2^51, without a call; the sizes and positions here are far below that.
+int nearest(double v) {
+  constexpr double kShift = 6755399441055744.0;
+  constexpr double kExactBelow = 1125899906842624.0;  // 2^50
+  if (v < kExactBelow && v > -kExactBelow) return static_cast<int>((v + kShift) - kShift);
+  return static_cast<int>(roundHalfEven(v));
+}
 
 struct Widths {
   int drawn;
