@@ -56,12 +56,15 @@ enum class Set { A, B, C };
 // The look-ahead over one message.
 class Message {
  public:
-  explicit Message(const std::string& m) : m_(m), n_(static_cast<int>(m.size())) {
+  explicit Message(const std::string& m)
+      : m_(reinterpret_cast<const unsigned char*>(m.data())), n_(static_cast<int>(m.size())) {
     while (leadingFnc1_ < n_ && at(leadingFnc1_ + 1) == kFnc1) ++leadingFnc1_;
   }
   int size() const { return n_; }
-  // The code at p, or -1 past either end.
-  int at(int p) const { return p >= 1 && p <= n_ ? static_cast<unsigned char>(m_[static_cast<std::size_t>(p - 1)]) : -1; }
+  // The code at p, or -1 past either end (one unsigned test for both).
+  int at(int p) const {
+    return static_cast<unsigned>(p - 1) < static_cast<unsigned>(n_) ? m_[static_cast<std::size_t>(p - 1)] : -1;
+  }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
   int digitRun(int p) const {
@@ -69,6 +72,8 @@ class Message {
     while (isDigit(at(p + run))) ++run;
     return run;
   }
+  // digitRun(p) >= 2, without running to the end of the digits.
+  bool twoDigits(int p) const { return isDigit(at(p)) && isDigit(at(p + 1)); }
   bool allDigits() const { return n_ >= 2 && digitRun(1) == n_; }
   int setChooser(int p) const {
     int control = n_ + 1, lower = n_ + 1;
@@ -91,7 +96,7 @@ class Message {
   bool enterSetC(int p) const { return setCAhead(p) && !(isDigit(at(p)) && digitRun(p) == 1); }
 
  private:
-  const std::string& m_;
+  const unsigned char* m_;
   int n_;
   int leadingFnc1_ = 0;
 };
@@ -220,7 +225,7 @@ void symbolsInto(const std::string& text, bool eanUcc, Code128Symbols& out) {
       }
       if (i < n) {
         const int after = m.at(i + 1);
-        if (after != kFnc1 && (!Message::isDigit(after) || m.digitRun(i + 1) < 2)) {
+        if (after != kFnc1 && !m.twoDigits(i + 1)) {
           const bool toA = m.setChooser(i + 1) == -1;
           v.push_back(toA ? kCodeA : kCodeB);
           set = toA ? Set::A : Set::B;

@@ -26,6 +26,8 @@ int PictureRecorder::createFont(const FontSpec& font) {
   return handle;
 }
 
+void PictureRecorder::textOutAnew(int x, int y, char c) { add(rec::TextOut{{x, y}, std::string(1, c)}); }
+
 Picture PictureRecorder::finish(int extentX, int extentY) {
   picture_.records.erase(picture_.records.begin() + static_cast<std::ptrdiff_t>(used_), picture_.records.end());
   Picture done = std::move(picture_);

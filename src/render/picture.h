@@ -145,18 +145,14 @@ class PictureRecorder {
   // A run of one character, as the symbols draw their human-readable text.
   void textOut(int x, int y, char c) {
     auto& records = picture_.records;
-    if (used_ < records.size()) {
-      if (auto* t = std::get_if<rec::TextOut>(&records[used_])) {  // the string keeps its buffer
-        t->at = {x, y};
-        if (t->text.size() == 1)
-          t->text[0] = c;
-        else
-          t->text.assign(1, c);
-        ++used_;
-        return;
-      }
+    rec::TextOut* t = used_ < records.size() ? std::get_if<rec::TextOut>(&records[used_]) : nullptr;
+    if (t != nullptr && t->text.size() == 1) {  // a run of one character before: written over
+      t->at = {x, y};
+      t->text[0] = c;
+      ++used_;
+    } else {
+      textOutAnew(x, y, c);
     }
-    add(rec::TextOut{{x, y}, std::string(1, c)});
   }
 
   // Room for n more records, when the caller knows about how many follow.
@@ -168,6 +164,7 @@ class PictureRecorder {
  private:
   // Built in place: a record moved into the list goes through the variant's
   // move, a visit per record.
+  void textOutAnew(int x, int y, char c);
   // Over a reused slot of the same kind, a plain assignment of the record.
   // The rare cases stay out of line, so that this stays small enough to be
   // inlined into the loops that draw bars and modules.

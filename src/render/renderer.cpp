@@ -9,6 +9,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -156,7 +157,10 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
     int modules = 0;
     bool bar = false;
     bool wide = false;
+    std::uint64_t tally = 0;  // modules, wide and bar as one sum (kTallyBits a field)
   };
+  constexpr unsigned kTallyBits = 21;
+  constexpr std::uint64_t kTallyField = (std::uint64_t{1} << kTallyBits) - 1;
   struct ElementTable {
     int X = 0, Wd = 0;
     std::array<Element, 256> byCode{};
@@ -168,8 +172,10 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
     for (std::size_t u = 0; u < elements.byCode.size(); ++u) {
       const char c = static_cast<char>(u);
       const Widths w = elementWidths(c, X, Wd);
-      elements.byCode[u] = {w.drawn, w.advance, linear::elementModules(c), linear::isBarElement(c),
-                            linear::isWideElement(c)};
+      const auto modules = static_cast<std::uint64_t>(linear::elementModules(c));
+      const bool bar = linear::isBarElement(c), wide = linear::isWideElement(c);
+      elements.byCode[u] = {w.drawn, w.advance, linear::elementModules(c), bar, wide,
+                            modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
     }
   }
   const auto element = [](char c) -> const Element& { return elements.byCode[static_cast<unsigned char>(c)]; };
@@ -186,11 +192,21 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   std::size_t bars = postal ? pattern.size() : 0;  // every postal element is a bar
   if (!postal) {
     long modules = 2L * Q, wide = 0;
-    for (char c : pattern) {
-      const Element& el = element(c);
-      modules += el.modules;
-      wide += el.wide ? 1 : 0;
-      bars += el.bar ? 1 : 0;
+    // One sum for the three counts while no field can overflow (an element
+    // has at most 9 modules).
+    if (pattern.size() < (std::size_t{1} << (kTallyBits - 4))) {
+      std::uint64_t tally = 0;
+      for (char c : pattern) tally += element(c).tally;
+      modules += static_cast<long>(tally & kTallyField);
+      wide = static_cast<long>(tally >> kTallyBits & kTallyField);
+      bars = static_cast<std::size_t>(tally >> 2 * kTallyBits);
+    } else {
+      for (char c : pattern) {
+        const Element& el = element(c);
+        modules += el.modules;
+        wide += el.wide ? 1 : 0;
+        bars += el.bar ? 1 : 0;
+      }
     }
     W = modules * X + wide * Wd;
   }
