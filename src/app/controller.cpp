@@ -554,9 +554,11 @@ void Controller::applyOutcome(render::BuildOutcome& outcome) {
   }
   if (picture_.use_count() == 1) {
     std::swap(*picture_, outcome.picture);
-    // The picture it replaces is recorded over by the next linear build; the
-    // 2-D builders make theirs anew, so a large one is not kept for nothing.
-    if (core::isTwoDimensional(s_.Symbology))
+    // The picture it replaces is recorded over by the next linear build. The
+    // 2-D builders make theirs anew, and a linear symbol has at most a few
+    // hundred records, so a large picture is not kept for nothing.
+    constexpr std::size_t kSpareRecords = 4096;
+    if (core::isTwoDimensional(s_.Symbology) || outcome.picture.records.capacity() > kSpareRecords)
       spare_ = render::Picture{};
     else
       spare_ = std::move(outcome.picture);

@@ -162,8 +162,6 @@ class PictureRecorder {
   Picture finish(int extentX, int extentY);
 
  private:
-  // Built in place: a record moved into the list goes through the variant's
-  // move, a visit per record.
   void textOutAnew(int x, int y, char c);
   // Over a reused slot of the same kind, a plain assignment of the record.
   // The rare cases stay out of line, so that this stays small enough to be
@@ -180,6 +178,8 @@ class PictureRecorder {
       replace(records[used_], std::forward<T>(record));
     ++used_;
   }
+  // Built in place: a record moved into the list goes through the variant's
+  // move, a visit per record.
   template <typename T>
   [[gnu::noinline]] void append(T&& record) {
     picture_.records.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(record));
