@@ -36,6 +36,7 @@ Picture PictureRecorder::finish(int extentX, int extentY) {
   done.extentY = extentY;
   picture_ = Picture{};
   used_ = 0;
+  size_ = 0;
   nextHandle_ = 0;
   return done;
 }

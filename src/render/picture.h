@@ -126,7 +126,7 @@ class PictureRecorder {
   // of the same kind is assigned in place (its strings keep their buffers),
   // and slots left over are dropped by finish. Saves the allocation and the
   // destruction of every record when one label follows another.
-  explicit PictureRecorder(Picture&& reuse) : picture_(std::move(reuse)) {}
+  explicit PictureRecorder(Picture&& reuse) : picture_(std::move(reuse)), size_(picture_.records.size()) {}
 
   void setWindowOrg(int x, int y) { add(rec::SetWindowOrg{{x, y}}); }
   void setWindowExt(int cx, int cy) { add(rec::SetWindowExt{{cx, cy}}); }
@@ -145,7 +145,7 @@ class PictureRecorder {
   // A run of one character, as the symbols draw their human-readable text.
   void textOut(int x, int y, char c) {
     auto& records = picture_.records;
-    rec::TextOut* t = used_ < records.size() ? std::get_if<rec::TextOut>(&records[used_]) : nullptr;
+    rec::TextOut* t = used_ < size_ ? std::get_if<rec::TextOut>(&records[used_]) : nullptr;
     if (t != nullptr && t->text.size() == 1) {  // a run of one character before: written over
       t->at = {x, y};
       t->text[0] = c;
@@ -170,7 +170,7 @@ class PictureRecorder {
   void add(T&& record) {
     using R = std::decay_t<T>;
     auto& records = picture_.records;
-    if (used_ == records.size())
+    if (used_ == size_)
       append(std::forward<T>(record));
     else if (R* same = std::get_if<R>(&records[used_]))
       *same = std::forward<T>(record);
@@ -183,13 +183,17 @@ class PictureRecorder {
   template <typename T>
   [[gnu::noinline]] void append(T&& record) {
     picture_.records.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(record));
+    ++size_;
   }
   template <typename T>
   [[gnu::noinline]] static void replace(Record& slot, T&& record) {
     slot.template emplace<std::decay_t<T>>(std::forward<T>(record));
   }
   Picture picture_;
-  std::size_t used_ = 0;  // records written, at most records.size(); those past it are left from the reused picture
+  // Records written, at most size_; those past it are left from the reused
+  // picture. size_ is records.size(), kept here as a plain count.
+  std::size_t used_ = 0;
+  std::size_t size_ = 0;
   int nextHandle_ = 0;
 };
 
