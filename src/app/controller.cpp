@@ -502,35 +502,32 @@ void Controller::BuildSymbol() {
   const int H = static_cast<int>(s_.BarHeight < 20 ? core::roundHalfEven(s_.BarHeight * 1000) : 20000);
   lastNarrowUnits_ = X;
 
-  render::BuildOutcome outcome;
-  switch (s_.Symbology) {
-    case kPdf417:
-      outcome = twod::pdf417::BuildPdf417(s_, message);
-      break;
-    case kAztec:
-      outcome = twod::aztec::BuildAztec(s_, message);
-      break;
-    case kDataMatrix:
-      outcome = twod::datamatrix::BuildDataMatrix(s_);
-      break;
-    default:
-      // The tables depend on the symbology alone: fill them when it changes.
-      if (s_.Symbology != tablesSymbology_ || s_.Symbology == 0) {
-        linear::buildPatternTables(s_, tables_);
-        tablesSymbology_ = s_.Symbology;
-      }
-      outcome = render::RenderSymbol(s_, tables_, message, H, X);
-      break;
-  }
-  applyOutcome(std::move(outcome));
+  // Made in place and handed on by reference: an outcome is large, and a
+  // move of it is a few hundred instructions a label.
+  render::BuildOutcome outcome = [&] {
+    switch (s_.Symbology) {
+      case kPdf417: return twod::pdf417::BuildPdf417(s_, message);
+      case kAztec: return twod::aztec::BuildAztec(s_, message);
+      case kDataMatrix: return twod::datamatrix::BuildDataMatrix(s_);
+      default:
+        // The tables depend on the symbology alone: fill them when it changes.
+        if (s_.Symbology != tablesSymbology_ || s_.Symbology == 0) {
+          linear::buildPatternTables(s_, tables_);
+          tablesSymbology_ = s_.Symbology;
+        }
+        return render::RenderSymbol(s_, tables_, message, H, X, std::move(spare_));
+    }
+  }();
+  applyOutcome(outcome);
 }
 
 void Controller::DrawFim(int pattern) {
   if (run_.Reinitialising) return;
-  applyOutcome(render::drawFim(s_, pattern));
+  render::BuildOutcome outcome = render::drawFim(s_, pattern);
+  applyOutcome(outcome);
 }
 
-void Controller::applyOutcome(render::BuildOutcome outcome) {
+void Controller::applyOutcome(render::BuildOutcome& outcome) {
   if (outcome.messageRewritten) {
     s_.Message = outcome.rewrittenMessage;
     notify(Change::Message);
@@ -555,10 +552,19 @@ void Controller::applyOutcome(render::BuildOutcome outcome) {
     case render::BuildOutcome::Status::Built:
       break;
   }
-  if (picture_.use_count() == 1)
-    *picture_ = std::move(outcome.picture);
-  else
+  if (picture_.use_count() == 1) {
+    std::swap(*picture_, outcome.picture);
+    // The picture it replaces is recorded over by the next linear build. The
+    // 2-D builders make theirs anew, and a linear symbol has at most a few
+    // hundred records, so a large picture is not kept for nothing.
+    constexpr std::size_t kSpareRecords = 4096;
+    if (core::isTwoDimensional(s_.Symbology) || outcome.picture.records.capacity() > kSpareRecords)
+      spare_ = render::Picture{};
+    else
+      spare_ = std::move(outcome.picture);
+  } else {
     picture_ = std::make_shared<render::Picture>(std::move(outcome.picture));
+  }
   if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_);
   run_.SymbolWidth = outcome.symbolWidth;
   run_.SymbolHeight = outcome.symbolHeight;

@@ -172,7 +172,7 @@ class Controller {
  private:
   void rebuildIfValid();
   bool loadClusterTable();
-  void applyOutcome(render::BuildOutcome outcome);
+  void applyOutcome(render::BuildOutcome& outcome);
   bool dimensionChecks();
   char separator() const { return run_.DecimalSeparator.empty() ? '.' : run_.DecimalSeparator[0]; }
 
@@ -186,6 +186,9 @@ class Controller {
   // Never null. Once shared (the clipboard holds it) it is never changed; a
   // picture no one else holds takes the next build in place.
   std::shared_ptr<render::Picture> picture_;
+  // The picture shown before the current one, when no one else held it: the
+  // next linear build records over it rather than allocating anew.
+  render::Picture spare_;
   ClipFormat clipFormat_ = ClipFormat::Metafile;
   bool saveAvailable_ = true;
   std::string checkText_;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "core/errors.h"
@@ -54,12 +56,15 @@ enum class Set { A, B, C };
 // The look-ahead over one message.
 class Message {
  public:
-  explicit Message(const std::string& m) : m_(m), n_(static_cast<int>(m.size())) {
+  explicit Message(const std::string& m)
+      : m_(reinterpret_cast<const unsigned char*>(m.data())), n_(static_cast<int>(m.size())) {
     while (leadingFnc1_ < n_ && at(leadingFnc1_ + 1) == kFnc1) ++leadingFnc1_;
   }
   int size() const { return n_; }
-  // The code at p, or -1 past either end.
-  int at(int p) const { return p >= 1 && p <= n_ ? static_cast<unsigned char>(m_[static_cast<std::size_t>(p - 1)]) : -1; }
+  // The code at p, or -1 past either end (one unsigned test for both).
+  int at(int p) const {
+    return static_cast<unsigned>(p - 1) < static_cast<unsigned>(n_) ? m_[static_cast<std::size_t>(p - 1)] : -1;
+  }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
   int digitRun(int p) const {
@@ -67,6 +72,8 @@ class Message {
     while (isDigit(at(p + run))) ++run;
     return run;
   }
+  // digitRun(p) >= 2, without running to the end of the digits.
+  bool twoDigits(int p) const { return isDigit(at(p)) && isDigit(at(p + 1)); }
   bool allDigits() const { return n_ >= 2 && digitRun(1) == n_; }
   int setChooser(int p) const {
     int control = n_ + 1, lower = n_ + 1;
@@ -89,7 +96,7 @@ class Message {
   bool enterSetC(int p) const { return setCAhead(p) && !(isDigit(at(p)) && digitRun(p) == 1); }
 
  private:
-  const std::string& m_;
+  const unsigned char* m_;
   int n_;
   int leadingFnc1_ = 0;
 };
@@ -118,10 +125,16 @@ int valueInB(int c) {
 
 }  // namespace
 
-Code128Symbols code128Symbols(const std::string& text, bool eanUcc) {
+namespace {
+
+// code128Symbols into out, whose value list keeps its buffer between builds.
+void symbolsInto(const std::string& text, bool eanUcc, Code128Symbols& out) {
   const Message m(text);
-  Code128Symbols out;
+  out.error = 0;
+  out.errorDetail = -1;
+  out.check = 0;
   auto& v = out.values;
+  v.clear();
   v.reserve(text.size() + 4);  // a start, data and a few switches
   Set set;
   if (m.setCAhead(1) || m.allDigits()) {
@@ -143,7 +156,7 @@ Code128Symbols code128Symbols(const std::string& text, bool eanUcc) {
     if (c > kFnc4) {
       out.error = core::kErrCode128;
       out.errorDetail = i - 1;
-      return out;
+      return;
     }
     const int next = m.at(i + 1);
     if (set == Set::A) {
@@ -212,7 +225,7 @@ Code128Symbols code128Symbols(const std::string& text, bool eanUcc) {
       }
       if (i < n) {
         const int after = m.at(i + 1);
-        if (after != kFnc1 && (!Message::isDigit(after) || m.digitRun(i + 1) < 2)) {
+        if (after != kFnc1 && !m.twoDigits(i + 1)) {
           const bool toA = m.setChooser(i + 1) == -1;
           v.push_back(toA ? kCodeA : kCodeB);
           set = toA ? Set::A : Set::B;
@@ -222,38 +235,70 @@ Code128Symbols code128Symbols(const std::string& text, bool eanUcc) {
     ++i;
   }
 
-  int sum = v.front();
-  for (std::size_t p = 1; p < v.size(); ++p) sum = (sum + static_cast<int>(p) * v[p]) % 103;
-  out.check = sum;
-  return out;
+  // One division at the end: the sum of a message of any length fits.
+  long long sum = v.front();
+  for (std::size_t p = 1; p < v.size(); ++p) sum += static_cast<long long>(p) * v[p];
+  out.check = static_cast<int>(sum % 103);
 }
 
-namespace {
+// Appends a table entry at p; the symbol characters are six elements each.
+char* put(char* p, const std::string& e) {
+  if (e.size() == 6) {
+    std::memcpy(p, e.data(), 6);
+    return p + 6;
+  }
+  std::memcpy(p, e.data(), e.size());
+  return p + e.size();
+}
 
-EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& message) {
-  const Code128Symbols s = code128Symbols(message, symbology == 13);
-  if (s.error != 0) return EncodeResult::fail(s.error, s.errorDetail);
-  EncodeResult r;
-  r.pattern.reserve(6 * (s.values.size() + 1) + t.stopPattern.size());
-  for (int v : s.values) r.pattern += t.charPatterns[static_cast<std::size_t>(v)];
-  r.pattern += t.charPatterns[static_cast<std::size_t>(s.check)];
-  r.pattern += t.stopPattern;
-  r.checkText = std::to_string(s.check);
-  r.text.reserve(message.size());
-  for (char ch : message) {
+void encodeInto(int symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& message,
+                EncodeResult& r) {
+  thread_local Code128Symbols s;  // its value list is reused from one build to the next
+  symbolsInto(message, symbology == 13, s);
+  if (s.error != 0) {
+    r.setFailure(s.error, s.errorDetail);
+    return;
+  }
+  const auto entry = [&t](int v) -> const std::string& { return t.charPatterns[static_cast<std::size_t>(v)]; };
+  std::size_t length = entry(s.check).size() + t.stopPattern.size();
+  for (int v : s.values) length += entry(v).size();
+  r.pattern.resize(length);
+  char* p = r.pattern.data();
+  for (int v : s.values) p = put(p, entry(v));
+  p = put(p, entry(s.check));
+  put(p, t.stopPattern);
+  char digits[4];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, s.check);
+  (void)ec;  // 0..102 always fits
+  r.checkText.assign(digits, end);
+  // The function characters are shown as the marks the font has for them.
+  r.text.assign(message);
+  for (char& ch : r.text) {
     switch (static_cast<unsigned char>(ch)) {
-      case kFnc1: r.text += static_cast<char>(185); break;
-      case kFnc2: r.text += static_cast<char>(178); break;
-      case kFnc3: r.text += static_cast<char>(179); break;
-      case kFnc4: r.text += static_cast<char>(128); break;
-      default: r.text += ch;
+      case kFnc1: ch = static_cast<char>(185); break;
+      case kFnc2: ch = static_cast<char>(178); break;
+      case kFnc3: ch = static_cast<char>(179); break;
+      case kFnc4: ch = static_cast<char>(128); break;
+      default: break;
     }
   }
+}
+
+EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSettings& settings,
+                    const std::string& message) {
+  EncodeResult r;
+  encodeInto(symbology, t, settings, message, r);
   return r;
 }
 
 }  // namespace
 
-const FamilyCodec kCode128Codec{fillTables, encode};
+Code128Symbols code128Symbols(const std::string& text, bool eanUcc) {
+  Code128Symbols out;
+  symbolsInto(text, eanUcc, out);
+  return out;
+}
+
+const FamilyCodec kCode128Codec{fillTables, encode, encodeInto};
 
 }  // namespace linear

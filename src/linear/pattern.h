@@ -48,6 +48,23 @@ struct EncodeResult {
     r.errorDetail = detail;
     return r;
   }
+  // Back to a fresh result, the strings keeping their buffers.
+  void reset() {
+    error = 0;
+    errorDetail = -1;
+    pattern.clear();
+    text.clear();
+    supplement.clear();
+    checkText.clear();
+    messageRewritten = false;
+    rewrittenMessage.clear();
+  }
+  // What fail gives, in place.
+  void setFailure(int code, int detail = -1) {
+    reset();
+    error = code;
+    errorDetail = detail;
+  }
 };
 
 struct FamilyCodec {
@@ -56,6 +73,10 @@ struct FamilyCodec {
   // from settings.Supplement.
   EncodeResult (*encode)(int symbology, const PatternTables& tables, const core::BarCodeSettings& settings,
                          const std::string& message);
+  // The same into a reset result whose strings keep their buffers from one
+  // build to the next; null where encode alone is written.
+  void (*encodeInto)(int symbology, const PatternTables& tables, const core::BarCodeSettings& settings,
+                     const std::string& message, EncodeResult& out) = nullptr;
 };
 
 // The codec of a symbology; ids without one of their own get Code 39's.
@@ -67,6 +88,9 @@ void buildPatternTables(core::BarCodeSettings& settings, PatternTables& tables);
 
 EncodeResult encodeMessage(const PatternTables& tables, const core::BarCodeSettings& settings,
                            const std::string& message);
+// encodeMessage into out, which a caller keeps from one build to the next.
+void encodeMessageInto(const PatternTables& tables, const core::BarCodeSettings& settings,
+                       const std::string& message, EncodeResult& out);
 
 // Element properties used by every consumer of a pattern, read from one
 // table by code (the renderer asks them for every element).

@@ -130,9 +130,9 @@ BookLanResult convertBookLan(const std::string& isbn, const std::string& price) 
 }
 
 // The add-on after the main symbol's right light margin.
-EncodeResult appendAddOn(const PatternTables& t, const std::string& supplement, EncodeResult r) {
+void appendAddOn(const PatternTables& t, const std::string& supplement, EncodeResult& r) {
   for (std::size_t i = 0; i < supplement.size(); ++i)
-    if (!isDigit(supplement[i])) return EncodeResult::fail(core::kErrSupplement, static_cast<int>(i));
+    if (!isDigit(supplement[i])) return r.setFailure(core::kErrSupplement, static_cast<int>(i));
   std::string_view parity;
   if (supplement.size() == 2) {
     const int value = digitValue(supplement[0]) * 10 + digitValue(supplement[1]);
@@ -142,26 +142,25 @@ EncodeResult appendAddOn(const PatternTables& t, const std::string& supplement, 
     const int sum = 3 * (d(0) + d(2) + d(4)) + 9 * (d(1) + d(3));
     parity = kAddOn5Parity[static_cast<std::size_t>(sum % 10)];
   } else if (!supplement.empty()) {
-    return EncodeResult::fail(core::kErrSupplement, static_cast<int>(supplement.size()));
+    return r.setFailure(core::kErrSupplement, static_cast<int>(supplement.size()));
   }
   r.supplement = supplement;
-  if (supplement.empty()) return r;
+  if (supplement.empty()) return;
   r.pattern += kAddOnStart;
   for (std::size_t i = 0; i < supplement.size(); ++i) {
     if (i > 0) r.pattern += kAddOnDelineator;
     r.pattern += leftDigit(t, supplement[i], parity[i]);
   }
   r.pattern += kLightMargin;
-  return r;
 }
 
-EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSettings& settings,
-                    const std::string& input) {
+void encodeInto(int symbology, const PatternTables& t, const core::BarCodeSettings& settings,
+                const std::string& input, EncodeResult& r) {
   std::string message = input;
   std::string supplement = settings.Supplement;
   if (symbology == kBookLan) {
     const BookLanResult b = convertBookLan(input, settings.Supplement);
-    if (b.error != 0) return EncodeResult::fail(b.error, b.detail);
+    if (b.error != 0) return r.setFailure(b.error, b.detail);
     message = b.message;
     supplement = b.supplement;
   }
@@ -169,9 +168,9 @@ EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSe
   const Rules rules = rulesFor(symbology);
   const std::size_t n = rules.length;
   for (std::size_t i = 0; i < message.size(); ++i)
-    if (!isDigit(message[i])) return EncodeResult::fail(rules.error, static_cast<int>(i));
+    if (!isDigit(message[i])) return r.setFailure(rules.error, static_cast<int>(i));
   if (settings.MessageWarnings && message.size() != (settings.DisableAutoCheck ? n + 1 : n))
-    return EncodeResult::fail(rules.error, static_cast<int>(message.size()));
+    return r.setFailure(rules.error, static_cast<int>(message.size()));
 
   // With warnings off: zero-fill short data, take a surplus digit as the
   // user's check digit and drop anything beyond it.
@@ -187,10 +186,9 @@ EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSe
   char check = static_cast<char>('0' + upcEanCheckDigit(checked));
   if (settings.DisableAutoCheck) {
     if (userCheck != 0) check = userCheck;
-    else if (symbology == kUpcA) return EncodeResult::fail(core::kErrUpcA, static_cast<int>(input.size()));
+    else if (symbology == kUpcA) return r.setFailure(core::kErrUpcA, static_cast<int>(input.size()));
   }
 
-  EncodeResult r;
   r.pattern.reserve(128);  // the longest symbol with its light margins, before an add-on
   r.pattern.append(kLightMargin).append(t.charPatterns[128]);
   const auto& m = message;
@@ -233,7 +231,14 @@ EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSe
     }
   }
   r.pattern += kLightMargin;
-  return appendAddOn(t, supplement, std::move(r));
+  appendAddOn(t, supplement, r);
+}
+
+EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSettings& settings,
+                    const std::string& input) {
+  EncodeResult r;
+  encodeInto(symbology, t, settings, input, r);
+  return r;
 }
 
 }  // namespace
@@ -262,6 +267,6 @@ std::string expandUpcE(const std::string& d) {
   }
 }
 
-const FamilyCodec kUpcEanCodec{fillTables, encode};
+const FamilyCodec kUpcEanCodec{fillTables, encode, encodeInto};
 
 }  // namespace linear

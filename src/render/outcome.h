@@ -28,7 +28,6 @@ struct BuildOutcome {
   int symbolWidth = 0;      // total width along the bars' run, 0.001 cm
   int symbolHeight = 0;     // the other extent
   std::string checkText;    // check value read-out, where the symbology has one
-  std::string humanReadable;  // the text printed with a linear symbol
   std::string supplement;   // PDF417 codeword display, UPC/EAN supplement as encoded
   std::vector<std::string> aspectCandidates;  // PDF417 aspect ratio mode: the ratios offered, "#0.000"
   std::string rewrittenMessage;  // set when the encoder rewrites Message (POSTNET)

@@ -26,11 +26,17 @@ int PictureRecorder::createFont(const FontSpec& font) {
   return handle;
 }
 
+void PictureRecorder::textOutAnew(int x, int y, char c) { add(rec::TextOut{{x, y}, std::string(1, c)}); }
+
 Picture PictureRecorder::finish(int extentX, int extentY) {
+  picture_.records.erase(picture_.records.begin() + static_cast<std::ptrdiff_t>(used_), picture_.records.end());
   Picture done = std::move(picture_);
+  done.mapMode = kMapModeAnisotropic;
   done.extentX = extentX;
   done.extentY = extentY;
   picture_ = Picture{};
+  used_ = 0;
+  size_ = 0;
   nextHandle_ = 0;
   return done;
 }

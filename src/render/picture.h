@@ -121,6 +121,13 @@ struct Picture {
 // Records drawing calls the way a metafile device context would.
 class PictureRecorder {
  public:
+  PictureRecorder() = default;
+  // Records over a picture nobody wants any more: a slot that holds a record
+  // of the same kind is assigned in place (its strings keep their buffers),
+  // and slots left over are dropped by finish. Saves the allocation and the
+  // destruction of every record when one label follows another.
+  explicit PictureRecorder(Picture&& reuse) : picture_(std::move(reuse)), size_(picture_.records.size()) {}
+
   void setWindowOrg(int x, int y) { add(rec::SetWindowOrg{{x, y}}); }
   void setWindowExt(int cx, int cy) { add(rec::SetWindowExt{{cx, cy}}); }
   int createPen(const PenSpec& pen);
@@ -137,23 +144,56 @@ class PictureRecorder {
   void textOut(int x, int y, std::string text) { add(rec::TextOut{{x, y}, std::move(text)}); }
   // A run of one character, as the symbols draw their human-readable text.
   void textOut(int x, int y, char c) {
-    picture_.records.emplace_back(std::in_place_type<rec::TextOut>, rec::TextOut{{x, y}, std::string(1, c)});
+    auto& records = picture_.records;
+    rec::TextOut* t = used_ < size_ ? std::get_if<rec::TextOut>(&records[used_]) : nullptr;
+    if (t != nullptr && t->text.size() == 1) {  // a run of one character before: written over
+      t->at = {x, y};
+      t->text[0] = c;
+      ++used_;
+    } else {
+      textOutAnew(x, y, c);
+    }
   }
 
   // Room for n more records, when the caller knows about how many follow.
-  void reserve(std::size_t n) { picture_.records.reserve(picture_.records.size() + n); }
+  void reserve(std::size_t n) { picture_.records.reserve(used_ + n); }
 
   // Closes the recording into a picture with the given header extents.
   Picture finish(int extentX, int extentY);
 
  private:
+  void textOutAnew(int x, int y, char c);
+  // Over a reused slot of the same kind, a plain assignment of the record.
+  // The rare cases stay out of line, so that this stays small enough to be
+  // inlined into the loops that draw bars and modules.
+  template <typename T>
+  void add(T&& record) {
+    using R = std::decay_t<T>;
+    auto& records = picture_.records;
+    if (used_ == size_)
+      append(std::forward<T>(record));
+    else if (R* same = std::get_if<R>(&records[used_]))
+      *same = std::forward<T>(record);
+    else
+      replace(records[used_], std::forward<T>(record));
+    ++used_;
+  }
   // Built in place: a record moved into the list goes through the variant's
   // move, a visit per record.
   template <typename T>
-  void add(T&& record) {
+  [[gnu::noinline]] void append(T&& record) {
     picture_.records.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(record));
+    ++size_;
+  }
+  template <typename T>
+  [[gnu::noinline]] static void replace(Record& slot, T&& record) {
+    slot.template emplace<std::decay_t<T>>(std::forward<T>(record));
   }
   Picture picture_;
+  // Records written, at most size_; those past it are left from the reused
+  // picture. size_ is records.size(), kept here as a plain count.
+  std::size_t used_ = 0;
+  std::size_t size_ = 0;
   int nextHandle_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,7 +25,15 @@ namespace {
 using core::roundHalfEven;
 using core::Symbology;
 
-int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
+// Halves to even, as roundHalfEven. Adding and taking away 1.5 * 2^52 leaves
+// the nearest integer (ties to even, the default rounding) for any |v| below
+// 2^51, without a call; the sizes and positions here are far below that.
+int nearest(double v) {
+  constexpr double kShift = 6755399441055744.0;
+  constexpr double kExactBelow = 1125899906842624.0;  // 2^50
+  if (v < kExactBelow && v > -kExactBelow) return static_cast<int>((v + kShift) - kShift);
+  return static_cast<int>(roundHalfEven(v));
+}
 
 struct Widths {
   int drawn;
@@ -62,14 +71,24 @@ class Layout {
   }
 
   void rect(PictureRecorder& rec, long x1, long y1, long x2, long y2) {
+    long a = x1, b = y1, c = x2, d = y2;
     switch (s_.Orientation) {  // map() for both corners, the orientation read once
-      case core::Orientation::Vertical90: rec.rectangle(clip(T_ + y1), clip(-x1), clip(T_ + y2), clip(-x2)); break;
-      case core::Orientation::Vertical270: rec.rectangle(clip(-y1), clip(x1 - W_), clip(-y2), clip(x2 - W_)); break;
-      default: rec.rectangle(clip(x1), clip(y1), clip(x2), clip(y2)); break;
+      case core::Orientation::Vertical90: a = T_ + y1; b = -x1; c = T_ + y2; d = -x2; break;
+      case core::Orientation::Vertical270: a = -y1; b = x1 - W_; c = -y2; d = x2 - W_; break;
+      default: break;
     }
+    // One test for the four in the usual case that all fit.
+    if (fits(a) && fits(b) && fits(c) && fits(d))
+      rec.rectangle(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d));
+    else
+      rec.rectangle(clip(a), clip(b), clip(c), clip(d));
   }
 
   bool overflowed() const { return overflow_; }
+
+  static bool fits(long v) {
+    return static_cast<unsigned long>(v - SHRT_MIN) <= static_cast<unsigned long>(SHRT_MAX - SHRT_MIN);
+  }
 
  private:
   int clip(long v) {
@@ -84,10 +103,26 @@ class Layout {
   bool overflow_ = false;
 };
 
+// A built outcome, made in a function of its own so that it is returned in
+// place (RenderSymbol returns several outcomes, so a named one there is moved).
+BuildOutcome built(Picture picture, int width, int height, const linear::EncodeResult& enc) {
+  BuildOutcome o;
+  o.status = BuildOutcome::Status::Built;
+  o.picture = std::move(picture);
+  o.symbolWidth = width;
+  o.symbolHeight = height;
+  // Copied, not moved: enc keeps its buffers for the next build.
+  o.supplement = enc.supplement;
+  o.messageRewritten = enc.messageRewritten;
+  o.rewrittenMessage = enc.rewrittenMessage;
+  o.checkText = enc.checkText;
+  return o;
+}
+
 }  // namespace
 
 BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternTables& tables,
-                          const std::string& message, int H, int X) {
+                          const std::string& message, int H, int X, Picture reuse) {
   if (message.empty()) return BuildOutcome::error(core::kErrMissingMessage);
   if (message.size() > 100) return BuildOutcome::error(core::kErrMessageTooLarge, static_cast<int>(message.size()));
   if (H <= 0) return BuildOutcome::error(core::kErrBarHeight, H);
@@ -98,7 +133,9 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   const bool upcEan = core::isUpcEan(id);
   const int Wd = nearest(X * s.wideToNarrowRatio());
 
-  linear::EncodeResult enc = linear::encodeMessage(tables, s, message);
+  // Kept from one build to the next, so its strings keep their buffers.
+  thread_local linear::EncodeResult enc;
+  linear::encodeMessageInto(tables, s, message, enc);
   if (enc.failed()) {
     BuildOutcome o = BuildOutcome::error(enc.error, enc.errorDetail);
     o.messageRewritten = enc.messageRewritten;
@@ -106,37 +143,42 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
     return o;
   }
 
-  // Quiet zones in modules.
+  // Quiet zones in modules: Q narrow spaces ("1") either side of the pattern,
+  // laid out as an offset rather than copied in.
   int Q = 0;
   if (s.QuietZones && !postal) Q = (s.BearerBars && !upcEan) ? 12 : 10;
-  std::string pattern;
-  pattern.reserve(enc.pattern.size() + 2 * static_cast<std::size_t>(Q));
-  pattern.append(static_cast<std::size_t>(Q), '1').append(enc.pattern).append(static_cast<std::size_t>(Q), '1');
-  // Drawn width and advance by element code ("1" to "J"), worked out at the
-  // first element of each code (a symbol uses a handful of codes) and kept
-  // while the widths stay the same, as they do from one label to the next.
-  // The build works on its own copy, which stays in registers and cache.
-  struct WidthTable {
+  const std::string& pattern = enc.pattern;
+  // Every element's drawn width, advance, modules and kind by code, worked
+  // out once for each narrow and wide width (they stay the same from one
+  // label to the next).
+  struct Element {
+    int drawn = 0;
+    int advance = 0;
+    int modules = 0;
+    bool bar = false;
+    bool wide = false;
+    std::uint64_t tally = 0;  // modules, wide and bar as one sum (kTallyBits a field)
+  };
+  constexpr unsigned kTallyBits = 21;
+  constexpr std::uint64_t kTallyField = (std::uint64_t{1} << kTallyBits) - 1;
+  struct ElementTable {
     int X = 0, Wd = 0;
-    std::array<Widths, 'J' - '1' + 1> widths{};
-    std::array<bool, 'J' - '1' + 1> known{};
+    std::array<Element, 256> byCode{};
   };
-  thread_local WidthTable kept;
-  WidthTable widths;
-  if (kept.X == X && kept.Wd == Wd) widths = kept;
-  widths.X = X;
-  widths.Wd = Wd;
-  bool learnt = false;
-  const auto widthsOf = [&widths, &learnt, X, Wd](char c) {
-    const auto u = static_cast<std::size_t>(static_cast<unsigned char>(c) - static_cast<unsigned char>('1'));
-    if (u >= widths.widths.size()) return Widths{0, 0};
-    if (!widths.known[u]) {
-      widths.widths[u] = elementWidths(c, X, Wd);
-      widths.known[u] = true;
-      learnt = true;
+  thread_local ElementTable elements;
+  if (elements.X != X || elements.Wd != Wd) {
+    elements.X = X;
+    elements.Wd = Wd;
+    for (std::size_t u = 0; u < elements.byCode.size(); ++u) {
+      const char c = static_cast<char>(u);
+      const Widths w = elementWidths(c, X, Wd);
+      const auto modules = static_cast<std::uint64_t>(linear::elementModules(c));
+      const bool bar = linear::isBarElement(c), wide = linear::isWideElement(c);
+      elements.byCode[u] = {w.drawn, w.advance, linear::elementModules(c), bar, wide,
+                            modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
     }
-    return widths.widths[u];
-  };
+  }
+  const auto element = [](char c) -> const Element& { return elements.byCode[static_cast<unsigned char>(c)]; };
 
   // Sizes.
   long W = 0;
@@ -149,11 +191,22 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   }
   std::size_t bars = postal ? pattern.size() : 0;  // every postal element is a bar
   if (!postal) {
-    long modules = 0, wide = 0;
-    for (char c : pattern) {
-      modules += linear::elementModules(c);
-      wide += linear::isWideElement(c) ? 1 : 0;
-      bars += linear::isBarElement(c) ? 1 : 0;
+    long modules = 2L * Q, wide = 0;
+    // One sum for the three counts while no field can overflow (an element
+    // has at most 9 modules).
+    if (pattern.size() < (std::size_t{1} << (kTallyBits - 4))) {
+      std::uint64_t tally = 0;
+      for (char c : pattern) tally += element(c).tally;
+      modules += static_cast<long>(tally & kTallyField);
+      wide = static_cast<long>(tally >> kTallyBits & kTallyField);
+      bars = static_cast<std::size_t>(tally >> 2 * kTallyBits);
+    } else {
+      for (char c : pattern) {
+        const Element& el = element(c);
+        modules += el.modules;
+        wide += el.wide ? 1 : 0;
+        bars += el.bar ? 1 : 0;
+      }
     }
     W = modules * X + wide * Wd;
   }
@@ -191,7 +244,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   }
 
   Layout lay(s, static_cast<int>(W), static_cast<int>(T));
-  PictureRecorder rec;
+  PictureRecorder rec(std::move(reuse));
   // One rectangle per bar, four for bearers, the text runs and some 30
   // set-up records.
   rec.reserve(bars + 4 + enc.text.size() + enc.supplement.size() + 32);
@@ -206,16 +259,21 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   const long drop = ((s.TextAbove && s.IncludeText) ? Tt : 0) + C;
   const int D93 = nearest(0.93 * H);
   const int b = Q + 9;
-  long x = 0;
-  int count = 0;
+  long x = static_cast<long>(Q) * X;  // past the leading quiet zone
+  int count = Q;                      // modules so far, the quiet zone's included
   long firstLeft = -1, lastRight = 0;
-  for (char code : pattern) {
-    long y1 = 0, y2 = 0, width = 0, advance = 0;
-    bool bar = false;
-    if (postal) {
-      bar = true;
-      width = 50;
-      advance = 120;
+  const bool horizontal = s.Orientation == core::Orientation::Horizontal;
+  // One bar; the usual case (upright, every corner in range) written out
+  // here, where it stays in registers.
+  const auto bar = [&](long x1, long y1, long x2, long y2) {
+    if (horizontal && Layout::fits(x1) && Layout::fits(y1) && Layout::fits(x2) && Layout::fits(y2))
+      rec.rectangle(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
+    else
+      lay.rect(rec, x1, y1, x2, y2);
+  };
+  if (postal) {
+    for (char code : pattern) {
+      long y1 = 0, y2 = 0;
       if (id == static_cast<int>(Symbology::Postnet)) {
         y1 = code == '3' ? -190 : 0;
         y2 = -317;
@@ -227,48 +285,51 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
           default: y1 = 0; y2 = -507; break;
         }
       }
-    } else {
-      count += linear::elementModules(code);
-      const Widths w = widthsOf(code);
-      bar = linear::isBarElement(code);
-      width = w.drawn;
-      advance = w.advance;
-      int Y1 = 0, D = H;
-      // By value: a captured reference keeps the running count in memory.
-      const auto between = [b, count](int lo, int hi) { return b + lo < count && count < b + hi; };
-      if (upcEan) switch (static_cast<Symbology>(id)) {
-        case Symbology::Ean13: case Symbology::BookLan:
-          if (between(3, 46) || between(49, 93)) D = D93;
-          else if (count > b + 98) { Y1 = -Tt; D = H; }
-          break;
-        case Symbology::UpcA:
-          if (between(10, 46) || between(49, 87)) D = D93;
-          else if (count > b + 98) { Y1 = -Tt; D = D93; }
-          break;
-        case Symbology::Ean8:
-          if (between(3, 32) || between(35, 65)) D = D93;
-          else if (count > b + 70) { Y1 = -Tt; D = H; }
-          break;
-        case Symbology::UpcE:
-          if (count > b + 52) { Y1 = -Tt; D = D93; }
-          else if (between(4, 46)) D = D93;  // all three end guard bars run full height
-          break;
-        default: break;
+      bar(x, y1 - drop, x + 50, y2 - drop);
+      x += 120;
+    }
+  } else if (upcEan) {
+    // Guard bars by module count: the bars strictly inside either data
+    // half are shortened to 93 %, and past the main symbol (the add-on) the
+    // bars start below the text.
+    int lo1 = 0, hi1 = 0, lo2 = 0, hi2 = 0, tail = 0;
+    bool tailShort = false;
+    switch (static_cast<Symbology>(id)) {
+      case Symbology::UpcA: lo1 = 10; hi1 = 46; lo2 = 49; hi2 = 87; tail = 98; tailShort = true; break;
+      case Symbology::Ean8: lo1 = 3; hi1 = 32; lo2 = 35; hi2 = 65; tail = 70; break;
+      case Symbology::UpcE: lo1 = 4; hi1 = 46; tail = 52; tailShort = true; break;  // all three end guard bars run full height
+      default: lo1 = 3; hi1 = 46; lo2 = 49; hi2 = 93; tail = 98; break;  // EAN-13, BookLan
+    }
+    lo1 += b; hi1 += b; lo2 += b; hi2 += b; tail += b;
+    for (char code : pattern) {
+      const Element& el = element(code);
+      count += el.modules;
+      if (el.bar) {
+        long y1 = 0, D = H;
+        if ((lo1 < count && count < hi1) || (lo2 < count && count < hi2)) {
+          D = D93;
+        } else if (count > tail) {
+          y1 = -Tt;
+          D = tailShort ? D93 : H;
+        }
+        if (s.TextAbove) y1 = 0;
+        bar(x, y1 - drop, x + el.drawn - adjust, -D - drop);
       }
-      if (s.TextAbove) Y1 = 0;
-      y1 = Y1;
-      y2 = -D;
+      x += el.advance;
     }
-    if (bar) {
-      if (firstLeft < 0) firstLeft = x;
-      lastRight = x + width;
-      long right = x + width - adjust;
-      lay.rect(rec, x, y1 - drop, right, y2 - drop);
+  } else {
+    // Every bar runs the full height: only the bars need a look.
+    const long top = -drop, bottom = -static_cast<long>(H) - drop;
+    for (char code : pattern) {
+      const Element& el = element(code);
+      if (el.bar) {
+        if (firstLeft < 0) firstLeft = x;
+        lastRight = x + el.drawn;
+        bar(x, top, x + el.drawn - adjust, bottom);
+      }
+      x += el.advance;
     }
-    x += advance;
   }
-
-  if (learnt) kept = widths;
 
   // Bearer bars (and, with quiet zones, a bearer box).
   if (s.BearerBars && !upcEan && !postal) {
@@ -360,17 +421,8 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   rec.deleteObject(smallFont);
   if (lay.overflowed()) return BuildOutcome::error(core::kErrDrawingLimits);
 
-  BuildOutcome o;
-  o.status = BuildOutcome::Status::Built;
-  o.picture = rec.finish(vertical ? static_cast<int>(T) : static_cast<int>(W), vertical ? static_cast<int>(W) : static_cast<int>(T));
-  o.symbolWidth = static_cast<int>(W);
-  o.symbolHeight = static_cast<int>(T);
-  o.supplement = std::move(enc.supplement);
-  o.messageRewritten = enc.messageRewritten;
-  o.rewrittenMessage = std::move(enc.rewrittenMessage);
-  o.checkText = std::move(enc.checkText);
-  o.humanReadable = std::move(enc.text);
-  return o;
+  return built(rec.finish(vertical ? static_cast<int>(T) : static_cast<int>(W), vertical ? static_cast<int>(W) : static_cast<int>(T)),
+               static_cast<int>(W), static_cast<int>(T), enc);
 }
 
 }  // namespace render

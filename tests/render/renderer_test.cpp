@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -206,3 +209,50 @@ TEST(Renderer, UpcEGuardBarsRunFullHeight) {
 }
 
 }  // namespace
+
+// A build recorded over the picture before it (as the controller passes the
+// one it no longer shows) gives exactly the picture a fresh build gives,
+// whatever the earlier picture held: longer, shorter, other record kinds.
+TEST(Renderer, RecordingOverAnEarlierPictureGivesTheFreshPicture) {
+  struct Case {
+    int symbology;
+    std::string message;
+    std::string supplement;
+    core::Orientation orientation;
+    bool quietZones, bearerBars;
+    std::string comment;
+  };
+  const std::vector<Case> cases{
+      {12, "ABC-12345678", "", core::Orientation::Horizontal, false, false, ""},
+      {12, "ABC-12345679", "", core::Orientation::Horizontal, false, false, ""},
+      {6, "845784480411", "12", core::Orientation::Horizontal, true, false, ""},
+      {1, "A LONGER CODE 39 MESSAGE", "", core::Orientation::Vertical90, true, true, "comment"},
+      {3, "01234567890", "", core::Orientation::Vertical270, false, false, ""},
+      {12, "x", "", core::Orientation::Horizontal, false, true, ""},
+      {18, "12345", "", core::Orientation::Horizontal, false, false, "c"},
+      {6, "845784480411", "", core::Orientation::Horizontal, false, false, ""},
+  };
+  render::Picture earlier;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    core::BarCodeSettings s;
+    s.Symbology = c.symbology;
+    s.Supplement = c.supplement;
+    s.Orientation = c.orientation;
+    s.QuietZones = c.quietZones;
+    s.BearerBars = c.bearerBars;
+    s.Comment = c.comment;
+    s.MessageWarnings = false;
+    linear::PatternTables t;
+    linear::buildPatternTables(s, t);
+    const render::BuildOutcome fresh = render::RenderSymbol(s, t, c.message, 1270, 33);
+    render::BuildOutcome over = render::RenderSymbol(s, t, c.message, 1270, 33, std::move(earlier));
+    ASSERT_TRUE(fresh.built());
+    ASSERT_TRUE(over.built());
+    EXPECT_EQ(over.picture.records, fresh.picture.records);
+    EXPECT_EQ(over.picture.extentX, fresh.picture.extentX);
+    EXPECT_EQ(over.picture.extentY, fresh.picture.extentY);
+    EXPECT_EQ(over.checkText, fresh.checkText);
+    earlier = std::move(over.picture);
+  }
+}
