@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -132,30 +133,22 @@ render::BuildOutcome drawSymbol(const core::BarCodeSettings& s, std::size_t rowC
 // building the width strings.
 render::BuildOutcome drawCodewords(const core::BarCodeSettings& s, const Codewords& sequence, int rows, int columns,
                                    int level, bool truncated, const ClusterTable& table, long long mw, long long mh) {
-  // A size choice never gives more columns; were it to, the strings serve.
-  if (columns > kMaxColumns) return drawRows(s, rowPatterns(sequence, rows, columns, level, truncated, table), mw, mh);
-  // start, left indicator, data, then right indicator and stop, or the one-module bar
-  std::array<std::string_view, kMaxColumns + 4> pieces;
   const std::size_t cols = static_cast<std::size_t>(columns > 0 ? columns : 0);
-  auto rowPieces = [&](int r) {
-    const int cluster = r % 3;
-    std::size_t n = 0;
-    pieces[n++] = kStartPattern;
-    pieces[n++] = table.pattern(cluster, static_cast<Codeword>(leftRowIndicator(r, rows, columns, level)));
-    const Codeword* cw = sequence.data() + static_cast<std::size_t>(r) * cols;
-    for (std::size_t c = 0; c < cols; ++c) pieces[n++] = table.pattern(cluster, cw[c]);
-    if (truncated) {
-      pieces[n++] = kTruncatedStop;
-    } else {
-      pieces[n++] = table.pattern(cluster, static_cast<Codeword>(rightRowIndicator(r, rows, columns, level)));
-      pieces[n++] = kStopPattern;
-    }
-    return n;
+  // A size choice never gives more columns; were it to, a longer list serves.
+  std::array<std::string_view, kMaxColumns + 4> fixed;
+  std::vector<std::string_view> wide;
+  std::string_view* pieces = fixed.data();
+  if (cols > static_cast<std::size_t>(kMaxColumns)) {
+    wide.resize(cols + 4);
+    pieces = wide.data();
+  }
+  auto rowPiecesOf = [&](int r) {
+    return rowPieces(sequence, r, rows, static_cast<int>(cols), level, truncated, table, pieces);
   };
   long long modules = 0;
   std::size_t length = 0;
   if (rows > 0) {
-    const std::size_t n = rowPieces(0);
+    const std::size_t n = rowPiecesOf(0);
     for (std::size_t k = 0; k < n; ++k) {
       modules += moduleCount(pieces[k]);
       length += pieces[k].size();
@@ -164,8 +157,8 @@ render::BuildOutcome drawCodewords(const core::BarCodeSettings& s, const Codewor
   const std::size_t rowCount = static_cast<std::size_t>(rows > 0 ? rows : 0);
   return drawSymbol(s, rowCount, modules, rowCount * (length + 1) / 2, mw, mh,
                     [&](std::size_t r, long long y, long long height, RowDrawer& drawer) {
-                      const std::size_t n = rowPieces(static_cast<int>(r));
-                      drawer.row(y, height, pieces.data(), n);
+                      const std::size_t n = rowPiecesOf(static_cast<int>(r));
+                      drawer.row(y, height, pieces, n);
                     });
 }
 

@@ -174,22 +174,32 @@ int rightRowIndicator(int r, int rows, int columns, int level) {
   }
 }
 
+std::size_t rowPieces(const Codewords& sequence, int r, int rows, int columns, int level, bool truncated,
+                      const ClusterTable& table, std::string_view* pieces) {
+  const int cluster = r % 3;
+  std::size_t n = 0;
+  pieces[n++] = kStartPattern;
+  pieces[n++] = table.pattern(cluster, static_cast<Codeword>(leftRowIndicator(r, rows, columns, level)));
+  const Codeword* cw = sequence.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+  for (int c = 0; c < columns; ++c) pieces[n++] = table.pattern(cluster, cw[c]);
+  if (truncated) {
+    pieces[n++] = kTruncatedStop;
+  } else {
+    pieces[n++] = table.pattern(cluster, static_cast<Codeword>(rightRowIndicator(r, rows, columns, level)));
+    pieces[n++] = kStopPattern;
+  }
+  return n;
+}
+
 std::vector<std::string> rowPatterns(const Codewords& sequence, int rows, int columns, int level, bool truncated,
                                      const ClusterTable& table) {
   std::vector<std::string> out;
   out.reserve(static_cast<std::size_t>(rows));
+  std::vector<std::string_view> pieces(static_cast<std::size_t>(columns) + 4);
   for (int r = 0; r < rows; ++r) {
-    const int cluster = r % 3;
-    std::string row = kStartPattern;
-    row += table.pattern(cluster, static_cast<Codeword>(leftRowIndicator(r, rows, columns, level)));
-    for (int c = 0; c < columns; ++c)
-      row += table.pattern(cluster, sequence[static_cast<std::size_t>(r * columns + c)]);
-    if (truncated) {
-      row += kTruncatedStop;
-    } else {
-      row += table.pattern(cluster, static_cast<Codeword>(rightRowIndicator(r, rows, columns, level)));
-      row += kStopPattern;
-    }
+    const std::size_t n = rowPieces(sequence, r, rows, columns, level, truncated, table, pieces.data());
+    std::string row;
+    for (std::size_t k = 0; k < n; ++k) row += pieces[k];
     out.push_back(std::move(row));
   }
   return out;

@@ -6,7 +6,9 @@
 // Row r uses cluster r mod 3 (clusters 0, 3, 6).
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "twod/pdf417/cluster_table.h"
@@ -51,7 +53,13 @@ Codewords assembleCodewords(const Codewords& data, int rows, int columns, int le
 int leftRowIndicator(int r, int rows, int columns, int level);
 int rightRowIndicator(int r, int rows, int columns, int level);
 
-// One width string per row.
+// The width strings row r is made of, in order: start, left indicator, the
+// row's data codewords, then right indicator and stop (or the one-module bar
+// of a truncated symbol). pieces has room for columns + 4; returns how many.
+std::size_t rowPieces(const Codewords& sequence, int r, int rows, int columns, int level, bool truncated,
+                      const ClusterTable& table, std::string_view* pieces);
+
+// One width string per row: the row's pieces joined.
 std::vector<std::string> rowPatterns(const Codewords& sequence, int rows, int columns, int level, bool truncated,
                                      const ClusterTable& table);
 
