@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-qpa-plugins
   fonts-liberation
   libgtest-dev libgmock-dev
-  libzxing-dev zxing-cpp-tools libdmtx-dev dmtx-utils zbar-tools libwmf-bin libxml2-utils librsvg2-bin
+  libzxing-dev zxing-cpp-tools libdmtx-dev dmtx-utils zbar-tools libwmf-bin fonts-urw-base35 libxml2-utils librsvg2-bin
   clang-14 libclang-rt-14-dev
 )
 
