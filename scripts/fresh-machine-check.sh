@@ -2,8 +2,9 @@
 # Proves the README's test command on a machine that has nothing yet: makes a
 # minimal Debian 12 root (debootstrap, this machine's apt sources copied in),
 # clones the committed HEAD of this checkout into it and runs
-# ./scripts/test.sh there as CI does. A package that only this machine
-# happens to have fails here.
+# ./scripts/test.sh there as CI does, then ./scripts/run.sh --version (which
+# needs no display). A package that only this machine happens to have fails
+# here.
 #
 #   sudo scripts/fresh-machine-check.sh [REF]     (default REF: HEAD)
 #
@@ -30,6 +31,7 @@ fi
 commit=$(git -C "$checkout" rev-parse --verify "$ref^{commit}")
 root=${FRESH_ROOT:-$checkout/build-fresh/root}
 log=$(dirname "$root")/debootstrap.log
+testlog=$(dirname "$root")/test.log
 started=$(date +%s)
 
 if ! command -v debootstrap >/dev/null 2>&1; then
@@ -69,6 +71,7 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$log" 2>&1 ||
   cannot "debootstrap failed, see $log: $(tail -n 1 "$log")"
 
 # The machine's apt sources and settings, so the root reaches what this machine reaches.
+rm -f "$root/etc/apt/sources.list"
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
   [ -f "$f" ] && cp "$f" "$root$f"
 done
@@ -101,11 +104,13 @@ echo "== fresh root ready after $(($(date +%s) - started)) s; ./scripts/test.sh 
 
 status=0
 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 CI=true /bin/bash -c 'cd /src/stripix && ./scripts/test.sh' </dev/null || status=$?
+  LANG=C.UTF-8 CI=true /bin/bash -c 'cd /src/stripix && ./scripts/test.sh && ./scripts/run.sh --version' </dev/null >"$testlog" 2>&1 || status=$?
 
 elapsed=$(($(date +%s) - started))
 if [ "$status" -ne 0 ]; then
-  echo "fresh-machine-check: ./scripts/test.sh FAILED in a fresh Debian 12 root (status $status, ${elapsed} s)" >&2
+  tail -n 200 "$testlog" >&2
+  echo "fresh-machine-check: ./scripts/test.sh FAILED in a fresh Debian 12 root (status $status, ${elapsed} s; log: $testlog)" >&2
   exit 1
 fi
+grep -E '^(The following NEW packages|[0-9]+ upgraded, [0-9]+ newly installed|[0-9]+% tests passed)' "$testlog" || true
 echo "fresh-machine-check: ./scripts/test.sh passed in a fresh Debian 12 root in ${elapsed} s"
