@@ -64,7 +64,7 @@ if [ -e "$root" ]; then
   grep -q " $root/" /proc/self/mountinfo && cannot "$root still has mounts from an earlier run"
   rm -rf --one-file-system "$root"
 fi
-mkdir -p "$root"
+mkdir -p "$root" || cannot "$root could not be made"
 
 echo "== fresh root: debootstrap --variant=minbase bookworm from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$log" 2>&1 ||
