@@ -93,7 +93,12 @@ class Message {
   // setCAhead, except where set C would be entered at a lone digit before an
   // FNC1 (possible when the message starts with several FNC1, which shift the
   // digit count): that digit stays in set A or B and set C can follow it.
-  bool enterSetC(int p) const { return setCAhead(p) && !(isDigit(at(p)) && digitRun(p) == 1); }
+  // Nor right after FNC4: the digit it extends has to be read in set A or B,
+  // as a digit pair would drop the extension.
+  bool enterSetC(int p) const {
+    if (at(p - 1) == kFnc4 && isDigit(at(p))) return false;
+    return setCAhead(p) && !(isDigit(at(p)) && digitRun(p) == 1);
+  }
 
  private:
   const unsigned char* m_;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "linear/code128.h"
 #include "support/raster_oracle.h"
 
 namespace {
@@ -170,6 +171,40 @@ TEST_F(Cli, PngFilesOfEverySymbologyReadBack) {
     const auto d = decodePng(dir_ / "s.png", row.format);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, row.expected);
+  }
+}
+
+// FNC4 adds 128 to the one character after it, so a digit there must not go
+// into a set C pair. Runs of 1 to 6 digits after the FNC4, from each start
+// set, read back byte for byte.
+TEST_F(Cli, Fnc4BeforeDigitsReadsBackExtended) {
+  struct Row {
+    const char* label;
+    const char* before;  // message items ahead of the FNC4
+    std::string beforeBytes;
+    int start;  // the start character these lead to
+  };
+  const Row rows[] = {
+      {"start A, control first", "9 ", "\t", 103},
+      {"start B, lower case first", "'ab' ", "ab", 104},
+      {"start B, FNC4 first", "", "", 104},
+      {"start C, digits first", "'1234' ", "1234", 105},
+  };
+  const std::string digits = "123456";
+  for (const auto& row : rows) {
+    for (std::size_t n = 1; n <= digits.size(); ++n) {
+      const std::string run = digits.substr(0, n);
+      SCOPED_TRACE(std::string(row.label) + ", " + run);
+      const std::string message = row.beforeBytes + static_cast<char>(linear::kFnc4) + run;
+      ASSERT_EQ(linear::code128Symbols(message, false).values.front(), row.start);
+      const std::string request = std::string("[CODE128][QUIETZONES=ON][MESSAGE=") + row.before + "131 '" + run + "']";
+      ASSERT_EQ(exec(request + "[BUILD/COPY][SAVEBARCODE(s.png)]").status, 0);
+      const auto d = decodePng(dir_ / "s.png", "Code128");
+      ASSERT_TRUE(d.ok);
+      std::string expected = row.beforeBytes + run;
+      expected[row.beforeBytes.size()] = static_cast<char>(run[0] + 128);
+      EXPECT_EQ(d.bytes, expected);
+    }
   }
 }
 
