@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/raster_oracle.h"
+#include "support/required_tool.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(Cli, PngFilesDecodeAtPrinterResolutions) {
 
 TEST_F(Cli, WmfPlaysInAnIndependentReader) {
   ASSERT_EQ(exec("[CODE39][MSGTEXT=ABC][BUILD/COPY][SAVEBARCODE(abc.wmf)]").status, 0);
-  if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg is not installed";
+  if (!testsupport::requireTool("wmf2svg", "libwmf-bin")) return;
   const std::string cmd = "wmf2svg " + quote((dir_ / "abc.wmf").string()) + " -o " + quote((dir_ / "abc.svg").string()) +
                           " >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
