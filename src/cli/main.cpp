@@ -48,7 +48,7 @@ written; "[SAVECONFIG(name)]" and "[OPENCONFIG(name)]" always work, and file
 names keep their letter case.
 
 Exit status: 0 every command was accepted, 1 a command was refused,
-2 usage error.
+2 usage error, or no display for the window.
 )";
 
 }  // namespace

@@ -21,7 +21,8 @@ struct RunOptions {
 // when a script could not be read.
 int runHeadless(const RunOptions& options);
 
-// The desktop window; without one built, prints the help and exits 2.
+// The desktop window; exits 2 without a display (and no QT_QPA_PLATFORM),
+// or when the window is not built or its module cannot be loaded.
 int runWindow(int argc, char** argv, const RunOptions& options);
 
 }  // namespace stripix

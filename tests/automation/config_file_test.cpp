@@ -4,8 +4,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -400,16 +404,48 @@ TEST_F(ConfigFiles, SaveWithoutAFreeFileDescriptorKeepsThePreviousFile) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// The save runs in a child process, which the superuser (whom permissions do
+// not bind) first turns into an ordinary user, nobody; so the test runs in
+// CI, which runs as root.
 TEST_F(ConfigFiles, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   const fs::path file = dir_ / "a.scf";
   ASSERT_FALSE(writeFileReplacing(file.string(), "previous"));
-  fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  const auto error = writeFileReplacing(file.string(), "new");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "Permission denied");
+  // Readable and searchable by everyone, writable by no one, whatever the umask.
+  fs::permissions(file,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    constexpr uid_t kNobody = 65534;
+    std::string report;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                             ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+      report = std::string("cannot become nobody: ") + std::strerror(errno);
+    } else if (slurp(file) != "previous") {
+      report = "cannot read " + file.string() + " (is the temporary folder searchable by all?)";
+    } else {
+      const auto error = writeFileReplacing(file.string(), "new");
+      report = error ? *error : "saved";
+    }
+    const ssize_t written = ::write(pipeFds[1], report.data(), report.size());
+    ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  std::string report;
+  char buf[256];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(report, "Permission denied");
   EXPECT_EQ(slurp(file), "previous");
+  EXPECT_EQ(entries(), 1u);
 }
 
 }  // namespace

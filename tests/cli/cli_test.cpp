@@ -12,6 +12,7 @@
 
 #include "linear/code128.h"
 #include "support/raster_oracle.h"
+#include "support/required_tool.h"
 
 namespace {
 
@@ -37,9 +38,10 @@ class Cli : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult run(const std::string& args) {
+  // launcher: what precedes the program on the shell's command line.
+  RunResult run(const std::string& args, const std::string& launcher = "QT_QPA_PLATFORM=offscreen") {
     const fs::path errFile = dir_ / "stderr.txt";
-    const std::string cmd = "cd " + quote(dir_.string()) + " && QT_QPA_PLATFORM=offscreen " + STRIPIX_BINARY + " " + args +
+    const std::string cmd = "cd " + quote(dir_.string()) + " && " + launcher + " " + STRIPIX_BINARY + " " + args +
                             " </dev/null >/dev/null 2>" + quote(errFile.string());
     const int raw = std::system(cmd.c_str());
     RunResult r;
@@ -65,6 +67,28 @@ TEST_F(Cli, UsageAndExitStatus) {
   // Requests run in order in one process.
   EXPECT_EQ(run("--exec '[MSGTEXT=AB]' --exec '[BUILD/COPY][SAVEBARCODE(a.svg)]'").status, 0);
   EXPECT_TRUE(fs::exists(dir_ / "a.svg"));
+}
+
+// Without a display the window is refused in one line, not by Qt's abort;
+// everything that needs no window still works, and a platform the user
+// names is used.
+TEST_F(Cli, WithoutADisplayOnlyTheWindowIsRefused) {
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+  const RunResult window = run("", noDisplay);
+  EXPECT_EQ(window.status, 2);
+  EXPECT_EQ(window.err,
+            "stripix: no display for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "--exec and --script run without one\n");
+  EXPECT_EQ(run("--help", noDisplay).status, 0);
+  EXPECT_EQ(run("--version", noDisplay).status, 0);
+  EXPECT_EQ(run("--exec '[CODE39][MSGTEXT=ABC][BUILD/COPY][SAVEBARCODE(abc.png)]'", noDisplay).status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "abc.png"));
+  const RunResult named = run("", "timeout 2 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen");
+#ifdef STRIPIX_HAS_WINDOW
+  EXPECT_EQ(named.status, 124) << named.err;  // still running when stopped: timeout's own status
+#else
+  EXPECT_EQ(named.err, "stripix: this build has no desktop window; use --exec (see --help)\n");
+#endif
 }
 
 TEST_F(Cli, BadInputIsRefusedClearly) {
@@ -237,7 +261,7 @@ TEST_F(Cli, PngFilesDecodeAtPrinterResolutions) {
 
 TEST_F(Cli, WmfPlaysInAnIndependentReader) {
   ASSERT_EQ(exec("[CODE39][MSGTEXT=ABC][BUILD/COPY][SAVEBARCODE(abc.wmf)]").status, 0);
-  if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg is not installed";
+  if (!testsupport::requireTool("wmf2svg", "libwmf-bin")) return;
   const std::string cmd = "wmf2svg " + quote((dir_ / "abc.wmf").string()) + " -o " + quote((dir_ / "abc.svg").string()) +
                           " >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);

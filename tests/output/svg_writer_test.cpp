@@ -17,6 +17,7 @@
 
 #include "output/golden.h"
 #include "output/sample_pictures.h"
+#include "support/required_tool.h"
 
 namespace {
 
@@ -432,7 +433,7 @@ TEST(SvgWriter, WellFormedForXmllint) {
   EXPECT_EQ(controls.find('\x01'), std::string::npos);
   EXPECT_NE(controls.find("\xEF\xBF\xBD"), std::string::npos);
 
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint not installed";
+  if (!testsupport::requireTool("xmllint", "libxml2-utils")) return;
   const auto file = std::filesystem::temp_directory_path() / ("stripix_svg_" + std::to_string(::getpid()) + ".svg");
   for (const auto& [label, picture] : pictures) {
     SCOPED_TRACE(label);
@@ -445,8 +446,9 @@ TEST(SvgWriter, WellFormedForXmllint) {
 // librsvg, when installed, draws the file at its true size, and zxing reads
 // the drawing (both orientations).
 TEST(SvgWriter, RsvgDrawsItAtTrueSizeAndZXingReadsIt) {
-  if (std::system("command -v rsvg-convert >/dev/null 2>&1 && command -v ZXingReader >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "rsvg-convert or ZXingReader not installed";
+  if (!testsupport::requireTool("rsvg-convert", "librsvg2-bin") ||
+      !testsupport::requireTool("ZXingReader", "zxing-cpp-tools"))
+    return;
   const auto base = std::filesystem::temp_directory_path() / ("stripix_rsvg_" + std::to_string(::getpid()));
   const std::string svgFile = base.string() + ".svg", pngFile = base.string() + ".png";
   for (int turn : {0, 1}) {

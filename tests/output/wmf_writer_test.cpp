@@ -14,6 +14,7 @@
 
 #include "output/golden.h"
 #include "output/sample_pictures.h"
+#include "support/required_tool.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(WmfWriter, RefusesWhatTheFormatCannotHold) {
 // libwmf's converter, when installed, plays the file without complaint and
 // at the header's size.
 TEST(WmfWriter, ConvertsWithWmf2svgAtTheHeaderSize) {
-  if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg not installed";
+  if (!testsupport::requireTool("wmf2svg", "libwmf-bin")) return;
   const auto dir = std::filesystem::temp_directory_path() / ("stripix_wmf_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (int turn : {0, 1, 2}) {
@@ -255,8 +256,7 @@ std::string run(const std::string& command) {
 // libwmf's rasteriser plays the file at its true size (1/72 inch pixels),
 // and zbar reads the symbol from an enlarged playback in every orientation.
 TEST(WmfWriter, PlaysAtTrueSizeWithWmf2gdAndZbarReadsIt) {
-  if (std::system("command -v wmf2gd >/dev/null 2>&1 && command -v zbarimg >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "wmf2gd or zbarimg not installed";
+  if (!testsupport::requireTool("wmf2gd", "libwmf-bin") || !testsupport::requireTool("zbarimg", "zbar-tools")) return;
   const auto base = std::filesystem::temp_directory_path() / ("stripix_wmfgd_" + std::to_string(::getpid()));
   const std::string wmf = base.string() + ".wmf", png = base.string() + ".png";
   for (int turn : {0, 1, 2}) {

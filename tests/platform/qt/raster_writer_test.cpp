@@ -15,6 +15,7 @@
 
 #include "output/sample_pictures.h"
 #include "support/raster_oracle.h"
+#include "support/required_tool.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(RasterWriter, Code39DecodesFromPngAndBmpWithTheResolutionRecorded) {
 
 // The command-line reader decodes the file as written, with its own image loader.
 TEST(RasterWriter, ZXingReaderReadsThePngFile) {
-  if (std::system("command -v ZXingReader >/dev/null 2>&1") != 0) GTEST_SKIP() << "ZXingReader not installed";
+  if (!testsupport::requireTool("ZXingReader", "zxing-cpp-tools")) return;
   samples::Code39Layout layout;
   layout.textHeight = 350;
   const Bytes png = platform::encodeRaster(samples::code39Abc(layout), PictureFileKind::Png, 300, 300);

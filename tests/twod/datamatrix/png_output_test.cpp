@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/required_tool.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,6 +56,9 @@ class DataMatrixPng : public ::testing::Test {
 };
 
 TEST_F(DataMatrixPng, SavedPicturesReadBackWithBothReaders) {
+  if (!testsupport::requireTool("dmtxread", "dmtx-utils") ||
+      !testsupport::requireTool("ZXingReader", "zxing-cpp-tools"))
+    return;
   struct Row {
     const char* label;
     std::string request;
