@@ -346,6 +346,13 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
     return true;
   };
 
+  // Rectangle corners go in the order they lie on the page (left to right,
+  // top to bottom) for the window extent in force, as GDI orders them before
+  // drawing: the turned symbols pass theirs reversed, and some readers draw
+  // nothing for a reversed pair. GDI's default window, (1, 1), has y growing
+  // downward.
+  bool xGrowsLeft = false, yGrowsUp = false;
+
   // Window origin and extent: y before x, as the metafile stores them.
   auto putPoint = [&](std::uint16_t function, const render::Point& point) {
     range |= excess(point.x) | excess(point.y);
@@ -359,19 +366,27 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
       case kIndex<Rectangle>: {  // the bulk of every picture
         const render::Rect& r = std::get<Rectangle>(record).rect;
         range |= excess(r.bottom) | excess(r.right) | excess(r.top) | excess(r.left);
+        int left = std::min(r.left, r.right), right = std::max(r.left, r.right);
+        int top = std::max(r.top, r.bottom), bottom = std::min(r.top, r.bottom);
+        if (xGrowsLeft) std::swap(left, right);
+        if (!yGrowsUp) std::swap(top, bottom);
         p = putRecord(p, kRectangleWords, kMetaRectangle);
-        p = putS16(p, r.bottom);
-        p = putS16(p, r.right);
-        p = putS16(p, r.top);
-        p = putS16(p, r.left);
+        p = putS16(p, bottom);
+        p = putS16(p, right);
+        p = putS16(p, top);
+        p = putS16(p, left);
         break;
       }
       case kIndex<SetWindowOrg>:
         putPoint(kMetaSetWindowOrg, std::get<SetWindowOrg>(record).origin);
         break;
-      case kIndex<SetWindowExt>:
-        putPoint(kMetaSetWindowExt, std::get<SetWindowExt>(record).extent);
+      case kIndex<SetWindowExt>: {
+        const render::Point& extent = std::get<SetWindowExt>(record).extent;
+        xGrowsLeft = extent.x < 0;
+        yGrowsUp = extent.y < 0;
+        putPoint(kMetaSetWindowExt, extent);
         break;
+      }
       case kIndex<CreatePen>: {
         const auto& r = std::get<CreatePen>(record);
         if (!create(r.handle)) return {};

@@ -11,6 +11,11 @@
 // ...FONTINDIRECT) followed by its selection; later selections of the same
 // stock object reuse that slot. Stock objects are never deleted.
 //
+// Rectangles are the one exception to "as the call was made": their corners
+// are written in the order they lie on the page for the current window
+// extent (left to right, top to bottom), as GDI orders them before drawing,
+// since some readers draw nothing for a reversed pair.
+//
 // The placeable header's bounding box is the destination rectangle
 // (0, 0)-(x extent, y extent) of the picture header in 0.001 cm with 2540
 // units per inch, so the picture plays at true size; the metafile's own

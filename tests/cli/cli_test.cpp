@@ -276,4 +276,41 @@ TEST_F(Cli, WmfPlaysInAnIndependentReader) {
   EXPECT_EQ(word(14), 2540);  // units per inch: the picture plays at true size
 }
 
+std::string capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// libwmf sizes a rectangle from its record's corners as they stand, so a
+// reversed pair draws nothing there: the turned symbols came out blank. Drawn
+// by libwmf and librsvg, every orientation reads back, turned the way zxing
+// finds the program's own PNG of it turned.
+TEST_F(Cli, WmfOfEveryOrientationReadsBackThroughLibwmf) {
+  if (!testsupport::requireTool("wmf2svg", "libwmf-bin") || !testsupport::requireTool("rsvg-convert", "librsvg2-bin") ||
+      !testsupport::requireTool("ZXingReader", "zxing-cpp-tools"))
+    return;
+  struct Row {
+    const char* orientation;
+    const char* rotation;  // as zxing reports it
+  };
+  const Row rows[] = {{"[HORIZONTAL]", "0"}, {"[VERTDOWN]", "90"}, {"[VERTUP]", "-90"}};
+  const std::string wmf = quote((dir_ / "s.wmf").string()), svg = quote((dir_ / "s.svg").string()),
+                    png = quote((dir_ / "s.png").string());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.orientation);
+    ASSERT_EQ(exec(std::string("[CODE39][MSGTEXT=ABC]") + row.orientation + "[BUILD/COPY][SAVEBARCODE(s.wmf)]").status, 0);
+    ASSERT_EQ(std::system(("wmf2svg -o " + svg + " " + wmf + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system(("rsvg-convert -b white -o " + png + " " + svg).c_str()), 0);
+    // -noscale: this zxing-cpp's downscaled pass aborts when it finds the symbol twice.
+    const std::string out = capture("ZXingReader -noscale -format Code39 " + png + " 2>&1");
+    EXPECT_NE(out.find("Text:       \"ABC\""), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("Rotation:   ") + row.rotation + " deg"), std::string::npos) << out;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "output/golden.h"
 #include "output/sample_pictures.h"
+#include "render/fim.h"
 #include "support/required_tool.h"
 
 namespace {
@@ -172,6 +175,60 @@ TEST(WmfWriter, SlotsOfManyObjectsAreReusedLowestFirst) {
     if (rec.function == 0x012D) selected.push_back(s16(b, rec.at));
   EXPECT_EQ(selected, (std::vector<int>{5, 17, 30, 40, 39}));
   EXPECT_EQ(u16(b, kMetaStart + 10), 41u);
+}
+
+// Rectangles are written with their corners in the order they lie on the
+// page for the window extent in force, as GDI orders them before drawing:
+// readers that take the corners as they stand (libwmf) give a reversed pair
+// a negative size and draw nothing. The area stays the picture's own.
+TEST(WmfWriter, RectangleCornersRunWithThePage) {
+  struct Case {
+    const char* label;
+    render::Picture picture;
+  };
+  std::vector<Case> cases;
+  for (int turn : {1, 2}) {
+    samples::Code39Layout layout;
+    layout.escapementTurn = turn;
+    cases.push_back({turn == 1 ? "Code 39 turned 90: left past right" : "Code 39 turned 270: top below bottom",
+                     samples::code39Abc(layout)});
+  }
+  {
+    core::BarCodeSettings s;
+    s.Orientation = core::Orientation::Vertical90;
+    cases.push_back({"FIM turned 90: top below bottom", render::drawFim(s, 1).picture});
+  }
+  {
+    render::PictureRecorder r;
+    r.setWindowExt(100, 50);  // y grows downward
+    r.rectangle(90, 5, 10, 40);
+    r.setWindowExt(-100, -50);  // x grows leftward
+    r.rectangle(10, -40, 90, -5);
+    cases.push_back({"window extents of other signs", r.finish(100, 50)});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Bytes b = output::writeWmf(c.picture);
+    ASSERT_FALSE(b.empty());
+    int extentX = 1, extentY = 1;
+    std::vector<render::Rect> areas;  // as resolve() normalises them
+    std::string reversed;             // the rectangles out of order, by number
+    for (const Rec& r : records(b)) {
+      if (r.function == 0x020C) {
+        extentY = s16(b, r.at);
+        extentX = s16(b, r.at + 2);
+      }
+      if (r.function != 0x041B) continue;
+      const int bottom = s16(b, r.at), right = s16(b, r.at + 2), top = s16(b, r.at + 4), left = s16(b, r.at + 6);
+      const bool inOrder = (extentX > 0 ? left <= right : left >= right) && (extentY < 0 ? top >= bottom : top <= bottom);
+      if (!inOrder) reversed += " " + std::to_string(areas.size());
+      areas.push_back({std::min(left, right), std::max(top, bottom), std::max(left, right), std::min(top, bottom)});
+    }
+    EXPECT_EQ(reversed, "");
+    std::vector<render::Rect> expected;
+    for (const render::DrawnRect& d : render::resolve(c.picture).rects()) expected.push_back(d.rect);
+    EXPECT_EQ(areas, expected);
+  }
 }
 
 TEST(WmfWriter, RefusesWhatTheFormatCannotHold) {
