@@ -12,6 +12,7 @@
 
 #include "linear/code128.h"
 #include "support/raster_oracle.h"
+#include "support/command_output.h"
 #include "support/required_tool.h"
 
 namespace {
@@ -276,16 +277,6 @@ TEST_F(Cli, WmfPlaysInAnIndependentReader) {
   EXPECT_EQ(word(14), 2540);  // units per inch: the picture plays at true size
 }
 
-std::string capture(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    ::pclose(p);
-  }
-  return out;
-}
-
 // libwmf sizes a rectangle from its record's corners as they stand, so a
 // reversed pair draws nothing there: the turned symbols came out blank. Drawn
 // by libwmf and librsvg, every orientation reads back, turned the way zxing
@@ -307,7 +298,7 @@ TEST_F(Cli, WmfOfEveryOrientationReadsBackThroughLibwmf) {
     ASSERT_EQ(std::system(("wmf2svg -o " + svg + " " + wmf + " >/dev/null 2>&1").c_str()), 0);
     ASSERT_EQ(std::system(("rsvg-convert -b white -o " + png + " " + svg).c_str()), 0);
     // -noscale: this zxing-cpp's downscaled pass aborts when it finds the symbol twice.
-    const std::string out = capture("ZXingReader -noscale -format Code39 " + png + " 2>&1");
+    const std::string out = testsupport::commandOutput("ZXingReader -noscale -format Code39 " + png + " 2>&1");
     EXPECT_NE(out.find("Text:       \"ABC\""), std::string::npos) << out;
     EXPECT_NE(out.find(std::string("Rotation:   ") + row.rotation + " deg"), std::string::npos) << out;
   }

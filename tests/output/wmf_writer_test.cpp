@@ -17,6 +17,7 @@
 #include "output/golden.h"
 #include "output/sample_pictures.h"
 #include "render/fim.h"
+#include "support/command_output.h"
 #include "support/required_tool.h"
 
 namespace {
@@ -300,16 +301,6 @@ TEST(WmfWriter, ConvertsWithWmf2svgAtTheHeaderSize) {
   std::filesystem::remove_all(dir);
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    ::pclose(p);
-  }
-  return out;
-}
-
 // libwmf's rasteriser plays the file at its true size (1/72 inch pixels),
 // and zbar reads the symbol from an enlarged playback in every orientation.
 TEST(WmfWriter, PlaysAtTrueSizeWithWmf2gdAndZbarReadsIt) {
@@ -335,7 +326,7 @@ TEST(WmfWriter, PlaysAtTrueSizeWithWmf2gdAndZbarReadsIt) {
     ASSERT_EQ(std::system(("wmf2gd -t png --maxwidth=1600 --maxheight=1600 --maxpect -o '" + png + "' '" + wmf +
                            "' 2>/dev/null").c_str()),
               0);
-    EXPECT_EQ(run("zbarimg -q --raw '" + png + "' 2>/dev/null"), "ABC\n");
+    EXPECT_EQ(testsupport::commandOutput("zbarimg -q --raw '" + png + "' 2>/dev/null"), "ABC\n");
   }
   std::filesystem::remove(wmf);
   std::filesystem::remove(png);
