@@ -258,7 +258,7 @@ char* put(char* p, const std::string& e) {
 
 void encodeInto(int symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& message,
                 EncodeResult& r) {
-  thread_local Code128Symbols s;  // its value list is reused from one build to the next
+  Code128Symbols s;
   symbolsInto(message, symbology == 13, s);
   if (s.error != 0) {
     r.setFailure(s.error, s.errorDetail);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cerrno>
@@ -106,17 +105,13 @@ const char* selfPath(int fd, SelfPath& buffer);
 // Gives an unnamed file the name path: 0, or the errno value (EEXIST when
 // the name is taken). linkat on the descriptor itself (AT_EMPTY_PATH) spares
 // the look-up through /proc, which costs as much as the rest of a small
-// write; a kernel that refuses it without privileges says ENOENT, and the
-// /proc path serves from then on.
+// write; a kernel that refuses it without privileges says so at once
+// (ENOENT), and the /proc path serves.
 int linkUnnamed(int fd, const char* path) {
-  static std::atomic<bool> directRefused{false};
-  if (!directRefused.load(std::memory_order_relaxed)) {
-    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
-  }
+  if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
   SelfPath self;
   if (::linkat(AT_FDCWD, selfPath(fd, self), AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0) return errno;
-  directRefused.store(true, std::memory_order_relaxed);
   return 0;
 }
 
@@ -166,14 +161,12 @@ std::string_view nameOf(const std::string& path) {
 }
 
 // New letters for the XXXXXX of a temporary name. linkat refuses a name that
-// exists, so the letters need only differ between tries, not be secret.
-void fillTemporaryLetters(std::string& candidate) {
+// exists, so the letters need only differ between tries, not be secret: the
+// clock and the try number, mixed (splitmix64), serve.
+void fillTemporaryLetters(std::string& candidate, int attempt) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::uint64_t state =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&state));
-  state += 0x9E3779B97F4A7C15ULL;  // splitmix64
-  std::uint64_t z = state;
+  std::uint64_t z = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                    static_cast<std::uint64_t>(attempt + 1) * 0x9E3779B97F4A7C15ULL;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
   z ^= z >> 31;
@@ -324,7 +317,7 @@ int nameReplacement(int fd, const std::string& folder, const std::string& name, 
   if (!temp->empty()) return 0;
   std::string candidate = folder + "/." + name + ".XXXXXX";
   for (int attempt = 0; attempt < 64; ++attempt) {
-    fillTemporaryLetters(candidate);
+    fillTemporaryLetters(candidate, attempt);
     const int linked = linkUnnamed(fd, candidate.c_str());
     if (linked == 0) {
       *temp = std::move(candidate);

@@ -395,8 +395,8 @@ void writeRect(SvgOut& out, const Mapping& m, const render::Rect& rect, const Re
 
 // What the texts drawn in one font, alignment and colour share: the turn
 // and stretch after the position, and every attribute after it. A linear
-// symbol draws a dozen characters alike, and the next symbol the same
-// again, so they are formatted once and kept for the pictures that follow.
+// symbol draws a dozen characters alike, so they are formatted once a
+// picture.
 struct PreparedStyle {
   render::FontSpec font;  // the key: font, alignment, colour, mirroring of the window
   unsigned align = 0;
@@ -476,40 +476,38 @@ void prepare(PreparedStyle& style, const Mapping& m, const render::FontSpec& f, 
 
 // The style in force while a picture is written: the font record it was
 // looked up for (the record stays put while the picture is written, so its
-// address tells a font apart) and the prepared style.
+// address tells a font apart) and the prepared style, one of the few a
+// picture uses (a symbol's text, its smaller end digits, its comment),
+// replaced in turn when there are more.
 struct TextStyle {
   const render::FontSpec* font = nullptr;
   unsigned align = 0;
   render::Colour colour = 0;
   const PreparedStyle* prepared = nullptr;
   long long runY = 0;  // the reference y of the open <text>'s current position
+  std::array<PreparedStyle, 4> kept;
+  std::size_t used = 0, next = 0;
 };
 
 void selectStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
                  render::Colour colour) {
-  // A few styles at a time: a symbol's text, its smaller end digits, its
-  // comment. Replaced in turn; a thread of its own keeps its own.
-  thread_local std::array<PreparedStyle, 4> cache;
-  thread_local std::size_t used = 0, next = 0;
   style.font = &f;
   style.align = align;
   style.colour = colour;
   const int mirror = m.signX * m.signY;
-  for (std::size_t i = 0; i < used; ++i) {
-    const PreparedStyle& c = cache[i];
+  for (std::size_t i = 0; i < style.used; ++i) {
+    const PreparedStyle& c = style.kept[i];
     if (c.align == align && c.colour == colour && c.mirror == mirror && c.font == f) {
       style.prepared = &c;
       return;
     }
   }
-  PreparedStyle& slot = cache[next];
-  next = (next + 1) % cache.size();
-  used = std::max(used, next == 0 ? cache.size() : next);
+  PreparedStyle& slot = style.kept[style.next];
+  style.next = (style.next + 1) % style.kept.size();
+  style.used = std::max(style.used, style.next == 0 ? style.kept.size() : style.next);
   prepare(slot, m, f, align, colour);
   style.prepared = &slot;
 }
-
-
 
 // A text run of the style and baseline of the open <text> (a linear symbol
 // draws its characters one run each) continues it as a <tspan> of its own

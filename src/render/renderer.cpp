@@ -133,8 +133,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   const bool upcEan = core::isUpcEan(id);
   const int Wd = nearest(X * s.wideToNarrowRatio());
 
-  // Kept from one build to the next, so its strings keep their buffers.
-  thread_local linear::EncodeResult enc;
+  linear::EncodeResult enc;
   linear::encodeMessageInto(tables, s, message, enc);
   if (enc.failed()) {
     BuildOutcome o = BuildOutcome::error(enc.error, enc.errorDetail);
@@ -149,8 +148,8 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   if (s.QuietZones && !postal) Q = (s.BearerBars && !upcEan) ? 12 : 10;
   const std::string& pattern = enc.pattern;
   // Every element's drawn width, advance, modules and kind by code, worked
-  // out once for each narrow and wide width (they stay the same from one
-  // label to the next).
+  // out once a build for the codes the alphabet has (any other code is an
+  // empty element).
   struct Element {
     int drawn = 0;
     int advance = 0;
@@ -161,24 +160,16 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   };
   constexpr unsigned kTallyBits = 21;
   constexpr std::uint64_t kTallyField = (std::uint64_t{1} << kTallyBits) - 1;
-  struct ElementTable {
-    int X = 0, Wd = 0;
-    std::array<Element, 256> byCode{};
-  };
-  thread_local ElementTable elements;
-  if (elements.X != X || elements.Wd != Wd) {
-    elements.X = X;
-    elements.Wd = Wd;
-    for (std::size_t u = 0; u < elements.byCode.size(); ++u) {
-      const char c = static_cast<char>(u);
-      const Widths w = elementWidths(c, X, Wd);
-      const auto modules = static_cast<std::uint64_t>(linear::elementModules(c));
-      const bool bar = linear::isBarElement(c), wide = linear::isWideElement(c);
-      elements.byCode[u] = {w.drawn, w.advance, linear::elementModules(c), bar, wide,
-                            modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
-    }
+  std::array<Element, 256> elements{};
+  for (char c = '0'; c <= 'Z'; ++c) {
+    const Widths w = elementWidths(c, X, Wd);
+    const auto modules = static_cast<std::uint64_t>(linear::elementModules(c));
+    const bool bar = linear::isBarElement(c), wide = linear::isWideElement(c);
+    elements[static_cast<unsigned char>(c)] = {
+        w.drawn, w.advance, linear::elementModules(c), bar, wide,
+        modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
   }
-  const auto element = [](char c) -> const Element& { return elements.byCode[static_cast<unsigned char>(c)]; };
+  const auto element = [&elements](char c) -> const Element& { return elements[static_cast<unsigned char>(c)]; };
 
   // Sizes.
   long W = 0;
