@@ -36,17 +36,15 @@ constexpr FaceMetrics kMonoMetrics{1705, 615, 1229};  // Courier New, Liberation
 // The stock system font's cell height, also used for a height of 0.
 constexpr int kDefaultCellHeight = 16;
 
-bool containsNoCase(std::string_view haystack, std::string_view needle) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                     [&](char a, char b) { return lower(a) == lower(b); }) != haystack.end();
-}
-
 const FaceMetrics& metricsFor(std::string_view face) {
+  std::string lower(face);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const auto has = [&lower](std::string_view part) { return lower.find(part) != std::string::npos; };
   for (std::string_view s : {"times", "serif", "tinos", "roman", "georgia", "garamond"})
-    if (containsNoCase(face, s) && !containsNoCase(face, "sans")) return kSerifMetrics;
+    if (has(s) && !has("sans")) return kSerifMetrics;
   for (std::string_view s : {"courier", "mono", "cousine", "consol", "terminal", "fixed"})
-    if (containsNoCase(face, s)) return kMonoMetrics;
+    if (has(s)) return kMonoMetrics;
   return kSansMetrics;
 }
 

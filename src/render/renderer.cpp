@@ -57,6 +57,16 @@ Widths elementWidths(char code, int X, int Wd) {
   }
 }
 
+// The element codes of linear/pattern.h, and each code's place in a table
+// of them; every other code has place 0, an empty element.
+constexpr std::string_view kAlphabet = "123456789ABCDEFGHIJWXYZ";
+constexpr std::array<std::uint8_t, 256> kPlace = [] {
+  std::array<std::uint8_t, 256> place{};
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    place[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i + 1);
+  return place;
+}();
+
 class Layout {
  public:
   Layout(const core::BarCodeSettings& s, int W, int T) : s_(s), W_(W), T_(T) {}
@@ -148,7 +158,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   if (s.QuietZones && !postal) Q = (s.BearerBars && !upcEan) ? 12 : 10;
   const std::string& pattern = enc.pattern;
   // Every element's drawn width, advance, modules and kind by code, worked
-  // out once a build for the codes the alphabet has (any other code is an
+  // out once a build for the codes of the alphabet (any other code is an
   // empty element).
   struct Element {
     int drawn = 0;
@@ -160,16 +170,18 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   };
   constexpr unsigned kTallyBits = 21;
   constexpr std::uint64_t kTallyField = (std::uint64_t{1} << kTallyBits) - 1;
-  std::array<Element, 256> elements{};
-  for (char c = '0'; c <= 'Z'; ++c) {
+  std::array<Element, kAlphabet.size() + 1> elements{};
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+    const char c = kAlphabet[i];
     const Widths w = elementWidths(c, X, Wd);
     const auto modules = static_cast<std::uint64_t>(linear::elementModules(c));
     const bool bar = linear::isBarElement(c), wide = linear::isWideElement(c);
-    elements[static_cast<unsigned char>(c)] = {
-        w.drawn, w.advance, linear::elementModules(c), bar, wide,
-        modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
+    elements[i + 1] = {w.drawn, w.advance, linear::elementModules(c), bar, wide,
+                       modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
   }
-  const auto element = [&elements](char c) -> const Element& { return elements[static_cast<unsigned char>(c)]; };
+  const auto element = [&elements](char c) -> const Element& {
+    return elements[kPlace[static_cast<unsigned char>(c)]];
+  };
 
   // Sizes.
   long W = 0;
