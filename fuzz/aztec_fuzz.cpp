@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   --size;
   if (mode < 2) {
     return fuzzsupport::runBuilder(data, size, 15, [](const core::BarCodeSettings& s) {
-      return twod::aztec::BuildAztec(s, s.Message);
+      twod::aztec::Scratch scratch;
+      return twod::aztec::BuildAztec(s, s.Message, scratch);
     });
   }
   FuzzedDataProvider in(data, size);

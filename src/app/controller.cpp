@@ -507,7 +507,7 @@ void Controller::BuildSymbol() {
   render::BuildOutcome outcome = [&] {
     switch (s_.Symbology) {
       case kPdf417: return twod::pdf417::BuildPdf417(s_, message);
-      case kAztec: return twod::aztec::BuildAztec(s_, message);
+      case kAztec: return twod::aztec::BuildAztec(s_, message, aztecScratch_);
       case kDataMatrix: return twod::datamatrix::BuildDataMatrix(s_);
       default:
         // The tables depend on the symbology alone: fill them when it changes.

@@ -20,6 +20,7 @@
 #include "linear/pattern.h"
 #include "render/outcome.h"
 #include "render/picture.h"
+#include "twod/aztec/scratch.h"
 
 namespace app {
 
@@ -189,6 +190,8 @@ class Controller {
   // The picture shown before the current one, when no one else held it: the
   // next linear build records over it rather than allocating anew.
   render::Picture spare_;
+  // The Aztec encoder's memory and generators, kept from build to build.
+  twod::aztec::Scratch aztecScratch_;
   ClipFormat clipFormat_ = ClipFormat::Metafile;
   bool saveAvailable_ = true;
   std::string checkText_;

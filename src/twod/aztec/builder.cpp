@@ -25,9 +25,9 @@ std::string statusText(int status) {
 
 }  // namespace
 
-render::BuildOutcome BuildAztec(const core::BarCodeSettings& settings, const std::string& message) {
+render::BuildOutcome BuildAztec(const core::BarCodeSettings& settings, const std::string& message, Scratch& scratch) {
   AztecPicture made;
-  const int status = makeAztec(paramsFromSettings(settings, message), made);
+  const int status = makeAztec(paramsFromSettings(settings, message), made, scratch);
   if (status != kStatusOk) {
     // Shown with the exclamation icon when message warnings are on; with
     // them off nothing happens and the previous picture stays.

@@ -10,6 +10,10 @@
 
 namespace twod::aztec {
 
+enum SearchNodes::Action : std::uint8_t {
+  kNone, kLatchTo, kEndRun, kChar, kPair, kShiftPunct, kShiftPunctPair, kShiftUpper, kRunStart, kRunByte
+};
+
 namespace {
 
 enum Mode : int { kUpper = 0, kLower, kMixed, kPunct, kDigit, kModeCount };
@@ -110,20 +114,9 @@ constexpr int kRunStates = kShortRunMax + 2;
 constexpr int kStates = kModeCount * kRunStates;
 constexpr int stateOf(int mode, int run) { return mode * kRunStates + run; }
 
-enum Action : std::uint8_t {
-  kNone, kLatchTo, kEndRun, kChar, kPair, kShiftPunct, kShiftPunctPair, kShiftUpper, kRunStart, kRunByte
-};
-
-// Eight bytes, as the search keeps one per position and state it reaches.
-// The predecessor's position follows from the action (how many bytes it
-// consumed), so only its state is kept. No member initialisers: the
-// binary-run nodes stay unwritten until first reached.
-struct Node {
-  int cost;
-  std::uint16_t runLength;  // actual bytes in the binary run
-  Action action;
-  std::uint8_t prevState;
-};
+using Node = SearchNodes::Node;
+using Action = SearchNodes::Action;
+using enum SearchNodes::Action;
 static_assert(kStates <= 256 && kRunMax <= 65535);
 
 constexpr std::array<std::array<int, kModeCount>, kModeCount> makeLatchBits() {
@@ -199,6 +192,11 @@ class BitWriter {
 }  // namespace
 
 BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
+  SearchNodes nodes;
+  return encodeHighLevel(text, nodes, endsWithBinaryShift);
+}
+
+BitStream encodeHighLevel(std::string_view text, SearchNodes& nodes, bool* endsWithBinaryShift) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int n = static_cast<int>(text.size());
   const auto positions = static_cast<std::size_t>(n + 1);
@@ -210,34 +208,20 @@ BitStream encodeHighLevel(std::string_view text, bool* endsWithBinaryShift) {
   static_assert(kUpper == 0 && kLower == 1 && kMixed == 2 && kRunStates <= 64);
   constexpr int kRunModes = 3, kRunSlots = kRunStates - 2;
   constexpr int kFreshRunBits = 5 + 5 + 8;  // B/S, a length of 1, the byte
-  // What the search reads at one position shares a cache line.
-  struct Position {
-    std::array<Node, kModeCount> modes;
-    std::array<std::uint64_t, kRunModes> runs;
-  };
-  static_assert(sizeof(Position) == 64);
+  using Position = SearchNodes::Position;
+  static_assert(sizeof(Position) == 64 && std::tuple_size_v<decltype(Position::modes)> == kModeCount &&
+                std::tuple_size_v<decltype(Position::runs)> == kRunModes);
   constexpr Node kNotReached{kUnreached, 0, kNone, 0};
-  // Kept from call to call, up to the size of the longest message a record
-  // holds: fresh memory for every symbol costs more in page faults than the
-  // search itself. Run nodes are read only where written.
-  struct Scratch {
-    std::vector<Position> at;
-    std::unique_ptr<Node[]> runNodes;
-    std::size_t runCapacity = 0;
-  };
-  constexpr std::size_t kKeptPositions = 4096;
-  thread_local Scratch kept;
-  Scratch once;
-  Scratch& scratch = positions <= kKeptPositions ? kept : once;
-  std::vector<Position>& at = scratch.at;
+  std::vector<Position>& at = nodes.at;
   static constexpr Position kFresh{{kNotReached, kNotReached, kNotReached, kNotReached, kNotReached}, {}};
   at.resize(positions);
   std::fill(at.begin(), at.end(), kFresh);
-  if (scratch.runCapacity < positions * kRunModes * kRunSlots) {
-    scratch.runCapacity = positions * kRunModes * kRunSlots;
-    scratch.runNodes.reset(new Node[scratch.runCapacity]);
+  // Run nodes are read only where written.
+  if (nodes.runCapacity < positions * kRunModes * kRunSlots) {
+    nodes.runCapacity = positions * kRunModes * kRunSlots;
+    nodes.runNodes.reset(new Node[nodes.runCapacity]);
   }
-  Node* const runNodes = scratch.runNodes.get();
+  Node* const runNodes = nodes.runNodes.get();
   auto modeAt = [&](int pos, int mode) -> Node& {
     return at[static_cast<std::size_t>(pos)].modes[static_cast<std::size_t>(mode)];
   };

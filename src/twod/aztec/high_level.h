@@ -9,8 +9,10 @@
 // run length), so the stream is the shortest the code tables allow.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,9 +60,37 @@ class BitStream {
 
 inline void appendBits(BitStream& out, unsigned value, int count) { out.append(value, count); }
 
+// The search's nodes, kept by the caller from one message to the next:
+// fresh memory for every symbol costs more in page faults than the search
+// itself. A search reads only what it has written.
+struct SearchNodes {
+  enum Action : std::uint8_t;  // how a node was reached, the search's own
+  // Eight bytes, as the search keeps one per position and state it reaches.
+  // The predecessor's position follows from the action (how many bytes it
+  // consumed), so only its state is kept. No member initialisers: the
+  // binary-run nodes stay unwritten until first reached.
+  struct Node {
+    int cost;
+    std::uint16_t runLength;  // actual bytes in the binary run
+    Action action;
+    std::uint8_t prevState;
+  };
+  // What the search reads at one position, in one cache line: the latched
+  // modes and which binary-run states of Upper, Lower and Mixed are reached.
+  struct Position {
+    std::array<Node, 5> modes;
+    std::array<std::uint64_t, 3> runs;
+  };
+  std::vector<Position> at;
+  std::unique_ptr<Node[]> runNodes;
+  std::size_t runCapacity = 0;
+};
+
 // The shortest bit stream for the bytes (any value 0..255). endsWithBinaryShift
 // tells whether the stream ends latched in a mode whose code 31 is binary
 // shift (Upper, Lower or Mixed), which matters to the padding.
+BitStream encodeHighLevel(std::string_view data, SearchNodes& nodes, bool* endsWithBinaryShift = nullptr);
+// The same with nodes of its own.
 BitStream encodeHighLevel(std::string_view data, bool* endsWithBinaryShift = nullptr);
 
 }  // namespace twod::aztec

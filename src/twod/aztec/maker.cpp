@@ -71,6 +71,11 @@ core::BarCodeSettings frameSettings(const AztecParams& p, int align) {
 }  // namespace
 
 int makeAztec(const AztecParams& p, AztecPicture& out) {
+  Scratch scratch;
+  return makeAztec(p, out, scratch);
+}
+
+int makeAztec(const AztecParams& p, AztecPicture& out, Scratch& scratch) {
   if (p.messageLength > kMaxMessageLength) return kStatusMessageLength;
   if (p.commentLength > kMaxCommentLength) return kStatusCommentLength;
   if (p.moduleSize < 1) return kStatusModuleSize;
@@ -83,7 +88,7 @@ int makeAztec(const AztecParams& p, AztecPicture& out) {
 
   const SymbolResult encoded =
       encodeSymbol(std::string_view(p.message).substr(0, static_cast<std::size_t>(p.messageLength)), p.ecCode,
-                   (p.flags & kFlagMenuSymbol) != 0);
+                   (p.flags & kFlagMenuSymbol) != 0, scratch);
   if (encoded.error != SymbolError::None) return kStatusMessageLength;
   const Matrix& m = encoded.symbol.matrix;
 

@@ -8,6 +8,7 @@
 
 #include "core/settings.h"
 #include "render/picture.h"
+#include "twod/aztec/scratch.h"
 
 namespace twod::aztec {
 
@@ -61,6 +62,8 @@ struct AztecPicture {
 AztecParams paramsFromSettings(const core::BarCodeSettings& settings, const std::string& message);
 
 // Encodes and draws; out is filled only when the status is kStatusOk.
+int makeAztec(const AztecParams& params, AztecPicture& out, Scratch& scratch);
+// The same with a scratch of its own.
 int makeAztec(const AztecParams& params, AztecPicture& out);
 
 }  // namespace twod::aztec

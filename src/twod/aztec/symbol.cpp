@@ -84,7 +84,7 @@ class Grid {
   Matrix m_;
 };
 
-BitStream modeMessage(bool compact, int layers, int dataWords, bool menu) {
+BitStream modeMessage(bool compact, int layers, int dataWords, bool menu, Generators& generators) {
   unsigned value;
   int words, checks;
   if (compact) {
@@ -100,11 +100,12 @@ BitStream modeMessage(bool compact, int layers, int dataWords, bool menu) {
   for (int i = words - 1; i >= 0; --i) data.push_back(static_cast<int>((value >> (4 * i)) & 0xF));
   BitStream bits;
   for (int w : data) appendBits(bits, static_cast<unsigned>(w), 4);
-  for (int w : checkWords(data, checks, 4)) appendBits(bits, static_cast<unsigned>(w), 4);
+  for (int w : checkWords(data, checks, 4, generators)) appendBits(bits, static_cast<unsigned>(w), 4);
   return bits;
 }
 
-Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& message, bool menu) {
+Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& message, bool menu,
+                   Generators& generators) {
   const int n = symbolSize(compact, layers);
   const int c = n / 2;
   Grid g(n);
@@ -165,7 +166,7 @@ Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& mes
 
   // Mode message clockwise round the ring from the top left, between the
   // orientation marks; full-range symbols leave the grid line's module out.
-  const BitStream mode = modeMessage(compact, layers, dataWords, menu);
+  const BitStream mode = modeMessage(compact, layers, dataWords, menu, generators);
   const int perSide = compact ? 7 : 10;
   for (int i = 0; i < perSide; ++i) {
     const int offset = compact ? c - 3 + i : c - 5 + i + i / 5;
@@ -212,6 +213,11 @@ BitStream stuffBits(const BitStream& bits, int wordBits) {
 }
 
 SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
+  Scratch scratch;
+  return encodeSymbol(data, ecCode, menu, scratch);
+}
+
+SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu, Scratch& scratch) {
   SymbolResult result;
   if (!validEcCode(ecCode)) {
     result.error = SymbolError::BadEcCode;
@@ -220,7 +226,7 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
   result.error = SymbolError::DoesNotFit;
   if (data.empty()) return result;
   bool endsWithBinaryShift = false;
-  const BitStream bits = encodeHighLevel(data, &endsWithBinaryShift);
+  const BitStream bits = encodeHighLevel(data, scratch.search, &endsWithBinaryShift);
 
   std::vector<Candidate> candidates;
   if (ecCode > 200) candidates.push_back({false, ecCode - 200});
@@ -268,7 +274,7 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
       continue;
 
     const int checks = total - static_cast<int>(dataWords);
-    const std::vector<int> check = checkWords(s.words, checks, wb);
+    const std::vector<int> check = checkWords(s.words, checks, wb, scratch.generators);
     BitStream message;
     message.reserve(static_cast<std::size_t>(layerBits(cand.compact, cand.layers)));
     appendBits(message, 0, layerBits(cand.compact, cand.layers) % wb);  // the spare bits come first
@@ -281,7 +287,8 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu) {
     result.symbol.dataWords = static_cast<int>(dataWords);
     result.symbol.checkWords = checks;
     result.symbol.wordBits = wb;
-    result.symbol.matrix = buildMatrix(cand.compact, cand.layers, static_cast<int>(dataWords), message, menu);
+    result.symbol.matrix = buildMatrix(cand.compact, cand.layers, static_cast<int>(dataWords), message, menu,
+                                       scratch.generators);
     return result;
   }
   return result;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "twod/aztec/high_level.h"
+#include "twod/aztec/scratch.h"
 
 namespace twod::aztec {
 
@@ -51,6 +52,8 @@ struct SymbolResult {
 // correction; a reader initialisation ("menu") symbol when menu is set, which
 // ISO/IEC 24778 clause 9 allows in compact 1-layer and full-range 1..22-layer
 // symbols only.
+SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu, Scratch& scratch);
+// The same with a scratch of its own.
 SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu);
 
 // Pieces, for tests.

@@ -74,8 +74,9 @@ ProductTable makeProducts(int n) {
   return t;
 }
 
-// The tables of every check count a symbol size uses, built once.
-const ProductTable& productsFor(int n) {
+// The table for n check codewords: one of those built once for the counts
+// the symbol sizes use, or else made into spare.
+const ProductTable& productsFor(int n, ProductTable& spare) {
   static const std::vector<ProductTable> kTables = [] {
     std::vector<ProductTable> tables;
     for (const SymbolSize& size : kSymbolSizes) {
@@ -88,9 +89,8 @@ const ProductTable& productsFor(int n) {
   }();
   for (const ProductTable& t : kTables)
     if (t.n == n) return t;
-  thread_local ProductTable other;  // a count no symbol size uses
-  if (other.n != n) other = makeProducts(n);
-  return other;
+  spare = makeProducts(n);  // a count no symbol size uses
+  return spare;
 }
 
 // The check codewords of the data codewords data[0], data[stride], ...
@@ -125,7 +125,8 @@ void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, con
 
 std::vector<std::uint8_t> reedSolomonBlock(const std::vector<std::uint8_t>& data, int checkCount) {
   std::vector<std::uint8_t> check(static_cast<std::size_t>(checkCount));
-  divide(data.data(), data.size(), 1, productsFor(checkCount), check.data());
+  ProductTable spare;
+  divide(data.data(), data.size(), 1, productsFor(checkCount, spare), check.data());
   return check;
 }
 
@@ -134,7 +135,8 @@ std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& da
   out.resize(static_cast<std::size_t>(size.dataCodewords + size.eccCodewords), 0);
   const int blocks = size.blocks;
   const int checkPerBlock = size.eccCodewords / blocks;
-  const ProductTable& products = productsFor(checkPerBlock);
+  ProductTable spare;
+  const ProductTable& products = productsFor(checkPerBlock, spare);
   std::vector<std::uint8_t> check(static_cast<std::size_t>(checkPerBlock));
   // 144x144 is the one size whose blocks differ in length (eight of 156 data
   // codewords, two of 155). Readers take the check codewords of its two short

@@ -15,6 +15,7 @@
 #include "twod/aztec/high_level.h"
 #include "twod/aztec/maker.h"
 #include "twod/aztec/reed_solomon.h"
+#include "twod/aztec/scratch.h"
 #include "twod/aztec/symbol.h"
 
 namespace twod::aztec {
@@ -268,19 +269,22 @@ int fieldProduct(int a, int b, int bits, int prime) {
 TEST(AztecReedSolomon, CodewordsVanishAtTheRoots) {
   // Data then check words, read as a polynomial highest first, is zero at
   // alpha^1 .. alpha^k. The check counts go up and down as from one symbol
-  // to the next, so generators built afresh and from earlier ones both count.
+  // to the next, through one set of kept generators, with repeats that find
+  // theirs kept; a generator made for the one call must agree.
   const struct {
     int bits, prime;
   } fields[] = {{4, 0x13}, {6, 0x43}, {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
   std::mt19937 rng(7);
+  Generators kept;
   for (const auto& f : fields) {
     const int order = (1 << f.bits) - 1;
-    for (int k : {5, 6, 9, 7, 3, 14, 13, 12, 1, 40, 41, 38, 61, 200, 190, 250, 380}) {
+    for (int k : {5, 6, 6, 9, 7, 3, 14, 13, 12, 1, 40, 41, 41, 38, 61, 200, 190, 250, 380, 380}) {
       if (k >= order) continue;
       std::vector<int> word(rng() % 60 + 1);
       for (int& w : word) w = static_cast<int>(rng() % static_cast<unsigned>(order + 1));
-      const std::vector<int> check = checkWords(word, k, f.bits);
+      const std::vector<int> check = checkWords(word, k, f.bits, kept);
       ASSERT_EQ(check.size(), static_cast<std::size_t>(k));
+      ASSERT_EQ(checkWords(word, k, f.bits), check) << f.bits << "-bit words, " << k << " check words";
       word.insert(word.end(), check.begin(), check.end());
       int root = 1;
       for (int i = 1; i <= k; ++i) {
@@ -289,6 +293,30 @@ TEST(AztecReedSolomon, CodewordsVanishAtTheRoots) {
         for (int w : word) value = fieldProduct(value, root, f.bits, f.prime) ^ w;
         ASSERT_EQ(value, 0) << f.bits << "-bit words, " << k << " check words, root " << i;
       }
+    }
+  }
+}
+
+TEST(AztecScratch, KeptFromSymbolToSymbolAsFresh) {
+  // One scratch through symbols that grow and shrink, change word size and
+  // check count, repeat, and lean on binary runs (the nodes a search reads
+  // only where it wrote them): each must be the symbol a fresh scratch makes.
+  std::mt19937 rng(1664);
+  Scratch scratch;
+  const int codes[] = {0, 0, 10, 50, 101, 104, 201, 212, 232};
+  for (int i = 0; i < 60; ++i) {
+    const std::size_t length = i % 7 == 6 ? 3000 : rng() % (i % 2 ? 40 : 900) + 1;
+    std::string message(length, '\0');
+    for (char& c : message) c = static_cast<char>(i % 3 ? rng() % 256 : "ABc 12.,\r\n\x80\xff"[rng() % 13]);
+    const int code = codes[rng() % std::size(codes)];
+    const bool menu = rng() % 5 == 0;
+    SCOPED_TRACE(testing::Message() << "symbol " << i << ", " << length << " bytes, code " << code);
+    for (int again = 0; again < (i % 10 == 0 ? 2 : 1); ++again) {
+      const SymbolResult kept = encodeSymbol(message, code, menu, scratch);
+      const SymbolResult fresh = encodeSymbol(message, code, menu);
+      ASSERT_EQ(kept.error, fresh.error);
+      EXPECT_EQ(kept.symbol.matrix.size, fresh.symbol.matrix.size);
+      EXPECT_EQ(kept.symbol.matrix.dark, fresh.symbol.matrix.dark);
     }
   }
 }
@@ -381,6 +409,7 @@ TEST(AztecStatus, RecordFaults) {
 }
 
 TEST(AztecStatus, BuildMessages) {
+  Scratch scratch;
   core::BarCodeSettings s;
   s.Symbology = 15;
   const struct {
@@ -405,7 +434,7 @@ TEST(AztecStatus, BuildMessages) {
     s.AztecErrorCorrection = row.ec;
     s.Comment = row.comment;
     s.MatrixModuleSize = row.module;
-    const render::BuildOutcome o = BuildAztec(s, row.message);
+    const render::BuildOutcome o = BuildAztec(s, row.message, scratch);
     EXPECT_EQ(o.status, render::BuildOutcome::Status::Message);
     EXPECT_EQ(o.message.text, row.text);
     EXPECT_EQ(o.message.title, "Cannot Create Bar Code!");
@@ -443,6 +472,7 @@ TEST(AztecRecord, FromSettings) {
 
 // Drawing: the house frame of 2-D pictures around the modules.
 TEST(AztecDrawing, SizesTurnsAndComment) {
+  Scratch scratch;
   core::BarCodeSettings s;
   s.Symbology = 15;
   s.MatrixModuleSize = 30;
@@ -454,7 +484,7 @@ TEST(AztecDrawing, SizesTurnsAndComment) {
       SCOPED_TRACE(static_cast<int>(orientation) * 10 + above);
       s.Orientation = orientation;
       s.CommentAbove = above;
-      const render::BuildOutcome o = BuildAztec(s, message);
+      const render::BuildOutcome o = BuildAztec(s, message, scratch);
       ASSERT_TRUE(o.built());
       const int band = 352;  // 10 pt x 35.15
       EXPECT_EQ(o.symbolWidth, 19 * 30);

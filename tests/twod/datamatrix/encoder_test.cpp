@@ -170,6 +170,52 @@ TEST_F(Ecc200, StandardExampleGivesItsCodewordsAndModules) {
   EXPECT_EQ(m.cell(11, 1), 0);
 }
 
+// A product in GF(256) (x^8+x^5+x^3+x^2+1) by shift and add, and the check
+// codewords as the remainder of a bit-serial long division, apart from the
+// encoder's product tables.
+int gf256Product(int a, int b) {
+  int r = 0;
+  for (; b != 0; b >>= 1) {
+    if (b & 1) r ^= a;
+    a <<= 1;
+    if (a & 0x100) a ^= 301;
+  }
+  return r;
+}
+
+std::vector<std::uint8_t> plainCheckCodewords(const std::vector<std::uint8_t>& data, int n) {
+  std::vector<int> g{1};  // (x - a^1)...(x - a^n), highest first
+  for (int i = 1, root = 2; i <= n; ++i, root = gf256Product(root, 2)) {
+    g.push_back(0);
+    for (std::size_t j = g.size() - 1; j >= 1; --j) g[j] ^= gf256Product(g[j - 1], root);
+  }
+  std::vector<int> rem(static_cast<std::size_t>(n), 0);
+  for (std::uint8_t d : data) {
+    const int factor = d ^ rem[0];
+    rem.erase(rem.begin());
+    rem.push_back(0);
+    for (std::size_t j = 0; j < rem.size(); ++j) rem[j] ^= gf256Product(factor, g[j + 1]);
+  }
+  return std::vector<std::uint8_t>(rem.begin(), rem.end());
+}
+
+// The product-table division against the plain one, for every check count a
+// symbol size uses and for counts none uses (made afresh each call).
+TEST(DataMatrixReedSolomon, BlocksAgreeWithPlainDivision) {
+  std::vector<int> counts;
+  for (const SymbolSize& size : kSymbolSizes) counts.push_back(size.eccCodewords / size.blocks);
+  for (int rare : {1, 4, 9, 13, 4, 60, 200}) counts.push_back(rare);
+  std::mt19937 rng(16022);
+  for (int n : counts) {
+    for (int round = 0; round < 3; ++round) {
+      std::vector<std::uint8_t> data(rng() % 200 + 1);
+      for (auto& d : data) d = static_cast<std::uint8_t>(round == 0 && rng() % 3 == 0 ? 0 : rng());
+      ASSERT_EQ(reedSolomonBlock(data, n), plainCheckCodewords(data, n)) << n << " check codewords, " << data.size()
+                                                                         << " data codewords";
+    }
+  }
+}
+
 // The largest symbol, with its ten interleaved blocks of unequal length,
 // module for module against zint 2.11 (fixture written once with --dump).
 TEST_F(Ecc200, LargestSymbolMatchesThePeerModuleForModule) {
