@@ -1,28 +1,19 @@
 #include "twod/datamatrix/placement.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <mutex>
 
 namespace twod::datamatrix {
 
 namespace {
 
-// Where a module takes its value from: bit b (0 the most significant) of
-// codeword c as c * 8 + b, or past every codeword the constants 0 and 1.
-using Source = std::uint16_t;
-
 // The mapping matrix of Annex F: the codewords' bits laid out in the
 // "utah"-shaped pattern along diagonal sweeps, with four corner shapes.
-// It depends on the size alone, so it records where each bit goes; the
-// codewords are put in later.
 class Mapper {
  public:
-  Mapper(int rows, int cols) : nrow_(rows), ncol_(cols), bits_(static_cast<std::size_t>(rows) * cols, kUnset) {}
+  Mapper(const std::vector<std::uint8_t>& codewords, int rows, int cols)
+      : cw_(codewords), nrow_(rows), ncol_(cols), bits_(static_cast<std::size_t>(rows) * cols, kUnset) {}
 
-  // The sources of the mapping matrix, and how many codewords it holds.
-  std::vector<Source> run(int& codewords) {
+  std::vector<std::uint8_t> run() {
     int chr = 0, row = 4, col = 0;
     do {
       if (row == nrow_ && col == 0) corner1(chr++);
@@ -44,25 +35,24 @@ class Mapper {
       row += 3;
       col += 1;
     } while (row < nrow_ || col < ncol_);
-    // The constants come after the last codeword's bits.
-    codewords = chr;
-    const auto zero = static_cast<Source>(8 * chr), one = static_cast<Source>(8 * chr + 1);
     // Sizes whose matrix leaves the bottom right 2x2 free fill it with a fixed pattern.
     if (at(nrow_ - 1, ncol_ - 1) == kUnset) {
-      at(nrow_ - 1, ncol_ - 1) = one;
-      at(nrow_ - 1, ncol_ - 2) = zero;
-      at(nrow_ - 2, ncol_ - 1) = zero;
-      at(nrow_ - 2, ncol_ - 2) = one;
+      at(nrow_ - 1, ncol_ - 1) = 1;
+      at(nrow_ - 1, ncol_ - 2) = 0;
+      at(nrow_ - 2, ncol_ - 1) = 0;
+      at(nrow_ - 2, ncol_ - 2) = 1;
     }
     for (auto& b : bits_)
-      if (b == kUnset) b = zero;
+      if (b == kUnset) b = 0;
     return bits_;
   }
 
  private:
-  static constexpr Source kUnset = 0xFFFF;
+  static constexpr std::uint8_t kUnset = 2;
 
-  Source& at(int r, int c) { return bits_[static_cast<std::size_t>(r) * ncol_ + c]; }
+  std::uint8_t& at(int r, int c) { return bits_[static_cast<std::size_t>(r) * ncol_ + c]; }
+
+  std::uint8_t codeword(int chr) const { return chr < static_cast<int>(cw_.size()) ? cw_[chr] : 0; }
 
   // Bit 1 is the most significant bit of the codeword.
   void module(int row, int col, int chr, int bit) {
@@ -74,7 +64,7 @@ class Mapper {
       col += ncol_;
       row += 4 - ((ncol_ + 4) % 8);
     }
-    at(row, col) = static_cast<Source>(8 * chr + bit - 1);
+    at(row, col) = (codeword(chr) >> (8 - bit)) & 1;
   }
 
   void utah(int row, int col, int chr) {
@@ -90,18 +80,18 @@ class Mapper {
       return;
     }
     // Most shapes lie wholly inside: the eight bits straight into three rows.
-    const auto v = static_cast<Source>(8 * chr);
-    Source* top = &at(row - 2, col - 2);
-    Source* mid = top + ncol_;
-    Source* bottom = mid + ncol_;
-    top[0] = v;
-    top[1] = v + 1;
-    mid[0] = v + 2;
-    mid[1] = v + 3;
-    mid[2] = v + 4;
-    bottom[0] = v + 5;
-    bottom[1] = v + 6;
-    bottom[2] = v + 7;
+    const std::uint8_t v = codeword(chr);
+    std::uint8_t* top = &at(row - 2, col - 2);
+    std::uint8_t* mid = top + ncol_;
+    std::uint8_t* bottom = mid + ncol_;
+    top[0] = (v >> 7) & 1;
+    top[1] = (v >> 6) & 1;
+    mid[0] = (v >> 5) & 1;
+    mid[1] = (v >> 4) & 1;
+    mid[2] = (v >> 3) & 1;
+    bottom[0] = (v >> 2) & 1;
+    bottom[1] = (v >> 1) & 1;
+    bottom[2] = v & 1;
   }
   void corner1(int chr) {
     module(nrow_ - 1, 0, chr, 1);
@@ -144,90 +134,37 @@ class Mapper {
     module(1, ncol_ - 1, chr, 8);
   }
 
+  const std::vector<std::uint8_t>& cw_;
   int nrow_, ncol_;
-  std::vector<Source> bits_;
+  std::vector<std::uint8_t> bits_;
 };
 
-// The source of every module of a symbol size, fixed patterns included.
-struct Layout {
-  int codewords = 0;  // the mapping matrix holds this many
-  std::vector<Source> modules;  // row-major, the whole symbol
-};
+}  // namespace
 
-Layout makeLayout(const SymbolSize& size) {
-  Layout layout;
+std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codewords, const SymbolSize& size) {
   const int mr = size.mappingRows(), mc = size.mappingCols();
-  const std::vector<Source> mapping = Mapper(mr, mc).run(layout.codewords);
-  const auto zero = static_cast<Source>(8 * layout.codewords), one = static_cast<Source>(zero + 1);
+  const std::vector<std::uint8_t> mapping = Mapper(codewords, mr, mc).run();
   const int rh = size.regionDataRows(), rw = size.regionDataCols();
-  layout.modules.assign(static_cast<std::size_t>(size.rows) * size.cols, zero);
-  auto cell = [&](int r, int c) -> Source& { return layout.modules[static_cast<std::size_t>(r) * size.cols + c]; };
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(size.rows) * size.cols, 0);
+  auto cell = [&](int r, int c) -> std::uint8_t& { return cells[static_cast<std::size_t>(r) * size.cols + c]; };
   for (int vr = 0; vr < size.regionRows; ++vr) {
     for (int hr = 0; hr < size.regionCols; ++hr) {
       const int top = vr * (rh + 2), left = hr * (rw + 2);
       for (int c = 0; c < rw + 2; ++c) {
-        cell(top, left + c) = (c % 2 == 0) ? one : zero;  // clock track
-        cell(top + rh + 1, left + c) = one;                 // finder
+        cell(top, left + c) = (c % 2 == 0) ? 1 : 0;  // clock track
+        cell(top + rh + 1, left + c) = 1;              // finder
       }
       for (int r = 0; r < rh + 2; ++r) {
-        cell(top + r, left) = one;                                   // finder
-        cell(top + r, left + rw + 1) = (r % 2 == 1) ? one : zero;    // clock track
+        cell(top + r, left) = 1;                                   // finder
+        cell(top + r, left + rw + 1) = (r % 2 == 1) ? 1 : 0;       // clock track
       }
-      cell(top + rh + 1, left + rw + 1) = one;
+      cell(top + rh + 1, left + rw + 1) = 1;
       for (int r = 0; r < rh; ++r) {  // one run of the mapping matrix per data row of the region
         const auto from = mapping.begin() + static_cast<long>(static_cast<std::size_t>(vr * rh + r) * mc + hr * rw);
         std::copy(from, from + rw, &cell(top + 1 + r, left + 1));
       }
     }
   }
-  return layout;
-}
-
-// The layout of a size, made once for each size of the table.
-const Layout& layoutFor(const SymbolSize& size, Layout& scratch) {
-  static std::array<std::once_flag, kSymbolSizes.size()> once;
-  static std::array<Layout, kSymbolSizes.size()> layouts;
-  for (std::size_t i = 0; i < kSymbolSizes.size(); ++i) {
-    const SymbolSize& known = kSymbolSizes[i];
-    if (known.rows == size.rows && known.cols == size.cols && known.regionRows == size.regionRows &&
-        known.regionCols == size.regionCols) {
-      std::call_once(once[i], [&] { layouts[i] = makeLayout(known); });
-      return layouts[i];
-    }
-  }
-  scratch = makeLayout(size);
-  return scratch;
-}
-
-// The eight bits of each byte, most significant first, one byte each.
-using Spread = std::array<std::uint8_t, 8>;
-constexpr std::array<Spread, 256> makeSpread() {
-  std::array<Spread, 256> t{};
-  for (unsigned v = 0; v < 256; ++v)
-    for (unsigned b = 0; b < 8; ++b) t[v][b] = static_cast<std::uint8_t>((v >> (7 - b)) & 1);
-  return t;
-}
-constexpr std::array<Spread, 256> kSpread = makeSpread();
-
-}  // namespace
-
-std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codewords, const SymbolSize& size) {
-  Layout scratch;
-  const Layout& layout = layoutFor(size, scratch);
-  // Every bit of the codewords as a byte, then the constants 0 and 1.
-  const auto count = static_cast<std::size_t>(layout.codewords);
-  std::vector<std::uint8_t> bits(8 * count + 2);
-  const std::size_t given = std::min(count, codewords.size());
-  for (std::size_t i = 0; i < given; ++i) std::memcpy(&bits[8 * i], kSpread[codewords[i]].data(), 8);
-  bits[8 * count + 1] = 1;
-  std::vector<std::uint8_t> cells(layout.modules.size());
-  // Plain pointers: a byte store could alias the vectors' own fields, which
-  // would be read again for every module.
-  const std::uint8_t* from = bits.data();
-  const Source* source = layout.modules.data();
-  std::uint8_t* to = cells.data();
-  const std::size_t modules = cells.size();
-  for (std::size_t k = 0; k < modules; ++k) to[k] = from[source[k]];
   return cells;
 }
 
