@@ -104,7 +104,7 @@ struct Ours {
   platform::InProcessClipboard clipboard;
   std::unique_ptr<app::Controller> controller;
 
-  explicit Ours(int symbology, bool withClipboard) {
+  explicit Ours(core::Symbology symbology, bool withClipboard) {
     app::PlatformServices services;
     if (withClipboard) services.clipboard = &clipboard;
     controller = std::make_unique<app::Controller>(services);
@@ -266,7 +266,7 @@ std::size_t zxingRun(const std::string& message, ZXing::BarcodeFormat format, in
 // ------------------------------------------------------------- workloads
 
 struct Workload {
-  int symbology = 0;  // ours
+  core::Symbology symbology = core::Symbology::Code39;  // ours
   bool file = false;  // one WMF file per symbol
   bool picture = false;  // the interactive build: stop at the in-memory picture
   Zint zint{0};
@@ -279,25 +279,25 @@ struct Workload {
 Workload describe(const std::string& name) {
   Workload w;
   if (name == "code128-svg" || name == "code128-wmf") {
-    w.symbology = 12;
+    w.symbology = core::Symbology::Code128;
     w.zint = {BARCODE_CODE128};
     w.zxing = ZXing::BarcodeFormat::Code128;
     w.file = name == "code128-wmf";
   } else if (name == "ean13-svg") {
-    w.symbology = 6;
+    w.symbology = core::Symbology::Ean13;
     w.zint = {BARCODE_EANX};
     w.zxing = ZXing::BarcodeFormat::EAN13;
   } else if (name == "pdf417-svg" || name == "pdf417-large") {
-    w.symbology = 14;
+    w.symbology = core::Symbology::Pdf417;
     w.zint = {BARCODE_PDF417};
     w.zxing = ZXing::BarcodeFormat::PDF417;
   } else if (name == "datamatrix-svg" || name == "datamatrix-large") {
-    w.symbology = 16;
+    w.symbology = core::Symbology::DataMatrix;
     w.zint = {BARCODE_DATAMATRIX, -1, name == "datamatrix-large" ? 24 : 0, DM_SQUARE};
     w.zxing = ZXing::BarcodeFormat::DataMatrix;
     w.dmtx = true;
   } else if (name == "aztec-svg" || name == "aztec-large") {
-    w.symbology = 15;
+    w.symbology = core::Symbology::Aztec;
     w.zint = {BARCODE_AZTEC, -1, name == "aztec-large" ? 36 : 0};
     w.zxing = ZXing::BarcodeFormat::Aztec;
     w.zxingEcc = 2;  // 25 %, the nearest to the default 23 % of the others
@@ -365,7 +365,7 @@ long peakKilobytes() {
 // beforehand, written to one new file each (open, write, close) into an
 // emptied folder.
 int filesFloor(const std::vector<std::string>& messages, int repetitions, const std::string& dir) {
-  Ours ours(12, false);
+  Ours ours(core::Symbology::Code128, false);
   std::vector<std::string> files;
   for (const auto& m : messages) files.push_back(output::writeSvg(ours.build(m)));
   std::vector<double> perLabel;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
   if (mode < 2) {
-    return fuzzsupport::runBuilder(data, size, 15, [](const core::BarCodeSettings& s) {
+    return fuzzsupport::runBuilder(data, size, core::Symbology::Aztec, [](const core::BarCodeSettings& s) {
       twod::aztec::Scratch scratch;
       return twod::aztec::BuildAztec(s, s.Message, scratch);
     });

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
   if (mode < 2) {
-    return fuzzsupport::runBuilder(data, size, 16, [](const core::BarCodeSettings& s) {
+    return fuzzsupport::runBuilder(data, size, core::Symbology::DataMatrix, [](const core::BarCodeSettings& s) {
       return twod::datamatrix::BuildDataMatrix(s);
     });
   }

@@ -32,7 +32,7 @@ inline int drawSmall(FuzzedDataProvider& in, int lo, int hi) {
 
 // Every setting an encoder or builder reads, drawn from the input; the rest of
 // the input is left for the message.
-inline core::BarCodeSettings drawSettings(FuzzedDataProvider& in, int symbology) {
+inline core::BarCodeSettings drawSettings(FuzzedDataProvider& in, core::Symbology symbology) {
   core::BarCodeSettings s;
   s.Symbology = symbology;
   s.CharacterSet = in.ConsumeIntegralInRange<int>(0, 1);

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const int symbology = in.ConsumeIntegralInRange<int>(0, 20);
+  const core::Symbology symbology = core::symbologyFromNumber(in.ConsumeIntegralInRange<int>(1, 19)).value();
   automation::MessageSequence sequence;
   sequence.numbering.NumberingEnabled = in.ConsumeIntegralInRange<int>(0, 1);
   sequence.numbering.NumberMessage = in.ConsumeBool();

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
   if (mode < 2) {
-    return fuzzsupport::runBuilder(data, size, 14, [](const core::BarCodeSettings& s) {
+    return fuzzsupport::runBuilder(data, size, core::Symbology::Pdf417, [](const core::BarCodeSettings& s) {
       return twod::pdf417::BuildPdf417(s, s.Message, clusterTable());
     });
   }

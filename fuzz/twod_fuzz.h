@@ -14,7 +14,7 @@
 namespace fuzzsupport {
 
 template <typename Build>
-int runBuilder(const std::uint8_t* data, std::size_t size, int symbology, Build build) {
+int runBuilder(const std::uint8_t* data, std::size_t size, core::Symbology symbology, Build build) {
   FuzzedDataProvider in(data, size);
   core::BarCodeSettings s = drawSettings(in, symbology);
   s.Message = in.ConsumeRemainingBytesAsString();

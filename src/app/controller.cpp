@@ -10,11 +10,7 @@
 #include "output/picture_files.h"
 #include "output/svg_writer.h"
 #include "render/fim.h"
-#include "render/renderer.h"
 #include "render/units.h"
-#include "twod/aztec/builder.h"
-#include "twod/datamatrix/builder.h"
-#include "twod/pdf417/builder.h"
 #include "twod/pdf417/cluster_table.h"
 
 namespace app {
@@ -23,12 +19,7 @@ using core::Symbology;
 
 namespace {
 
-constexpr int kPdf417 = static_cast<int>(Symbology::Pdf417);
-constexpr int kAztec = static_cast<int>(Symbology::Aztec);
-constexpr int kDataMatrix = static_cast<int>(Symbology::DataMatrix);
-constexpr int kPostnet = static_cast<int>(Symbology::Postnet);
-
-bool isCode39(int id) { return id == 1 || id == 2; }
+constexpr Symbology kPdf417 = Symbology::Pdf417;
 
 std::string pictureSaveErrorText(const std::string& path, const std::string& reason) {
   return "Error Saving File: " + path + "\r\n" + reason;
@@ -102,8 +93,7 @@ bool Controller::newConfiguration(bool askFirst) {
 
 // ---------------------------------------------------------------- symbology
 
-void Controller::SelectSymbology(int id) {
-  if (id < 1 || id > 19) return;
+void Controller::SelectSymbology(Symbology id) {
   if (id == s_.Symbology) {
     notify(Change::Symbology);
     return;
@@ -178,7 +168,7 @@ void Controller::setWidthFieldText(const std::string& text, bool followOther) {
   const double v = core::localeNumber(text, separator()) * render::widthFactor(s_.Units, s_.DpiAcross);
   if (s_.Symbology == kPdf417) {
     s_.PdfModuleWidth = v;
-  } else if (s_.Symbology == kAztec || s_.Symbology == kDataMatrix) {
+  } else if (core::hasSquareModules(s_.Symbology)) {
     s_.MatrixModuleSize = v;
   } else {
     s_.NarrowBarWidth = v;
@@ -194,7 +184,7 @@ void Controller::setWidthFieldText(const std::string& text, bool followOther) {
 void Controller::setHeightFieldText(const std::string& text) {
   heightText_ = text;
   const double n = core::localeNumber(text, separator());
-  if (s_.Symbology == kPdf417 || s_.Symbology == kAztec)
+  if (s_.Symbology == kPdf417 || s_.Symbology == Symbology::Aztec)
     s_.PdfModuleHeight = n * render::moduleHeightFactor(s_.Units, s_.DpiAlong);
   else
     s_.BarHeight = n * render::barHeightFactor(s_.Units, s_.DpiAlong);
@@ -294,7 +284,7 @@ void Controller::toggleCheckDigit() {
   run_.ConfigDirty = true;
   notify(Change::Settings);
   notify(Change::Readouts);
-  if (isCode39(s_.Symbology)) rebuildIfValid();
+  if (core::symbologyInfo(s_.Symbology).checkReadout == core::CheckReadout::CheckDigitIfChosen) rebuildIfValid();
 }
 
 void Controller::toggleMessageWarnings() {
@@ -375,7 +365,7 @@ void Controller::setFont(const FontChoice& f) {
   s_.TextColor = f.colour;
   run_.ConfigDirty = true;
   notify(Change::Settings);
-  if (core::isBelowPdf417(s_.Symbology) && s_.IncludeText) rebuildIfValid();
+  if (core::symbologyInfo(s_.Symbology).has(core::kRebuildsOnFont) && s_.IncludeText) rebuildIfValid();
 }
 
 // The bar colour alone does not mark the configuration modified.
@@ -424,17 +414,17 @@ struct Minimum {
 // The two warnings about dimensions a scanner or the target printer may not
 // resolve; false when the user cancels.
 bool Controller::dimensionChecks() {
-  const int id = s_.Symbology;
-  if (id == kPostnet) return true;
-  const int X = static_cast<int>(s_.NarrowBarWidth < 1000 ? core::roundHalfEven(s_.NarrowBarWidth) : 1000);
-  const int H = static_cast<int>(s_.BarHeight < 20 ? core::roundHalfEven(s_.BarHeight * 1000) : 20000);
+  const Symbology id = s_.Symbology;
+  if (core::symbologyInfo(id).has(core::kNoDimensionWarnings)) return true;
+  const int X = narrowBarUnits(s_);
+  const int H = barHeightUnits(s_);
 
   if (s_.MessageWarnings) {
     const char* failed = nullptr;
     if (id == kPdf417) {
       if (s_.PdfModuleWidth < 16.6624) failed = "Module Width";
       if (s_.PdfModuleHeight < 25.4) failed = "Module Height";
-    } else if (id == kAztec || id == kDataMatrix) {
+    } else if (core::hasSquareModules(id)) {
       if (s_.MatrixModuleSize < 25.4) failed = "Module Size";
     } else if (core::isUpcEan(id)) {
       if (s_.NarrowBarWidth < 26.4) failed = "Narrow Bar Width";
@@ -464,7 +454,7 @@ bool Controller::dimensionChecks() {
     if (id == kPdf417) {
       if (s_.PdfModuleWidth / dotAcross < 3) failed = "Module Width";
       if (s_.PdfModuleHeight / dotAlong < 3) failed = "Module Height";
-    } else if (id == kAztec || id == kDataMatrix) {
+    } else if (core::hasSquareModules(id)) {
       if (s_.MatrixModuleSize / dotAcross < 3) failed = "Module Size";
       if (s_.MatrixModuleSize / dotAlong < 3) failed = "Module Size";
     } else {
@@ -497,27 +487,10 @@ void Controller::BuildSymbol() {
   }
   if (!dimensionChecks()) return;
 
-  const std::string message = s_.Message;
-  const int X = static_cast<int>(s_.NarrowBarWidth < 1000 ? core::roundHalfEven(s_.NarrowBarWidth) : 1000);
-  const int H = static_cast<int>(s_.BarHeight < 20 ? core::roundHalfEven(s_.BarHeight * 1000) : 20000);
-  lastNarrowUnits_ = X;
-
+  lastNarrowUnits_ = narrowBarUnits(s_);
   // Made in place and handed on by reference: an outcome is large, and a
   // move of it is a few hundred instructions a label.
-  render::BuildOutcome outcome = [&] {
-    switch (s_.Symbology) {
-      case kPdf417: return twod::pdf417::BuildPdf417(s_, message);
-      case kAztec: return twod::aztec::BuildAztec(s_, message, aztecScratch_);
-      case kDataMatrix: return twod::datamatrix::BuildDataMatrix(s_);
-      default:
-        // The tables depend on the symbology alone: fill them when it changes.
-        if (s_.Symbology != tablesSymbology_ || s_.Symbology == 0) {
-          linear::buildPatternTables(s_, tables_);
-          tablesSymbology_ = s_.Symbology;
-        }
-        return render::RenderSymbol(s_, tables_, message, H, X, std::move(spare_));
-    }
-  }();
+  render::BuildOutcome outcome = buildSymbol(s_, scratch_);
   applyOutcome(outcome);
 }
 
@@ -559,9 +532,9 @@ void Controller::applyOutcome(render::BuildOutcome& outcome) {
     // hundred records, so a large picture is not kept for nothing.
     constexpr std::size_t kSpareRecords = 4096;
     if (core::isTwoDimensional(s_.Symbology) || outcome.picture.records.capacity() > kSpareRecords)
-      spare_ = render::Picture{};
+      scratch_.spare = render::Picture{};
     else
-      spare_ = std::move(outcome.picture);
+      scratch_.spare = std::move(outcome.picture);
   } else {
     picture_ = std::make_shared<render::Picture>(std::move(outcome.picture));
   }
@@ -635,7 +608,7 @@ Readout Controller::totalReadout() const {
 }
 
 Readout Controller::checkReadout() const {
-  const int id = s_.Symbology;
+  const Symbology id = s_.Symbology;
   const bool vertical = s_.Orientation != core::Orientation::Horizontal;
   Readout r;
   if (core::isUpcEan(id)) {
@@ -646,13 +619,15 @@ Readout Controller::checkReadout() const {
   } else if (core::isTwoDimensional(id)) {
     r.caption = vertical ? "Total Symbol Width =" : "Total Symbol Height =";
     if (hasPicture()) r.value = render::formatLength(run_.SymbolHeight, s_.Units, separator());
-  } else if ((isCode39(id) && s_.CheckDigit) || id == static_cast<int>(Symbology::MsiPlessey) ||
-             id == static_cast<int>(Symbology::Code128) || id == static_cast<int>(Symbology::EanUcc128)) {
-    r.caption = "Check Digit Value =";
-    r.value = checkText_;
-  } else if (id == static_cast<int>(Symbology::Code93)) {
-    r.caption = "Check Digit Values =";
-    r.value = checkText_;
+  } else {
+    const core::CheckReadout check = core::symbologyInfo(id).checkReadout;
+    if (check == core::CheckReadout::CheckDigit || (check == core::CheckReadout::CheckDigitIfChosen && s_.CheckDigit)) {
+      r.caption = "Check Digit Value =";
+      r.value = checkText_;
+    } else if (check == core::CheckReadout::CheckDigits) {
+      r.caption = "Check Digit Values =";
+      r.value = checkText_;
+    }
   }
   return r;
 }

@@ -15,12 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/build_driver.h"
 #include "app/services.h"
 #include "core/settings.h"
-#include "linear/pattern.h"
 #include "render/outcome.h"
 #include "render/picture.h"
-#include "twod/aztec/scratch.h"
 
 namespace app {
 
@@ -66,7 +65,7 @@ class Controller {
   // "&New": the save prompt first (false when cancelled), then the defaults.
   bool newConfiguration(bool askFirst = true);
 
-  void SelectSymbology(int id);
+  void SelectSymbology(core::Symbology id);
 
   // The message and the text fields.
   void setMessage(const std::string& raw);
@@ -180,18 +179,15 @@ class Controller {
   PlatformServices services_;
   core::BarCodeSettings s_;
   core::RunState run_;
-  linear::PatternTables tables_;
-  int tablesSymbology_ = -1;  // the symbology tables_ was filled for
   std::vector<std::function<void(Change)>> observers_;
 
   // Never null. Once shared (the clipboard holds it) it is never changed; a
   // picture no one else holds takes the next build in place.
   std::shared_ptr<render::Picture> picture_;
-  // The picture shown before the current one, when no one else held it: the
-  // next linear build records over it rather than allocating anew.
-  render::Picture spare_;
-  // The Aztec encoder's memory and generators, kept from build to build.
-  twod::aztec::Scratch aztecScratch_;
+  // What builds reuse from one to the next: the linear tables, the picture
+  // shown before the current one when no one else held it, the Aztec
+  // encoder's memory.
+  BuildScratch scratch_;
   ClipFormat clipFormat_ = ClipFormat::Metafile;
   bool saveAvailable_ = true;
   std::string checkText_;

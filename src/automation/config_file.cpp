@@ -229,7 +229,7 @@ std::string serializeConfiguration(const ConfigData& d) {
   w.text(d.ImageFileName);                                     // 3
   w.integer(s.PdfCharacterSet);                                // 4
   w.flag(d.MessageFileOpen);                                   // 5
-  w.integer(s.Symbology);                                      // 6
+  w.integer(core::symbologyNumber(s.Symbology));               // 6
   w.flag(s.Transparent);                                       // 7
   w.flag(s.FixDriver);                                         // 8
   w.integer(static_cast<int>(s.Units));                        // 9
@@ -326,7 +326,8 @@ ConfigParseResult parseConfiguration(std::string_view bytes, const ConfigData& b
     d.ImageFileName = field(3).text();
     s.PdfCharacterSet = static_cast<int>(field(4).integer(0, 2));
     d.MessageFileOpen = field(5).flag();
-    s.Symbology = static_cast<int>(field(6).integer(0, 19));
+    // A stored 0 (files of early versions) is Code 39.
+    s.Symbology = core::symbologyFromNumber(field(6).integer(0, 19)).value_or(core::Symbology::Code39);
     s.Transparent = field(7).flag();
     s.FixDriver = field(8).flag();
     s.Units = units(9);

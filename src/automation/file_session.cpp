@@ -111,7 +111,7 @@ void FileSession::applyConfiguration(const ConfigParseResult& parsed, const std:
   c_.state().SymbolValid = false;
 
   // Set directly.
-  const int symbology = s.Symbology;
+  const core::Symbology symbology = s.Symbology;
   const core::Orientation orientation = s.Orientation;
   const core::MeasurementUnits units = s.Units;
   const bool includeText = s.IncludeText;
@@ -163,11 +163,7 @@ void FileSession::applyConfiguration(const ConfigParseResult& parsed, const std:
   // At the end: character set, orientation, symbology, title.
   s.CharacterSet = f.CharacterSet;
   c_.setOrientation(f.Orientation);
-  if (f.Symbology >= 1 && f.Symbology <= 19) {
-    c_.SelectSymbology(f.Symbology);
-  } else {
-    s.Symbology = f.Symbology;  // a stored 0 is built as Code 39
-  }
+  c_.SelectSymbology(f.Symbology);
   c_.refreshFields();
   c_.notify(app::Change::Settings);
   c_.notify(app::Change::Message);

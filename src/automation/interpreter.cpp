@@ -288,11 +288,10 @@ void Interpreter::registerSpineCommands() {
 
   // Symbologies.
   for (const auto& info : core::symbologyCatalogue()) {
-    const int id = static_cast<int>(info.id);
+    const core::Symbology id = info.id;
     sets(std::string(info.keyword), [&c, id] { c.SelectSymbology(id); });
+    if (!info.alias.empty()) sets(std::string(info.alias), [&c, id] { c.SelectSymbology(id); });
   }
-  sets("[ZIP]", [&c] { c.SelectSymbology(18); });
-  sets("[BPO]", [&c] { c.SelectSymbology(19); });
 
   // Value commands, tried in this order.
   const auto val = [this](std::string prefix, std::size_t min, ValueAction a) {
@@ -342,7 +341,7 @@ void Interpreter::registerSpineCommands() {
     s.AztecErrorCorrection = static_cast<int>(n);
     return false;
   });
-  const auto moduleSize = [&c, number, sep](int family) {
+  const auto moduleSize = [&c, number, sep](core::Symbology family) {
     return [&c, number, sep, family](const std::string& v, const std::string&) {
       const std::string text = core::formatNumber(number(v), "##0.0#", sep());
       c.settings().MatrixModuleSize = core::localeNumber(text, sep());
@@ -350,8 +349,8 @@ void Interpreter::registerSpineCommands() {
       return false;
     };
   };
-  val("[AZTECMODULESIZE=", 18, moduleSize(static_cast<int>(core::Symbology::Aztec)));
-  val("[DMMODULESIZE=", 15, moduleSize(static_cast<int>(core::Symbology::DataMatrix)));
+  val("[AZTECMODULESIZE=", 18, moduleSize(core::Symbology::Aztec));
+  val("[DMMODULESIZE=", 15, moduleSize(core::Symbology::DataMatrix));
   val("[DMFORMAT=", 11, [&s](const std::string& v, const std::string&) {
     const double n = std::trunc(core::plainNumber(v));
     if (n < 1 || n > 6) return true;
@@ -387,7 +386,7 @@ void Interpreter::registerSpineCommands() {
   val("[PDFMODULEWIDTH=", 17, [&c, number, sep](const std::string& v, const std::string&) {
     const std::string text = core::formatNumber(number(v), "##0.0#", sep());
     c.settings().PdfModuleWidth = core::localeNumber(text, sep());
-    if (c.settings().Symbology == static_cast<int>(core::Symbology::Pdf417)) c.setWidthFieldText(text, true);
+    if (c.settings().Symbology == core::Symbology::Pdf417) c.setWidthFieldText(text, true);
     return false;
   });
   val("[BARREDUCTION=", 15, [&s](const std::string& v, const std::string&) {
@@ -400,7 +399,7 @@ void Interpreter::registerSpineCommands() {
   val("[PDFMODULEHEIGHT=", 18, [&c, number, sep](const std::string& v, const std::string&) {
     const std::string text = core::formatNumber(number(v), "#0.0#", sep());
     c.settings().PdfModuleHeight = core::localeNumber(text, sep());
-    if (c.settings().Symbology == static_cast<int>(core::Symbology::Pdf417)) c.setHeightFieldText(text);
+    if (c.settings().Symbology == core::Symbology::Pdf417) c.setHeightFieldText(text);
     return false;
   });
   val("[BARWIDTH=", 11, [&c, number, sep](const std::string& v, const std::string&) {
@@ -408,12 +407,12 @@ void Interpreter::registerSpineCommands() {
     return false;
   });
   val("[BARHEIGHT=", 12, [&c, number, sep](const std::string& v, const std::string&) {
-    if (c.settings().Symbology == static_cast<int>(core::Symbology::Pdf417)) return true;
+    if (c.settings().Symbology == core::Symbology::Pdf417) return true;
     c.setHeightFieldText(core::formatNumber(number(v), "##0.0#", sep()));
     return false;
   });
   val("[SUPPLEMENT=", 14, [&c](const std::string& v, const std::string&) {
-    if (c.settings().Symbology == static_cast<int>(core::Symbology::Pdf417)) return true;
+    if (c.settings().Symbology == core::Symbology::Pdf417) return true;
     // A value made only of digits is those digits; quotes and codes are code notation.
     const std::string t = std::string(trimBlanks(v));
     const bool digitsOnly = !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char ch) { return std::isdigit(ch); });

@@ -143,7 +143,7 @@ MessageFileResult loadMessageFile(const std::string& path) {
   return result;
 }
 
-EntryMessage splitUpcEanEntry(std::string_view entry, int symbology) {
+EntryMessage splitUpcEanEntry(std::string_view entry, core::Symbology symbology) {
   EntryMessage out;
   out.setsSupplement = true;
   const std::string_view t = trim(entry);
@@ -157,13 +157,9 @@ EntryMessage splitUpcEanEntry(std::string_view entry, int symbology) {
     else out.supplement = std::string(r.substr(0, 5));
     return out;
   }
-  std::size_t len = 13;
-  switch (static_cast<core::Symbology>(symbology)) {
-    case core::Symbology::UpcA: len = 12; break;
-    case core::Symbology::UpcE: len = 7; break;
-    case core::Symbology::Ean8: len = 8; break;
-    default: len = 13; break;
-  }
+  // Any other symbology is split as EAN-13.
+  const std::size_t digits = core::symbologyInfo(symbology).entryDigits;
+  const std::size_t len = digits != 0 ? digits : 13;
   const std::size_t l = t.size();
   if (l <= len) {
     out.message = std::string(t);
@@ -183,16 +179,10 @@ EntryMessage splitUpcEanEntry(std::string_view entry, int symbology) {
   return out;
 }
 
-EntryMessage messageForEntry(std::string_view entry, int symbology) {
+EntryMessage messageForEntry(std::string_view entry, core::Symbology symbology) {
   if (core::isUpcEan(symbology)) return splitUpcEanEntry(entry, symbology);
   EntryMessage out;
-  switch (static_cast<core::Symbology>(symbology)) {
-    case core::Symbology::Interleaved2of5:
-    case core::Symbology::Discrete2of5:
-    case core::Symbology::Codabar:
-    case core::Symbology::Postnet: out.message = std::string(trim(entry)); break;
-    default: out.message = std::string(entry); break;
-  }
+  out.message = core::symbologyInfo(symbology).has(core::kTrimsFileEntries) ? std::string(trim(entry)) : std::string(entry);
   return out;
 }
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/symbology.h"
+
 namespace automation {
 
 inline constexpr std::size_t kMaxWholeFileMessage = 3072;
@@ -48,11 +50,11 @@ struct EntryMessage {
 // UPC-A, UPC-E, EAN-8, EAN-13 and BookLan split the entry into message and
 // supplement; Interleaved and Discrete 2 of 5, Codabar and POSTNET trim it;
 // the others take it as it is.
-EntryMessage messageForEntry(std::string_view entry, int symbology);
+EntryMessage messageForEntry(std::string_view entry, core::Symbology symbology);
 
 // The UPC/EAN split: at the first "-" (or, when there is none, the first
 // blank), else by the length against the symbol's message length n.
-EntryMessage splitUpcEanEntry(std::string_view entry, int symbology);
+EntryMessage splitUpcEanEntry(std::string_view entry, core::Symbology symbology);
 
 // Message box text for a file error: "Error Opening File: path - reason".
 std::string fileErrorText(std::string_view path, std::string_view reason);

@@ -49,7 +49,7 @@ std::string formatCounter(double counter, double width) {
   return t;
 }
 
-StepOutcome MessageSequence::advance(int step, int symbology) {
+StepOutcome MessageSequence::advance(int step, core::Symbology symbology) {
   StepOutcome out;
   StepError = false;
   if (numbering.NumberingEnabled != 0) {
@@ -74,7 +74,7 @@ StepOutcome MessageSequence::advance(int step, int symbology) {
   return out;
 }
 
-StepOutcome MessageSequence::openFile(std::vector<std::string> entries, int symbology) {
+StepOutcome MessageSequence::openFile(std::vector<std::string> entries, core::Symbology symbology) {
   file.MessageLines = std::move(entries);
   file.MessageLineIndex = 1;
   file.MessageFileOpen = true;
@@ -91,7 +91,7 @@ void MessageSequence::discardFile() {
   file.MessageFileOpen = false;
 }
 
-std::optional<StepOutcome> MessageSequence::closeFile(int symbology) {
+std::optional<StepOutcome> MessageSequence::closeFile(core::Symbology symbology) {
   discardFile();
   if (numbering.NumberingSuspended) {
     numbering.NumberingEnabled = 1;
@@ -101,12 +101,12 @@ std::optional<StepOutcome> MessageSequence::closeFile(int symbology) {
   return advance(0, symbology);
 }
 
-StepOutcome MessageSequence::enableNumbering(int symbology) {
+StepOutcome MessageSequence::enableNumbering(core::Symbology symbology) {
   numbering.NumberingEnabled = 1;
   return advance(0, symbology);
 }
 
-std::optional<StepOutcome> MessageSequence::disableNumbering(int symbology) {
+std::optional<StepOutcome> MessageSequence::disableNumbering(core::Symbology symbology) {
   numbering.NumberingEnabled = 0;
   numbering.NumberingSuspended = false;
   if (!file.MessageFileOpen) return std::nullopt;

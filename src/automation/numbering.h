@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/symbology.h"
+
 namespace automation {
 
 struct NumberingState {
@@ -66,22 +68,22 @@ class MessageSequence {
   bool stepping() const { return numbering.NumberingEnabled != 0 || file.MessageFileOpen; }
 
   // step is -1, 0 or +1; symbology decides how an entry becomes the message.
-  StepOutcome advance(int step, int symbology);
+  StepOutcome advance(int step, core::Symbology symbology);
 
   // Loads entries as the open message file and shows entry 1 (a step error
   // when there are none). Numbering on is suspended.
-  StepOutcome openFile(std::vector<std::string> entries, int symbology);
+  StepOutcome openFile(std::vector<std::string> entries, core::Symbology symbology);
   // Discards the entries of a file that could not be read: nothing to step.
   void discardFile();
   // Closes the file; resumes suspended numbering. The outcome is the
   // regenerated number when numbering is on afterwards (then build), none otherwise.
-  std::optional<StepOutcome> closeFile(int symbology);
+  std::optional<StepOutcome> closeFile(core::Symbology symbology);
 
   // "[INCENABLE]": numbering on, the current number again.
-  StepOutcome enableNumbering(int symbology);
+  StepOutcome enableNumbering(core::Symbology symbology);
   // "[INCDISABLE]": numbering off and not suspended; with a file open its
   // current entry again (then build), nothing otherwise.
-  std::optional<StepOutcome> disableNumbering(int symbology);
+  std::optional<StepOutcome> disableNumbering(core::Symbology symbology);
 
   void reset();  // start-up and New: the defaults, no file
 };

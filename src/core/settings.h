@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/symbology.h"
+
 namespace core {
 
 using Colour = std::uint32_t;
@@ -37,7 +39,7 @@ struct BarCodeSettings {
   int CharacterSet = 0;  // 0 ASCII (OEM), 1 ANSI
 
   // Symbology and dimensions.
-  int Symbology = 1;  // 1..19; 0 is built as Code 39
+  core::Symbology Symbology = core::Symbology::Code39;
   double NarrowBarWidth = 33.02;
   double BarHeight = 2.54;  // cm
   int WideToNarrowRatio = 5;  // list index 0..10 (2.0 .. 3.0)

@@ -1,10 +1,15 @@
-// The symbology catalogue: ids 1..19 in menu order, their captions, command
-// keywords and families, and which options apply to each. The numbering is
-// persisted and compared by range, so it never changes.
+// The symbology catalogue: one row per symbology in menu order, with its
+// caption, command keywords, family and the properties the front ends and
+// the build read from it (which options apply, which read-out it shows). The
+// numbers of the enum are what configuration files and message files store,
+// so they never change; code outside the catalogue and those tables names
+// symbologies by the enum and asks the row, never compares numbers.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -31,27 +36,61 @@ enum class Symbology : int {
   Bpo4State = 19,
 };
 
+// How a symbol is made: the linear families share one pattern drawer, the
+// two-dimensional ones one matrix drawer.
 enum class Family { Linear, UpcEan, Pdf417, Aztec, DataMatrix, Postal };
+
+// The check value the status bar shows after a build.
+enum class CheckReadout {
+  None,
+  CheckDigit,          // "Check Digit Value ="
+  CheckDigits,         // "Check Digit Values =" (two of them)
+  CheckDigitIfChosen,  // "Check Digit Value =" only with the check digit option on
+};
+
+// Per-row properties beyond the family.
+enum SymbologyFlag : unsigned {
+  kCheckDigitOption = 1,   // the optional check digit applies
+  kCharacterChart = 2,     // the message box offers the character list
+  kNoBearerBars = 4,       // a linear symbology without bearer bars
+  kRebuildsOnFont = 8,     // a font change redraws a shown symbol with text
+  kTrimsFileEntries = 16,  // message file entries lose their surrounding blanks
+  kNoDimensionWarnings = 32,  // fixed dimensions: no minimum or printer dot warnings
+};
 
 struct SymbologyInfo {
   Symbology id;
   std::string_view menuCaption;  // with its "&" accelerator
   std::string_view keyword;      // command keyword, e.g. "[CODE39]"
+  std::string_view alias;        // a second keyword, or empty
   Family family;
+  unsigned flags = 0;
+  CheckReadout checkReadout = CheckReadout::None;
+  std::size_t entryDigits = 0;  // UPC/EAN: digits of a message file entry before its supplement
+
+  bool has(SymbologyFlag flag) const { return (flags & flag) != 0; }
 };
 
 std::span<const SymbologyInfo> symbologyCatalogue();
-// Ids outside 1..19 (a stored 0, say) are treated as Code 39.
-const SymbologyInfo& symbologyInfo(int id);
+const SymbologyInfo& symbologyInfo(Symbology id);
+// The stored number of a symbology, and back; nullopt outside 1..19.
+int symbologyNumber(Symbology id);
+std::optional<Symbology> symbologyFromNumber(long long number);
 // The caption without its first "&", as the status bar shows it.
-std::string symbologyName(int id);
+std::string symbologyName(Symbology id);
 
-inline bool isUpcEan(int id) { return id >= 3 && id <= 7; }
-inline bool isPostal(int id) { return id >= static_cast<int>(Symbology::Postnet); }
-inline bool isTwoDimensional(int id) { return id >= 14 && id <= 16; }
-inline bool isLinearOrPostal(int id) { return !isTwoDimensional(id); }
-// Linear symbologies that draw human-readable text and react to font changes.
-inline bool isBelowPdf417(int id) { return id < static_cast<int>(Symbology::Pdf417); }
+inline Family familyOf(Symbology id) { return symbologyInfo(id).family; }
+inline bool isUpcEan(Symbology id) { return familyOf(id) == Family::UpcEan; }
+inline bool isPostal(Symbology id) { return familyOf(id) == Family::Postal; }
+inline bool isTwoDimensional(Symbology id) {
+  const Family f = familyOf(id);
+  return f == Family::Pdf417 || f == Family::Aztec || f == Family::DataMatrix;
+}
+// Module size (one square module) rather than PDF417's width and height.
+inline bool hasSquareModules(Symbology id) {
+  const Family f = familyOf(id);
+  return f == Family::Aztec || f == Family::DataMatrix;
+}
 
 // Which options the front ends show for a symbology.
 struct OptionApplicability {
@@ -65,10 +104,12 @@ struct OptionApplicability {
   bool dataMatrixOptions = false;
   bool widthField = false;      // narrow bar width / module width / module size
   bool heightField = false;     // bar height / module height
+  bool magnification = false;   // the magnification field (PDF417: its aspect ratio)
+  bool ratio = false;           // the wide-to-narrow ratio list
   bool characterChart = false;  // the character list of the message box
   bool textEditor = false;      // the Editor button
 };
 
-OptionApplicability optionApplicability(int id);
+OptionApplicability optionApplicability(Symbology id);
 
 }  // namespace core

@@ -28,7 +28,7 @@ constexpr std::string_view kCharacters = "0123456789ABCD-$:/.+";
 
 bool isStartStop(char c) { return c >= 'A' && c <= 'D'; }
 
-void fillTables(int, PatternTables& t) {
+void fillTables(core::Symbology, PatternTables& t) {
   for (const auto& c : kChars) {
     std::string p;
     for (std::size_t i = 0; i < c.widths.size(); ++i) {
@@ -40,7 +40,7 @@ void fillTables(int, PatternTables& t) {
   }
 }
 
-EncodeResult encode(int, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
+EncodeResult encode(core::Symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
   std::string message = input;
   for (char& c : message) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EncodeResult r;

@@ -46,7 +46,7 @@ std::string elements(std::string_view widths) {
   return out;
 }
 
-void fillTables(int, PatternTables& t) {
+void fillTables(core::Symbology, PatternTables& t) {
   for (std::size_t v = 0; v < kWidths.size(); ++v) t.charPatterns[v] = elements(kWidths[v]);
   t.stopPattern = elements(kStopWidths);
 }
@@ -256,10 +256,10 @@ char* put(char* p, const std::string& e) {
   return p + e.size();
 }
 
-void encodeInto(int symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& message,
+void encodeInto(core::Symbology symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& message,
                 EncodeResult& r) {
   Code128Symbols s;
-  symbolsInto(message, symbology == 13, s);
+  symbolsInto(message, symbology == core::Symbology::EanUcc128, s);
   if (s.error != 0) {
     r.setFailure(s.error, s.errorDetail);
     return;
@@ -289,7 +289,7 @@ void encodeInto(int symbology, const PatternTables& t, const core::BarCodeSettin
   }
 }
 
-EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSettings& settings,
+EncodeResult encode(core::Symbology symbology, const PatternTables& t, const core::BarCodeSettings& settings,
                     const std::string& message) {
   EncodeResult r;
   encodeInto(symbology, t, settings, message, r);

@@ -84,11 +84,11 @@ std::string_view fullAsciiPair(int code, char (&buf)[3]) {
   return std::string_view(buf, 1);
 }
 
-void fillTables(int symbology, PatternTables& t) {
+void fillTables(core::Symbology symbology, PatternTables& t) {
   for (const auto& c : kChars) t.charPatterns[static_cast<unsigned char>(c.ch)] = elements(c.widths);
   t.charPatterns[128] = t.charPatterns['*'];
   t.charPatterns['*'].clear();  // "*" is never data; index 42 stays empty
-  if (symbology == 2) {
+  if (symbology == core::Symbology::Code39FullAscii) {
     for (int code = 0; code < 128; ++code) {
       char buf[3];
       const std::string_view pair = fullAsciiPair(code, buf);
@@ -103,9 +103,9 @@ int symbolValue(char ch) {
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos);
 }
 
-EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSettings& settings,
+EncodeResult encode(core::Symbology symbology, const PatternTables& t, const core::BarCodeSettings& settings,
                     const std::string& input) {
-  const bool fullAscii = symbology == 2;
+  const bool fullAscii = symbology == core::Symbology::Code39FullAscii;
   std::string message = input;
   if (!fullAscii)
     for (char& c : message) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -81,7 +81,7 @@ std::size_t indexOfValue(int value) {
                               : static_cast<std::size_t>(kShiftBase + value - kNativeCount);
 }
 
-void fillTables(int, PatternTables& t) {
+void fillTables(core::Symbology, PatternTables& t) {
   for (int v = 0; v < 47; ++v) t.charPatterns[indexOfValue(v)] = elements(kModules[static_cast<std::size_t>(v)]);
   for (int code = 0; code < 128; ++code) {
     const Pair p = fullAscii(code);
@@ -104,7 +104,7 @@ int checkValue(const std::vector<int>& values, int maxWeight) {
   return sum;
 }
 
-EncodeResult encode(int, const PatternTables& t, const core::BarCodeSettings&, const std::string& message) {
+EncodeResult encode(core::Symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& message) {
   std::vector<int> values;
   for (std::size_t i = 0; i < message.size(); ++i) {
     const auto code = static_cast<unsigned char>(message[i]);

@@ -1,4 +1,4 @@
-// The codec of each linear and postal symbology, by id.
+// The codec of each linear and postal symbology.
 #include "linear/codabar.h"
 #include "linear/code128.h"
 #include "linear/code39.h"
@@ -11,28 +11,19 @@
 
 namespace linear {
 
-const FamilyCodec& codecFor(int symbology) {
+const FamilyCodec& codecFor(core::Symbology symbology) {
+  using S = core::Symbology;
   switch (symbology) {
-    case 3: case 4: case 5: case 6: case 7:
-      return kUpcEanCodec;
-    case 8:
-      return kInterleaved2of5Codec;
-    case 9:
-      return kDiscrete2of5Codec;
-    case 10:
-      return kCodabarCodec;
-    case 11:
-      return kCode93Codec;
-    case 12: case 13:
-      return kCode128Codec;
-    case 17:
-      return kMsiCodec;
-    case 18:
-      return kPostnetCodec;
-    case 19:
-      return kBpo4StateCodec;
-    default:
-      return kCode39Codec;
+    case S::UpcA: case S::UpcE: case S::Ean8: case S::Ean13: case S::BookLan: return kUpcEanCodec;
+    case S::Interleaved2of5: return kInterleaved2of5Codec;
+    case S::Discrete2of5: return kDiscrete2of5Codec;
+    case S::Codabar: return kCodabarCodec;
+    case S::Code93: return kCode93Codec;
+    case S::Code128: case S::EanUcc128: return kCode128Codec;
+    case S::MsiPlessey: return kMsiCodec;
+    case S::Postnet: return kPostnetCodec;
+    case S::Bpo4State: return kBpo4StateCodec;
+    default: return kCode39Codec;
   }
 }
 

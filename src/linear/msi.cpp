@@ -10,7 +10,7 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void fillTables(int, PatternTables& t) {
+void fillTables(core::Symbology, PatternTables& t) {
   for (int d = 0; d < 10; ++d) {
     std::string p;
     for (int bit = 3; bit >= 0; --bit) p += (d >> bit) & 1 ? "41" : "32";
@@ -20,7 +20,7 @@ void fillTables(int, PatternTables& t) {
   t.stopPattern = "323";
 }
 
-EncodeResult encode(int, const PatternTables& t, const core::BarCodeSettings& settings, const std::string& input) {
+EncodeResult encode(core::Symbology, const PatternTables& t, const core::BarCodeSettings& settings, const std::string& input) {
   EncodeResult r;
   r.pattern = t.startPattern;
   for (std::size_t i = 0; i < input.size(); ++i) {

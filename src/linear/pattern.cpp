@@ -4,11 +4,10 @@
 
 namespace linear {
 
-void buildPatternTables(core::BarCodeSettings& settings, PatternTables& tables) {
-  if (settings.Symbology == 0) settings.Symbology = 1;
+void buildPatternTables(core::Symbology symbology, PatternTables& tables) {
   for (auto& p : tables.charPatterns) p.clear();
   fillEvenSetPatterns(tables);
-  codecFor(settings.Symbology).fillTables(settings.Symbology, tables);
+  codecFor(symbology).fillTables(symbology, tables);
 }
 
 EncodeResult encodeMessage(const PatternTables& tables, const core::BarCodeSettings& settings,

@@ -10,10 +10,10 @@
 // POSTNET uses "4" for a tall bar and "3" for a short one. Patterns carry
 // widths only; heights and guard bars are the renderer's business.
 //
-// buildPatternTables fills the shared tables for the selected symbology on
-// every build; encodeMessage validates the message and concatenates table
-// entries. Each family is one module with a FamilyCodec (linear/families.cpp
-// lists them by symbology id).
+// buildPatternTables fills the tables of a symbology (the build keeps them
+// while the symbology stays); encodeMessage validates the message and
+// concatenates table entries. Each family is one module with a FamilyCodec
+// (linear/families.cpp names the codec of each symbology).
 #pragma once
 
 #include <array>
@@ -68,23 +68,25 @@ struct EncodeResult {
 };
 
 struct FamilyCodec {
-  void (*fillTables)(int symbology, PatternTables& tables);
+  void (*fillTables)(core::Symbology symbology, PatternTables& tables);
   // The message is the build's copy of Message; the supplement field is read
   // from settings.Supplement.
-  EncodeResult (*encode)(int symbology, const PatternTables& tables, const core::BarCodeSettings& settings,
+  EncodeResult (*encode)(core::Symbology symbology, const PatternTables& tables, const core::BarCodeSettings& settings,
                          const std::string& message);
   // The same into a reset result whose strings keep their buffers from one
   // build to the next; null where encode alone is written.
-  void (*encodeInto)(int symbology, const PatternTables& tables, const core::BarCodeSettings& settings,
+  void (*encodeInto)(core::Symbology symbology, const PatternTables& tables, const core::BarCodeSettings& settings,
                      const std::string& message, EncodeResult& out) = nullptr;
 };
 
 // The codec of a symbology; ids without one of their own get Code 39's.
-const FamilyCodec& codecFor(int symbology);
+const FamilyCodec& codecFor(core::Symbology symbology);
 
-// Empties charPatterns, fills evenSetPatterns and the tables of the current
-// symbology; a symbology of 0 is first set to 1 (Code 39).
-void buildPatternTables(core::BarCodeSettings& settings, PatternTables& tables);
+// The longest message any linear or postal symbology takes.
+inline constexpr std::size_t kMaxMessageLength = 100;
+
+// Empties charPatterns, fills evenSetPatterns and the tables of symbology.
+void buildPatternTables(core::Symbology symbology, PatternTables& tables);
 
 EncodeResult encodeMessage(const PatternTables& tables, const core::BarCodeSettings& settings,
                            const std::string& message);

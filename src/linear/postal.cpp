@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 10> kPostnetDigits{"44333", "33344", "334
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void fillPostnet(int, PatternTables& t) {
+void fillPostnet(core::Symbology, PatternTables& t) {
   for (std::size_t d = 0; d < 10; ++d) t.charPatterns['0' + d] = kPostnetDigits[d];
   t.startPattern = "4";
   t.stopPattern = "4";
@@ -51,7 +51,7 @@ std::string collectZip(const std::string& input) {
   return zip;
 }
 
-EncodeResult encodePostnet(int, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
+EncodeResult encodePostnet(core::Symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
   std::string digits;
   for (char c : collectZip(input))
     if (isDigit(c)) digits += c;
@@ -79,7 +79,7 @@ EncodeResult encodePostnet(int, const PatternTables& t, const core::BarCodeSetti
 constexpr std::string_view kBpoChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::array<std::string_view, 6> kHalves{"0011", "0101", "0110", "1001", "1010", "1100"};
 
-void fillBpo(int, PatternTables& t) {
+void fillBpo(core::Symbology, PatternTables& t) {
   for (std::size_t q = 0; q < kBpoChars.size(); ++q) {
     const std::string_view upper = kHalves[q / 6], lower = kHalves[q % 6];
     std::string p;
@@ -116,7 +116,7 @@ constexpr std::array<BpoFormat, 20> kBpoFormats{{
     {"ANNAA", {4, 5, 0}, 0},
 }};
 
-EncodeResult encodeBpo(int, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
+EncodeResult encodeBpo(core::Symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
   std::string message;
   for (char c : input) {
     const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

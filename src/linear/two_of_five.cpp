@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 10> kWidths{"NNWWN", "WNNNW", "NWNNW", "W
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void fillInterleaved(int, PatternTables& t) {
+void fillInterleaved(core::Symbology, PatternTables& t) {
   for (std::size_t v = 0; v < 100; ++v) {
     const std::string_view tens = kWidths[v / 10], units = kWidths[v % 10];
     std::string p;
@@ -39,7 +39,7 @@ char interleavedCheck(const std::string& digits) {
   return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-EncodeResult encodeInterleaved(int, const PatternTables& t, const core::BarCodeSettings& settings,
+EncodeResult encodeInterleaved(core::Symbology, const PatternTables& t, const core::BarCodeSettings& settings,
                                const std::string& input) {
   for (std::size_t i = 0; i < input.size(); ++i)
     if (!isDigit(input[i])) return EncodeResult::fail(core::kErrInterleaved2of5, static_cast<int>(i));
@@ -59,7 +59,7 @@ EncodeResult encodeInterleaved(int, const PatternTables& t, const core::BarCodeS
   return r;
 }
 
-void fillDiscrete(int, PatternTables& t) {
+void fillDiscrete(core::Symbology, PatternTables& t) {
   for (std::size_t d = 0; d < 10; ++d) {
     std::string p;
     for (char w : kWidths[d]) {
@@ -72,7 +72,7 @@ void fillDiscrete(int, PatternTables& t) {
   t.stopPattern = "413141";
 }
 
-EncodeResult encodeDiscrete(int, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
+EncodeResult encodeDiscrete(core::Symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
   EncodeResult r;
   r.pattern = t.startPattern;
   for (std::size_t i = 0; i < input.size(); ++i) {

@@ -49,14 +49,15 @@ constexpr std::array<std::string_view, 4> kAddOn2Parity{"OO", "OE", "EO", "EE"};
 constexpr std::array<std::string_view, 10> kAddOn5Parity{"EEOOO", "EOEOO", "EOOEO", "EOOOE", "OEEOO",
                                                          "OOEEO", "OOOEE", "OEOEO", "OEOOE", "OOEOE"};
 
-constexpr int kUpcA = 3, kUpcE = 4, kEan8 = 5, kEan13 = 6, kBookLan = 7;
+constexpr auto kUpcA = core::Symbology::UpcA, kUpcE = core::Symbology::UpcE, kEan8 = core::Symbology::Ean8,
+               kBookLan = core::Symbology::BookLan;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 int digitValue(char c) { return c - '0'; }
 
-void fillTables(int symbology, PatternTables& t) {
+void fillTables(core::Symbology symbology, PatternTables& t) {
   fillEvenSetPatterns(t);
-  if (symbology < kUpcA || symbology > kBookLan) return;
+  if (!core::isUpcEan(symbology)) return;
   for (int d = 0; d < 10; ++d) {
     t.charPatterns[static_cast<std::size_t>('0' + d)] = kSetA[static_cast<std::size_t>(d)];
     t.rightSetPatterns[static_cast<std::size_t>(d)] = kSetC[static_cast<std::size_t>(d)];
@@ -70,7 +71,7 @@ struct Rules {
   int error;
 };
 
-Rules rulesFor(int symbology) {
+Rules rulesFor(core::Symbology symbology) {
   switch (symbology) {
     case kUpcA: return {11, core::kErrUpcA};
     case kUpcE: return {6, core::kErrUpcE};
@@ -154,7 +155,7 @@ void appendAddOn(const PatternTables& t, const std::string& supplement, EncodeRe
   r.pattern += kLightMargin;
 }
 
-void encodeInto(int symbology, const PatternTables& t, const core::BarCodeSettings& settings,
+void encodeInto(core::Symbology symbology, const PatternTables& t, const core::BarCodeSettings& settings,
                 const std::string& input, EncodeResult& r) {
   std::string message = input;
   std::string supplement = settings.Supplement;
@@ -234,7 +235,7 @@ void encodeInto(int symbology, const PatternTables& t, const core::BarCodeSettin
   appendAddOn(t, supplement, r);
 }
 
-EncodeResult encode(int symbology, const PatternTables& t, const core::BarCodeSettings& settings,
+EncodeResult encode(core::Symbology symbology, const PatternTables& t, const core::BarCodeSettings& settings,
                     const std::string& input) {
   EncodeResult r;
   encodeInto(symbology, t, settings, input, r);

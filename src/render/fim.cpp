@@ -34,9 +34,7 @@ BuildOutcome drawFim(const core::BarCodeSettings& s, int kind) {
   const FrameObjects frame = openFrame(rec, s, {extX, -extY});
 
   // Bar width reduction (or gain) in 5 % steps of the 80-unit position.
-  int steps = s.BarWidthAdjust & core::kBarWidthStepMask;
-  if (s.BarWidthAdjust & core::kBarWidthGainBit) steps = -steps;
-  const int adjust = kPitch * steps * 5 / 100;
+  const int adjust = kPitch * barWidthReductionPercent(s) / 100;
 
   for (std::size_t k = 0; k < fim.size(); ++k) {
     if (fim[k] != '1') continue;

@@ -114,7 +114,7 @@ class Layout {
 };
 
 // A built outcome, made in a function of its own so that it is returned in
-// place (RenderSymbol returns several outcomes, so a named one there is moved).
+// place (drawPattern returns several outcomes, so a named one there is moved).
 BuildOutcome built(Picture picture, int width, int height, const linear::EncodeResult& enc) {
   BuildOutcome o;
   o.status = BuildOutcome::Status::Built;
@@ -131,26 +131,12 @@ BuildOutcome built(Picture picture, int width, int height, const linear::EncodeR
 
 }  // namespace
 
-BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternTables& tables,
-                          const std::string& message, int H, int X, Picture reuse) {
-  if (message.empty()) return BuildOutcome::error(core::kErrMissingMessage);
-  if (message.size() > 100) return BuildOutcome::error(core::kErrMessageTooLarge, static_cast<int>(message.size()));
-  if (H <= 0) return BuildOutcome::error(core::kErrBarHeight, H);
-  if (X <= 0) return BuildOutcome::error(core::kErrNarrowBarWidth, X);
-
-  const int id = s.Symbology == 0 ? 1 : s.Symbology;
+BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeResult& enc, int H, int X,
+                         Picture reuse) {
+  const core::Symbology id = s.Symbology;
   const bool postal = core::isPostal(id);
   const bool upcEan = core::isUpcEan(id);
   const int Wd = nearest(X * s.wideToNarrowRatio());
-
-  linear::EncodeResult enc;
-  linear::encodeMessageInto(tables, s, message, enc);
-  if (enc.failed()) {
-    BuildOutcome o = BuildOutcome::error(enc.error, enc.errorDetail);
-    o.messageRewritten = enc.messageRewritten;
-    o.rewrittenMessage = enc.rewrittenMessage;
-    return o;
-  }
 
   // Quiet zones in modules: Q narrow spaces ("1") either side of the pattern,
   // laid out as an offset rather than copied in.
@@ -185,10 +171,10 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
 
   // Sizes.
   long W = 0;
-  if (id == static_cast<int>(Symbology::Postnet)) {
+  if (id == Symbology::Postnet) {
     W = 120L * static_cast<long>(pattern.size());
     H = 317;
-  } else if (id == static_cast<int>(Symbology::Bpo4State)) {
+  } else if (id == Symbology::Bpo4State) {
     W = 120L * static_cast<long>(pattern.size());
     H = 507;
   }
@@ -236,7 +222,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   // UPC/EAN text anchors.
   const auto n = static_cast<double>(enc.supplement.size());
   double M = static_cast<double>(W), S = 0;
-  switch (static_cast<Symbology>(id)) {
+  switch (id) {
     case Symbology::UpcA: case Symbology::Ean13: case Symbology::BookLan:
       M = 2 * (Q + 56.5) * X; S = (Q + 115 + 4.5 * n) * X; break;
     case Symbology::UpcE:
@@ -256,9 +242,8 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   const FrameObjects frame = openFrame(rec, s, corner);
 
   // Bars.
-  int step = s.BarWidthAdjust & core::kBarWidthStepMask;
-  if (s.BarWidthAdjust & core::kBarWidthGainBit) step = -step;
-  const long adjust = (!postal && step != 0) ? nearest(static_cast<double>(X) * step * 5 / 100) : 0;
+  const int percent = barWidthReductionPercent(s);
+  const long adjust = (!postal && percent != 0) ? nearest(static_cast<double>(X) * percent / 100) : 0;
   const long drop = ((s.TextAbove && s.IncludeText) ? Tt : 0) + C;
   const int D93 = nearest(0.93 * H);
   const int b = Q + 9;
@@ -277,7 +262,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
   if (postal) {
     for (char code : pattern) {
       long y1 = 0, y2 = 0;
-      if (id == static_cast<int>(Symbology::Postnet)) {
+      if (id == Symbology::Postnet) {
         y1 = code == '3' ? -190 : 0;
         y2 = -317;
       } else {
@@ -297,7 +282,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
     // bars start below the text.
     int lo1 = 0, hi1 = 0, lo2 = 0, hi2 = 0, tail = 0;
     bool tailShort = false;
-    switch (static_cast<Symbology>(id)) {
+    switch (id) {
       case Symbology::UpcA: lo1 = 10; hi1 = 46; lo2 = 49; hi2 = 87; tail = 98; tailShort = true; break;
       case Symbology::Ean8: lo1 = 3; hi1 = 32; lo2 = 35; hi2 = 65; tail = 70; break;
       case Symbology::UpcE: lo1 = 4; hi1 = 46; tail = 52; tailShort = true; break;  // all three end guard bars run full height
@@ -390,7 +375,7 @@ BuildOutcome RenderSymbol(const core::BarCodeSettings& s, const linear::PatternT
     const std::string& text = enc.text;
     if (!text.empty()) {
       const double cell = (L - 2.0 * Q * X) / static_cast<double>(text.size());
-      const bool smallEnds = id == static_cast<int>(Symbology::UpcA) || id == static_cast<int>(Symbology::UpcE);
+      const bool smallEnds = id == Symbology::UpcA || id == Symbology::UpcE;
       const int raise = s.Orientation == core::Orientation::Vertical90 ? 0 : E;
       const long top = s.TextAbove ? -C : -static_cast<long>(H) + raise - C;
       for (std::size_t i = 0; i < text.size(); ++i) {

@@ -1,7 +1,7 @@
-// Draws linear and postal symbols from their bar pattern.
+// The linear drawer: one bar pattern (linear/pattern.h) and its
+// human-readable text laid out as a picture for every linear and postal
+// symbology.
 #pragma once
-
-#include <string>
 
 #include "core/settings.h"
 #include "linear/pattern.h"
@@ -9,10 +9,11 @@
 
 namespace render {
 
-// H and X: bar height and narrow bar width in whole 0.001 cm, as the build
-// driver derived them. Runs the encoder, so message errors surface here.
-// reuse: a picture no longer wanted, recorded over (see PictureRecorder).
-BuildOutcome RenderSymbol(const core::BarCodeSettings& settings, const linear::PatternTables& tables,
-                          const std::string& message, int H, int X, Picture reuse = {});
+// H and X: bar height and narrow bar width in whole 0.001 cm, both positive,
+// as the build driver derived them. encoded: a successful encoding of the
+// settings' symbology. reuse: a picture no longer wanted, recorded over (see
+// PictureRecorder). Fails only on the drawing limits.
+BuildOutcome drawPattern(const core::BarCodeSettings& settings, const linear::EncodeResult& encoded, int H, int X,
+                         Picture reuse = {});
 
 }  // namespace render

@@ -28,9 +28,8 @@ double barHeightFactor(MeasurementUnits units, int dpiAlong) {
 }
 
 double currentWidth(const core::BarCodeSettings& s) {
-  if (s.Symbology == static_cast<int>(core::Symbology::Pdf417)) return s.PdfModuleWidth;
-  if (s.Symbology == static_cast<int>(core::Symbology::Aztec) || s.Symbology == static_cast<int>(core::Symbology::DataMatrix))
-    return s.MatrixModuleSize;
+  if (s.Symbology == core::Symbology::Pdf417) return s.PdfModuleWidth;
+  if (core::hasSquareModules(s.Symbology)) return s.MatrixModuleSize;
   return s.NarrowBarWidth;
 }
 
@@ -41,7 +40,7 @@ std::string widthFieldText(const core::BarCodeSettings& s, char sep) {
 }
 
 std::string heightFieldText(const core::BarCodeSettings& s, char sep) {
-  if (s.Symbology == static_cast<int>(core::Symbology::Pdf417)) {
+  if (s.Symbology == core::Symbology::Pdf417) {
     if (s.Units == MeasurementUnits::PrinterDots) return core::formatNumber(s.PdfModuleHeight / 2540.0 * s.DpiAlong, "##0", sep);
     return core::formatNumber(s.PdfModuleHeight / moduleHeightFactor(s.Units, s.DpiAlong), "#0.00#", sep);
   }

@@ -175,7 +175,7 @@ void runPdf417OptionsDialog(QWidget* parent, app::Controller& c) {
       c.state().ConfigDirty = true;
   }
   // After OK and Cancel alike: labels refreshed and a built symbol rebuilt.
-  if (s.Symbology == static_cast<int>(core::Symbology::Pdf417)) {
+  if (s.Symbology == core::Symbology::Pdf417) {
     c.refreshFields();
     if (c.state().SymbolValid) c.BuildSymbol();
   }

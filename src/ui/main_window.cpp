@@ -368,7 +368,7 @@ void MainWindow::buildMenus() {
   symbologyMenu_ = menuBar()->addMenu(QStringLiteral("&Symbology"));
   auto* group = new QActionGroup(this);
   for (const auto& info : core::symbologyCatalogue()) {
-    const int id = static_cast<int>(info.id);
+    const core::Symbology id = info.id;
     QAction* a = symbologyMenu_->addAction(QString::fromLatin1(info.menuCaption.data(), static_cast<int>(info.menuCaption.size())),
                                            this, [&c, id] { c.SelectSymbology(id); });
     a->setCheckable(true);
@@ -380,8 +380,9 @@ void MainWindow::buildMenus() {
     symbologyMenu_->addAction(QString::fromLatin1(fims[i]), this, [&c, i] { c.DrawFim(i + 1); });
   connect(symbologyMenu_, &QMenu::aboutToShow, this, [this, &c] {
     const auto actions = symbologyMenu_->actions();
-    const int id = c.settings().Symbology;
-    if (id >= 1 && id <= actions.size()) actions.at(id - 1)->setChecked(true);
+    const auto catalogue = core::symbologyCatalogue();
+    for (std::size_t i = 0; i < catalogue.size() && i < static_cast<std::size_t>(actions.size()); ++i)
+      if (catalogue[i].id == c.settings().Symbology) actions.at(static_cast<qsizetype>(i))->setChecked(true);
   });
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -409,8 +410,8 @@ void MainWindow::refreshFields() {
   widthLabel_->setVisible(applies.widthField);
   width_->setVisible(applies.widthField);
   const bool upc = core::isUpcEan(s.Symbology);
-  ratio_->setVisible(!upc && s.Symbology != 14);
-  magnify_->setVisible(upc || s.Symbology == 14);
+  ratio_->setVisible(applies.ratio);
+  magnify_->setVisible(applies.magnification);
   ratioLabel_->setText(upc ? QStringLiteral("Magnification (%)") : QStringLiteral("Narrow To Wide Ratio"));
   if (!width_->hasFocus()) width_->setText(QString::fromStdString(controller_->widthFieldText()));
   if (!height_->hasFocus()) height_->setText(QString::fromStdString(controller_->heightFieldText()));

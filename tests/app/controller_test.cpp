@@ -26,7 +26,7 @@ std::string printerWarning(const std::string& name) {
 TEST(StartUp, Defaults) {
   ControllerFixture f;
   const auto& s = f.settings();
-  EXPECT_EQ(s.Symbology, 1);
+  EXPECT_EQ(s.Symbology, core::Symbology::Code39);
   EXPECT_DOUBLE_EQ(s.NarrowBarWidth, 33.02);
   EXPECT_DOUBLE_EQ(s.BarHeight, 2.54);
   EXPECT_DOUBLE_EQ(s.wideToNarrowRatio(), 2.5);
@@ -54,13 +54,13 @@ TEST(SelectSymbology, SameSymbologyChangesNothing) {
   f.settings().Message = "ABC";
   f.controller.BuildSymbol();
   ASSERT_TRUE(f.controller.state().SymbolValid);
-  f.controller.SelectSymbology(1);
+  f.controller.SelectSymbology(core::Symbology::Code39);
   EXPECT_TRUE(f.controller.state().SymbolValid);
   EXPECT_FALSE(f.controller.state().ConfigDirty);
-  f.controller.SelectSymbology(2);
+  f.controller.SelectSymbology(core::Symbology::Code39FullAscii);
   EXPECT_FALSE(f.controller.state().SymbolValid);
   EXPECT_TRUE(f.controller.state().ConfigDirty);
-  EXPECT_EQ(f.settings().Symbology, 2);
+  EXPECT_EQ(f.settings().Symbology, core::Symbology::Code39FullAscii);
 }
 
 // The clipboard gets the shown picture itself, not a copy; a later build
@@ -124,17 +124,17 @@ TEST(Build, DimensionWarningPromptsAndCancelKeepsTheClipboard) {
 
 struct DimensionRow {
   const char* label;
-  int symbology;
+  core::Symbology symbology;
   double width;
   bool warned;
 };
 
 TEST(Build, MinimumsBySymbology) {
   const DimensionRow rows[] = {
-      {"upc_80_percent_passes", 3, 26.416, false},
-      {"upc_79_percent_warns", 3, 26.086, true},
-      {"postnet_never_warns", 18, 1, false},
-      {"bpo_is_tested_like_linear", 19, 18, true},
+      {"upc_80_percent_passes", core::Symbology::UpcA, 26.416, false},
+      {"upc_79_percent_warns", core::Symbology::UpcA, 26.086, true},
+      {"postnet_never_warns", core::Symbology::Postnet, 1, false},
+      {"bpo_is_tested_like_linear", core::Symbology::Bpo4State, 18, true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
@@ -250,7 +250,7 @@ TEST(Fields, WidthAndMagnificationFollowEachOther) {
   f.controller.setWidthFieldText("15", true);
   EXPECT_DOUBLE_EQ(f.settings().NarrowBarWidth, 38.1);
   EXPECT_EQ(f.controller.magnifyFieldText(), "115");
-  f.controller.SelectSymbology(3);
+  f.controller.SelectSymbology(core::Symbology::UpcA);
   f.controller.setMagnifyFieldText("80", true);
   EXPECT_EQ(f.controller.widthFieldText(), "10.4");
   EXPECT_NEAR(f.settings().NarrowBarWidth, 26.416, 1e-9);
@@ -292,11 +292,11 @@ namespace {
 
 TEST(Fim, DrawsThePatternAndKeepsTheSymbology) {
   ControllerFixture f;
-  f.controller.SelectSymbology(12);
+  f.controller.SelectSymbology(core::Symbology::Code128);
   f.controller.DrawFim(1);
   EXPECT_TRUE(f.clipboard.picture);
   EXPECT_TRUE(f.controller.state().SymbolValid);
-  EXPECT_EQ(f.settings().Symbology, 12);
+  EXPECT_EQ(f.settings().Symbology, core::Symbology::Code128);
 }
 
 }  // namespace
@@ -335,7 +335,7 @@ TEST(ColoursAndFonts, DirtyAndRebuildRules) {
   EXPECT_EQ(f.settings().BackColor, 0x00FFFFu);
   f.controller.setFont({"DejaVu Sans", 12, true, false, false, false, 0xFF});
   EXPECT_EQ(f.clipboard.pictures, built + 4);
-  f.controller.SelectSymbology(14);
+  f.controller.SelectSymbology(core::Symbology::Pdf417);
   f.controller.setFont({"Arial", 10});
   EXPECT_EQ(f.clipboard.pictures, built + 4);  // no rebuild for PDF417
 }

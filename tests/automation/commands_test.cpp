@@ -201,7 +201,7 @@ TEST_F(Commands, NumberingAndAnOpenMessageFileAreRestored) {
   const std::string list = write("list.txt", "E1,E2");
   const std::string file = path("job.scf");
   ConfigData d;
-  d.settings.Symbology = 12;
+  d.settings.Symbology = core::Symbology::Code128;
   d.NumberingEnabled = 1;
   d.NumberingCounter = 41;
   d.MessageFileOpen = true;
@@ -232,7 +232,7 @@ TEST_F(Commands, WrongSignatureAndDamagedFilesChangeNothing) {
   EXPECT_TRUE(messages.showed("Error Opening File: " + cut + " - Input past end of file"));
   EXPECT_FALSE(run("[OPENCONFIG(" + path("none.scf") + ")]"));
   EXPECT_TRUE(messages.showed("Error Opening File: " + path("none.scf") + " - No such file or directory"));
-  EXPECT_EQ(settings().Symbology, 11);
+  EXPECT_EQ(settings().Symbology, core::Symbology::Code93);
   EXPECT_EQ(settings().Message, "KEEP");
   EXPECT_FALSE(files.ConfigHasFile);
 }
@@ -280,17 +280,17 @@ TEST_F(Commands, SavePromptNamesTheFileAndCancelKeepsEverything) {
 
 TEST_F(Commands, ConfigurationNamedAtStartUpIsOpenedAndNewOpensItAgain) {
   ConfigData d;
-  d.settings.Symbology = 6;
+  d.settings.Symbology = core::Symbology::Ean13;
   d.settings.Message = "123456789012";
   const std::string file = path("Start.scf");
   ASSERT_FALSE(writeFileReplacing(file, serializeConfiguration(d)));
   controller.CommandLineConfig = file;
   controller.InitialiseSettings();
-  EXPECT_EQ(settings().Symbology, 6);
+  EXPECT_EQ(settings().Symbology, core::Symbology::Ean13);
   EXPECT_EQ(settings().Message, "123456789012");
   EXPECT_EQ(files.windowTitle(), "Stripix (Start.scf)");
   run("[CODE39][MSGTEXT=OTHER][NEW]");
-  EXPECT_EQ(settings().Symbology, 6);
+  EXPECT_EQ(settings().Symbology, core::Symbology::Ean13);
   EXPECT_EQ(settings().Message, "123456789012");
 }
 

@@ -47,7 +47,7 @@ ConfigData unusualData() {
   s.Supplement = "12";
   s.Comment = "say \"hi\"\r\nline two, with comma";
   s.CharacterSet = 1;
-  s.Symbology = 14;
+  s.Symbology = core::Symbology::Pdf417;
   s.NarrowBarWidth = 13 * 2.54;  // a computed value, not exact in 15 digits
   s.BarHeight = 1.27;
   s.WideToNarrowRatio = 8;
@@ -247,7 +247,7 @@ TEST(ConfigFile, WrongSignatureAndDamagedFieldsAreRejected) {
       {"negative raw length", replaceLine(60, "-1"), ConfigParseStatus::Damaged, 60},
   };
   ConfigData base;
-  base.settings.Symbology = 12;
+  base.settings.Symbology = core::Symbology::Code128;
   base.settings.Message = "unchanged";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -256,7 +256,7 @@ TEST(ConfigFile, WrongSignatureAndDamagedFieldsAreRejected) {
     if (row.field != 0) {
       EXPECT_EQ(r.badField, row.field) << r.reason;
     }
-    EXPECT_EQ(r.data.settings.Symbology, 12);
+    EXPECT_EQ(r.data.settings.Symbology, core::Symbology::Code128);
     EXPECT_EQ(r.data.settings.Message, "unchanged");
   }
 }

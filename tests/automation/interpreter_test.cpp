@@ -34,7 +34,7 @@ TEST(Splitting, CaseBlanksAndUnknownCommands) {
   EXPECT_FALSE(f.run("no bracket at all"));
   // A refused command does not stop the ones after it.
   EXPECT_TRUE(f.run("[XYZ][CODE128]"));
-  EXPECT_EQ(f.settings().Symbology, 12);
+  EXPECT_EQ(f.settings().Symbology, core::Symbology::Code128);
 }
 
 TEST(ValueCommands, MessageForms) {
@@ -125,13 +125,13 @@ TEST(Keywords, SetsAndAsTheMenu) {
   f.run("[BEARERBARS=ON]");  // already on: nothing
   EXPECT_EQ(f.clipboard.pictures, pictures + 1);
   f.run("[ZIP]");
-  EXPECT_EQ(f.settings().Symbology, 18);
+  EXPECT_EQ(f.settings().Symbology, core::Symbology::Postnet);
   f.run("[BPO][APPEXIT][METRIC]");
-  EXPECT_EQ(f.settings().Symbology, 19);
+  EXPECT_EQ(f.settings().Symbology, core::Symbology::Bpo4State);
   EXPECT_TRUE(f.interpreter.exitRequested());
   EXPECT_EQ(f.settings().Units, core::MeasurementUnits::Metric);
   f.run("[NEW]");
-  EXPECT_EQ(f.settings().Symbology, 1);
+  EXPECT_EQ(f.settings().Symbology, core::Symbology::Code39);
   EXPECT_EQ(f.settings().Units, core::MeasurementUnits::Mils);
 }
 

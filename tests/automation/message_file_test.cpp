@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Entries = std::vector<std::string>;
-constexpr int kUpcA = static_cast<int>(core::Symbology::UpcA);
+constexpr core::Symbology kUpcA = core::Symbology::UpcA;
 
 TEST(MessageFileEntries, CommasAndLineEndsSeparateEntries) {
   struct Row {
@@ -47,7 +47,7 @@ TEST(MessageFileEntries, CommasAndLineEndsSeparateEntries) {
 TEST(MessageFileEntries, UpcEanEntriesSplitIntoMessageAndSupplement) {
   struct Row {
     const char* label;
-    int symbology;
+    core::Symbology symbology;
     const char* entry;
     const char* message;
     const char* supplement;
@@ -63,11 +63,11 @@ TEST(MessageFileEntries, UpcEanEntriesSplitIntoMessageAndSupplement) {
       {"blank and three digits", kUpcA, "01234567890 123", "01234567890", "00123"},
       {"dash and seven digits", kUpcA, "01234567890-1234567", "01234567890", "12345"},
       {"blanks around are trimmed first", kUpcA, "  01234567890-12  ", "01234567890", "12"},
-      {"EAN-13 length", static_cast<int>(core::Symbology::Ean13), "123456789012812", "1234567890128", "12"},
-      {"BookLan splits as EAN-13", static_cast<int>(core::Symbology::BookLan), "978014015737590000",
+      {"EAN-13 length", core::Symbology::Ean13, "123456789012812", "1234567890128", "12"},
+      {"BookLan splits as EAN-13", core::Symbology::BookLan, "978014015737590000",
        "9780140157375", "90000"},
-      {"EAN-8 length", static_cast<int>(core::Symbology::Ean8), "1234567012", "12345670", "12"},
-      {"UPC-E length", static_cast<int>(core::Symbology::UpcE), "012345612345", "0123456", "12345"},
+      {"EAN-8 length", core::Symbology::Ean8, "1234567012", "12345670", "12"},
+      {"UPC-E length", core::Symbology::UpcE, "012345612345", "0123456", "12345"},
       {"a supplement that is not a number stays as it is", kUpcA, "01234567890-AB", "01234567890", "AB"},
   };
   for (const Row& row : rows) {
@@ -80,11 +80,11 @@ TEST(MessageFileEntries, UpcEanEntriesSplitIntoMessageAndSupplement) {
 }
 
 TEST(MessageFileEntries, TrimmingFollowsTheSymbology) {
-  const EntryMessage i2of5 = messageForEntry("  1234  ", static_cast<int>(core::Symbology::Interleaved2of5));
+  const EntryMessage i2of5 = messageForEntry("  1234  ", core::Symbology::Interleaved2of5);
   EXPECT_EQ(i2of5.message, "1234");
   EXPECT_FALSE(i2of5.setsSupplement);
-  EXPECT_EQ(messageForEntry(" 1234 ", static_cast<int>(core::Symbology::Postnet)).message, "1234");
-  EXPECT_EQ(messageForEntry(" ab ", static_cast<int>(core::Symbology::Code128)).message, " ab ");
+  EXPECT_EQ(messageForEntry(" 1234 ", core::Symbology::Postnet).message, "1234");
+  EXPECT_EQ(messageForEntry(" ab ", core::Symbology::Code128).message, " ab ");
 }
 
 class MessageFiles : public ::testing::Test {

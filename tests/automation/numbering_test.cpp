@@ -7,8 +7,8 @@
 namespace automation {
 namespace {
 
-constexpr int kCode128 = static_cast<int>(core::Symbology::Code128);
-constexpr int kUpcA = static_cast<int>(core::Symbology::UpcA);
+constexpr core::Symbology kCode128 = core::Symbology::Code128;
+constexpr core::Symbology kUpcA = core::Symbology::UpcA;
 
 TEST(Numbering, CounterFormats) {
   struct Row {

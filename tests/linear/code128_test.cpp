@@ -152,18 +152,18 @@ TEST(Code128, RandomMessagesReadBack) {
 
 TEST(Code128, PatternTextAndErrors) {
   // "AB12345" from its pieces: start B, A, B, 1, Code C, 23, 45, check 7, stop.
-  const auto r = lineartest::encodeAs(12, "AB12345");
+  const auto r = lineartest::encodeAs(core::Symbology::Code128, "AB12345");
   EXPECT_EQ(r.pattern, std::string("51383A") + "313959" + "393159" + "386851" + "316171" + "615161" + "316159" +
                            "385938" + "5961315");
   EXPECT_EQ(r.checkText, "7");
-  EXPECT_EQ(lineartest::encodeAs(13, msg({'1', 128, '2', 129, 130, 131})).text, msg({'1', 185, '2', 178, 179, 128}));
+  EXPECT_EQ(lineartest::encodeAs(core::Symbology::EanUcc128, msg({'1', 128, '2', 129, 130, 131})).text, msg({'1', 185, '2', 178, 179, 128}));
 
-  const auto accepted = lineartest::encodeAs(12, msg({'A', 130}));
+  const auto accepted = lineartest::encodeAs(core::Symbology::Code128, msg({'A', 130}));
   EXPECT_FALSE(accepted.failed());
-  const auto refused = lineartest::encodeAs(12, msg({'A', 'B', 132}));
+  const auto refused = lineartest::encodeAs(core::Symbology::Code128, msg({'A', 'B', 132}));
   EXPECT_EQ(refused.error, core::kErrCode128);
   EXPECT_EQ(refused.errorDetail, 2);
-  EXPECT_EQ(lineartest::encodeAs(13, msg({255})).error, core::kErrCode128);
+  EXPECT_EQ(lineartest::encodeAs(core::Symbology::EanUcc128, msg({255})).error, core::kErrCode128);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace lineartest {
 
-inline core::BarCodeSettings settingsFor(int symbology) {
+inline core::BarCodeSettings settingsFor(core::Symbology symbology) {
   core::BarCodeSettings s;
   s.Symbology = symbology;
   return s;
@@ -20,11 +20,11 @@ inline core::BarCodeSettings settingsFor(int symbology) {
 
 inline linear::EncodeResult encodeWith(core::BarCodeSettings s, const std::string& message) {
   linear::PatternTables tables;
-  linear::buildPatternTables(s, tables);
+  linear::buildPatternTables(s.Symbology, tables);
   return linear::encodeMessage(tables, s, message);
 }
 
-inline linear::EncodeResult encodeAs(int symbology, const std::string& message) {
+inline linear::EncodeResult encodeAs(core::Symbology symbology, const std::string& message) {
   return encodeWith(settingsFor(symbology), message);
 }
 

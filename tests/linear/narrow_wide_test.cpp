@@ -14,9 +14,10 @@ using lineartest::modules;
 using lineartest::settingsFor;
 using lineartest::trimZeros;
 
-constexpr int kI2of5 = 8, kD2of5 = 9, kCodabar = 10, kCode93 = 11, kMsi = 17;
+constexpr core::Symbology kI2of5 = core::Symbology::Interleaved2of5, kD2of5 = core::Symbology::Discrete2of5, kCodabar = core::Symbology::Codabar,
+                          kCode93 = core::Symbology::Code93, kMsi = core::Symbology::MsiPlessey;
 
-core::BarCodeSettings withCheck(int symbology) {
+core::BarCodeSettings withCheck(core::Symbology symbology) {
   auto s = settingsFor(symbology);
   s.CheckDigit = true;
   return s;
@@ -53,7 +54,7 @@ TEST(TwoOfFive, InterleavedPaddingAndCheck) {
   // Pieces: start, pairs 01 23 45, stop.
   linear::PatternTables tables;
   auto s = settingsFor(kI2of5);
-  linear::buildPatternTables(s, tables);
+  linear::buildPatternTables(s.Symbology, tables);
   EXPECT_EQ(t.pattern, "3131" + tables.charPatterns[1] + tables.charPatterns[23] + tables.charPatterns[45] + "413");
   EXPECT_EQ(encodeAs(kD2of5, "0").pattern, std::string("414131") + "3131414131" + "413141");
 }
@@ -77,7 +78,7 @@ TEST(Msi, CheckDigits) {
 TEST(NarrowWide, Errors) {
   struct Row {
     const char* label;
-    int symbology;
+    core::Symbology symbology;
     std::string message;
     int error;
     int detail;
@@ -107,7 +108,7 @@ TEST(NarrowWide, Errors) {
 TEST(NarrowWide, MatchesPeerEncoder) {
   struct File {
     const char* name;
-    int symbology;
+    core::Symbology symbology;
     int ratio;
     bool checkDigit = false;
   };

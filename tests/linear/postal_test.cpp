@@ -10,7 +10,7 @@ namespace {
 
 using lineartest::encodeAs;
 
-constexpr int kPostnet = 18, kBpo = 19;
+constexpr core::Symbology kPostnet = core::Symbology::Postnet, kBpo = core::Symbology::Bpo4State;
 
 TEST(Postnet, AddressLines) {
   struct Row {
@@ -30,7 +30,7 @@ TEST(Postnet, AddressLines) {
   };
   linear::PatternTables t;
   auto s = lineartest::settingsFor(kPostnet);
-  linear::buildPatternTables(s, t);
+  linear::buildPatternTables(s.Symbology, t);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     const auto r = encodeAs(kPostnet, row.message);
@@ -69,7 +69,7 @@ TEST(Bpo4State, PostcodesAndChecks) {
   };
   linear::PatternTables t;
   auto s = lineartest::settingsFor(kBpo);
-  linear::buildPatternTables(s, t);
+  linear::buildPatternTables(s.Symbology, t);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     const auto r = encodeAs(kBpo, row.message);

@@ -7,6 +7,7 @@
 
 #include "linear_helpers.h"
 #include "render/renderer.h"
+#include "support/linear_build.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ constexpr core::Colour kBar = 0x000080;
 
 render::ResolvedPicture draw(core::BarCodeSettings s, const std::string& message) {
   s.BarColor = kBar;
-  linear::PatternTables t;
-  linear::buildPatternTables(s, t);
-  const auto out = render::RenderSymbol(s, t, message, kH, kX);
+  const auto out = testsupport::buildLinear(s, message, kH, kX);
   EXPECT_TRUE(out.built()) << out.errorCode;
   return render::resolve(out.picture);
 }
@@ -30,7 +29,7 @@ std::vector<render::Rect> bars(const render::ResolvedPicture& p) {
 }
 
 TEST(RenderGeometry, UpcAGuardBarsAndSmallEndDigits) {
-  const auto p = draw(lineartest::settingsFor(3), "12345678901");
+  const auto p = draw(lineartest::settingsFor(core::Symbology::UpcA), "12345678901");
   const auto b = bars(p);
   ASSERT_EQ(b.size(), 30u);  // 12 digits of two bars, three guards of two
   const int d93 = 1181;      // 0.93 H
@@ -52,7 +51,7 @@ TEST(RenderGeometry, UpcAGuardBarsAndSmallEndDigits) {
 }
 
 TEST(RenderGeometry, AddOnBarsStartBelowTheirText) {
-  auto s = lineartest::settingsFor(6);
+  auto s = lineartest::settingsFor(core::Symbology::Ean13);
   s.Supplement = "12";
   const auto p = draw(s, "400638133393");
   const auto b = bars(p);
@@ -66,7 +65,7 @@ TEST(RenderGeometry, AddOnBarsStartBelowTheirText) {
 }
 
 TEST(RenderGeometry, PostalSymbolsHaveFixedGeometry) {
-  auto s = lineartest::settingsFor(18);
+  auto s = lineartest::settingsFor(core::Symbology::Postnet);
   s.QuietZones = true;  // ignored for postal symbols
   const auto postnet = draw(s, "12345");
   EXPECT_EQ(postnet.extentX, 32 * 120);
@@ -76,7 +75,7 @@ TEST(RenderGeometry, PostalSymbolsHaveFixedGeometry) {
   EXPECT_EQ(pb[0], (render::Rect{0, 0, 50, -317}));     // frame bar
   EXPECT_EQ(pb[1], (render::Rect{120, -190, 170, -317}));  // "1" begins short
 
-  const auto bpo = draw(lineartest::settingsFor(19), "LU178XE");
+  const auto bpo = draw(lineartest::settingsFor(core::Symbology::Bpo4State), "LU178XE");
   EXPECT_EQ(bpo.extentY, 507);
   const auto bb = bars(bpo);
   ASSERT_EQ(bb.size(), 1u + 7 * 4 + 4 + 1);

@@ -12,19 +12,21 @@ namespace {
 TEST(Robustness, AnyBytesAnyLength) {
   std::mt19937 rng(99);
   std::uniform_int_distribution<int> byte(0, 255), digit('0', '9');
-  for (int symbology : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19}) {
+  for (const auto& row : core::symbologyCatalogue()) {
+    if (core::isTwoDimensional(row.id)) continue;
+    const core::Symbology symbology = row.id;
     for (int variant = 0; variant < 4; ++variant) {
       auto s = lineartest::settingsFor(symbology);
       s.MessageWarnings = variant % 2 == 0;
       s.DisableAutoCheck = variant >= 2;
       s.CheckDigit = variant >= 2;
       linear::PatternTables t;
-      linear::buildPatternTables(s, t);
+      linear::buildPatternTables(s.Symbology, t);
       for (int b = 0; b < 256; ++b) {
         s.Supplement = std::string(1, static_cast<char>(b));
         const auto r = linear::encodeMessage(t, s, std::string(1, static_cast<char>(b)));
         if (!r.failed()) {
-          EXPECT_FALSE(r.pattern.empty()) << symbology << " byte " << b;
+          EXPECT_FALSE(r.pattern.empty()) << row.keyword << " byte " << b;
         }
       }
       for (int round = 0; round < 300; ++round) {

@@ -11,11 +11,11 @@ namespace {
 
 using lineartest::modules;
 
-linear::PatternTables tablesFor(int symbology) {
+linear::PatternTables tablesFor(core::Symbology symbology) {
   core::BarCodeSettings s;
   s.Symbology = symbology;
   linear::PatternTables t;
-  linear::buildPatternTables(s, t);
+  linear::buildPatternTables(s.Symbology, t);
   return t;
 }
 
@@ -24,30 +24,30 @@ int moduleCount(const std::string& pattern) { return static_cast<int>(modules(pa
 TEST(PatternTables, PublishedExamples) {
   struct Row {
     const char* label;
-    int symbology;
+    core::Symbology symbology;
     int index;
     const char* pattern;
   };
   const Row rows[] = {
-      {"Code 93 0 is 100010100", 11, '0', "393138"},
-      {"Code 93 shift ($)", 11, 131, "383851"},
-      {"Code 93 shift (%)", 11, 132, "615131"},
-      {"Code 93 shift (/)", 11, 133, "613151"},
-      {"Code 93 shift (+)", 11, 134, "385831"},
-      {"Codabar 0 with its gap", 10, '0', "31313241"},
-      {"Interleaved 2 of 5 pair 12", 8, 12, "4132313142"},
-      {"Discrete 2 of 5 digit 0", 9, '0', "3131414131"},
-      {"MSI 9 is 1001", 17, '9', "41323241"},
-      {"Code 128 value 0 is 212222", 12, 0, "515858"},
-      {"Code 128 start B is 211214", 12, 104, "51383A"},
-      {"UPC set A 7 with 13ths", 3, '7', "GFGE"},
-      {"UPC normal guard", 3, 128, "313"},
-      {"UPC centre guard", 3, 0, "13131"},
-      {"POSTNET 0", 18, '0', "44333"},
-      {"POSTNET 9", 18, '9', "43433"},
-      {"BPO 0", 19, '0', "WWZZ"},
-      {"BPO 1", 19, '1', "WYXZ"},
-      {"BPO Z", 19, 'Z', "ZZWW"},
+      {"Code 93 0 is 100010100", core::Symbology::Code93, '0', "393138"},
+      {"Code 93 shift ($)", core::Symbology::Code93, 131, "383851"},
+      {"Code 93 shift (%)", core::Symbology::Code93, 132, "615131"},
+      {"Code 93 shift (/)", core::Symbology::Code93, 133, "613151"},
+      {"Code 93 shift (+)", core::Symbology::Code93, 134, "385831"},
+      {"Codabar 0 with its gap", core::Symbology::Codabar, '0', "31313241"},
+      {"Interleaved 2 of 5 pair 12", core::Symbology::Interleaved2of5, 12, "4132313142"},
+      {"Discrete 2 of 5 digit 0", core::Symbology::Discrete2of5, '0', "3131414131"},
+      {"MSI 9 is 1001", core::Symbology::MsiPlessey, '9', "41323241"},
+      {"Code 128 value 0 is 212222", core::Symbology::Code128, 0, "515858"},
+      {"Code 128 start B is 211214", core::Symbology::Code128, 104, "51383A"},
+      {"UPC set A 7 with 13ths", core::Symbology::UpcA, '7', "GFGE"},
+      {"UPC normal guard", core::Symbology::UpcA, 128, "313"},
+      {"UPC centre guard", core::Symbology::UpcA, 0, "13131"},
+      {"POSTNET 0", core::Symbology::Postnet, '0', "44333"},
+      {"POSTNET 9", core::Symbology::Postnet, '9', "43433"},
+      {"BPO 0", core::Symbology::Bpo4State, '0', "WWZZ"},
+      {"BPO 1", core::Symbology::Bpo4State, '1', "WYXZ"},
+      {"BPO Z", core::Symbology::Bpo4State, 'Z', "ZZWW"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
@@ -56,23 +56,23 @@ TEST(PatternTables, PublishedExamples) {
 }
 
 TEST(PatternTables, StartAndStopCharacters) {
-  EXPECT_EQ(tablesFor(11).startPattern, "313171");
-  EXPECT_EQ(tablesFor(11).stopPattern, "3131713");
-  EXPECT_EQ(tablesFor(12).stopPattern, "5961315");
-  EXPECT_EQ(tablesFor(8).startPattern, "3131");
-  EXPECT_EQ(tablesFor(8).stopPattern, "413");
-  EXPECT_EQ(tablesFor(9).startPattern, "414131");
-  EXPECT_EQ(tablesFor(9).stopPattern, "413141");
-  EXPECT_EQ(tablesFor(17).startPattern, "41");
-  EXPECT_EQ(tablesFor(17).stopPattern, "323");
-  EXPECT_EQ(tablesFor(19).startPattern, "X");
-  EXPECT_EQ(tablesFor(19).stopPattern, "Z");
+  EXPECT_EQ(tablesFor(core::Symbology::Code93).startPattern, "313171");
+  EXPECT_EQ(tablesFor(core::Symbology::Code93).stopPattern, "3131713");
+  EXPECT_EQ(tablesFor(core::Symbology::Code128).stopPattern, "5961315");
+  EXPECT_EQ(tablesFor(core::Symbology::Interleaved2of5).startPattern, "3131");
+  EXPECT_EQ(tablesFor(core::Symbology::Interleaved2of5).stopPattern, "413");
+  EXPECT_EQ(tablesFor(core::Symbology::Discrete2of5).startPattern, "414131");
+  EXPECT_EQ(tablesFor(core::Symbology::Discrete2of5).stopPattern, "413141");
+  EXPECT_EQ(tablesFor(core::Symbology::MsiPlessey).startPattern, "41");
+  EXPECT_EQ(tablesFor(core::Symbology::MsiPlessey).stopPattern, "323");
+  EXPECT_EQ(tablesFor(core::Symbology::Bpo4State).startPattern, "X");
+  EXPECT_EQ(tablesFor(core::Symbology::Bpo4State).stopPattern, "Z");
 }
 
 // Every module code character is a whole number of modules with alternating
 // bars and spaces; the UPC/EAN digits carry 13ths that cancel per digit.
 TEST(PatternTables, CharacterWidthsAndParity) {
-  const auto t128 = tablesFor(12);
+  const auto t128 = tablesFor(core::Symbology::Code128);
   for (int v = 0; v < 106; ++v) {
     SCOPED_TRACE(v);
     const std::string& p = t128.charPatterns[static_cast<std::size_t>(v)];
@@ -82,11 +82,11 @@ TEST(PatternTables, CharacterWidthsAndParity) {
     for (std::size_t i = 0; i < 6; i += 2) barModules += linear::elementModules(p[i]);
     EXPECT_EQ(barModules % 2, 0) << "Code 128 bars are even";
   }
-  const auto t93 = tablesFor(11);
+  const auto t93 = tablesFor(core::Symbology::Code93);
   for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%"))
     EXPECT_EQ(moduleCount(t93.charPatterns[static_cast<unsigned char>(c)]), 9) << c;
 
-  const auto upc = tablesFor(3);
+  const auto upc = tablesFor(core::Symbology::UpcA);
   auto thirteenths = [](char c) {
     switch (c) {
       case 'C': case 'G': return 12;
@@ -113,11 +113,11 @@ TEST(PatternTables, CharacterWidthsAndParity) {
 // character table is emptied between builds.
 TEST(PatternTables, EvenSetAlwaysFilledCharactersRebuilt) {
   core::BarCodeSettings s;
-  s.Symbology = 12;
+  s.Symbology = core::Symbology::Code128;
   linear::PatternTables t;
-  linear::buildPatternTables(s, t);
-  s.Symbology = 18;
-  linear::buildPatternTables(s, t);
+  linear::buildPatternTables(s.Symbology, t);
+  s.Symbology = core::Symbology::Postnet;
+  linear::buildPatternTables(s.Symbology, t);
   EXPECT_EQ(t.evenSetPatterns[0], "1386");
   EXPECT_EQ(t.evenSetPatterns[9], "8316");
   EXPECT_TRUE(t.charPatterns[104].empty()) << "Code 128 entries left over";

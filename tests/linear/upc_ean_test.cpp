@@ -3,6 +3,8 @@
 // check digit, BookLan conversions, and the bars against a peer encoder.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/errors.h"
 #include "linear/upc_ean.h"
 #include "linear_helpers.h"
@@ -12,9 +14,10 @@ namespace {
 using lineartest::encodeWith;
 using lineartest::settingsFor;
 
-constexpr int kUpcA = 3, kUpcE = 4, kEan8 = 5, kEan13 = 6, kBookLan = 7;
+constexpr core::Symbology kUpcA = core::Symbology::UpcA, kUpcE = core::Symbology::UpcE, kEan8 = core::Symbology::Ean8, kEan13 = core::Symbology::Ean13,
+                          kBookLan = core::Symbology::BookLan;
 
-core::BarCodeSettings upc(int symbology, bool warnings = true, bool disableAutoCheck = false,
+core::BarCodeSettings upc(core::Symbology symbology, bool warnings = true, bool disableAutoCheck = false,
                           std::string supplement = {}) {
   auto s = settingsFor(symbology);
   s.MessageWarnings = warnings;
@@ -133,9 +136,9 @@ TEST(UpcEan, Errors) {
 TEST(UpcEan, MatchesPeerEncoder) {
   struct File {
     const char* name;
-    int symbology;
+    std::optional<core::Symbology> symbology;  // none: EAN-8 or EAN-13 by length
   };
-  for (const File f : {File{"zint_upca.txt", kUpcA}, File{"zint_upce.txt", kUpcE}, File{"zint_ean.txt", 0}}) {
+  for (const File f : {File{"zint_upca.txt", kUpcA}, File{"zint_upce.txt", kUpcE}, File{"zint_ean.txt", std::nullopt}}) {
     const auto rows = lineartest::readPeerRows(f.name);
     ASSERT_FALSE(rows.empty()) << f.name;
     for (const auto& row : rows) {
@@ -143,7 +146,7 @@ TEST(UpcEan, MatchesPeerEncoder) {
       const auto plus = row.message.find('+');
       const std::string main = row.message.substr(0, plus);
       const std::string addOn = plus == std::string::npos ? "" : row.message.substr(plus + 1);
-      const int symbology = f.symbology != 0 ? f.symbology : (main.size() == 7 ? kEan8 : kEan13);
+      const core::Symbology symbology = f.symbology.value_or(main.size() == 7 ? kEan8 : kEan13);
       const auto r = encodeWith(upc(symbology, true, false, addOn), main);
       ASSERT_FALSE(r.failed()) << r.error;
       EXPECT_EQ(lineartest::trimZeros(lineartest::modules(r.pattern, 0)), lineartest::trimZeros(row.rows.at(0)));

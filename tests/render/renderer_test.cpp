@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "support/linear_build.h"
 
 namespace {
 
@@ -24,10 +25,8 @@ struct Built {
 };
 
 Built build(core::BarCodeSettings s, const std::string& message, int H = 1270, int X = 33) {
-  linear::PatternTables t;
-  linear::buildPatternTables(s, t);
   Built b;
-  b.out = render::RenderSymbol(s, t, message, H, X);
+  b.out = testsupport::buildLinear(s, message, H, X);
   if (b.out.built()) {
     b.resolved = render::resolve(b.out.picture);
     b.bars = b.resolved.rects();
@@ -195,7 +194,7 @@ namespace {
 
 TEST(Renderer, UpcEGuardBarsRunFullHeight) {
   core::BarCodeSettings s;
-  s.Symbology = 4;  // UPC-E
+  s.Symbology = core::Symbology::UpcE;  // UPC-E
   s.IncludeText = false;
   const auto b = build(s, "123456");
   ASSERT_TRUE(b.out.built());
@@ -215,7 +214,7 @@ TEST(Renderer, UpcEGuardBarsRunFullHeight) {
 // whatever the earlier picture held: longer, shorter, other record kinds.
 TEST(Renderer, RecordingOverAnEarlierPictureGivesTheFreshPicture) {
   struct Case {
-    int symbology;
+    core::Symbology symbology;
     std::string message;
     std::string supplement;
     core::Orientation orientation;
@@ -223,14 +222,14 @@ TEST(Renderer, RecordingOverAnEarlierPictureGivesTheFreshPicture) {
     std::string comment;
   };
   const std::vector<Case> cases{
-      {12, "ABC-12345678", "", core::Orientation::Horizontal, false, false, ""},
-      {12, "ABC-12345679", "", core::Orientation::Horizontal, false, false, ""},
-      {6, "845784480411", "12", core::Orientation::Horizontal, true, false, ""},
-      {1, "A LONGER CODE 39 MESSAGE", "", core::Orientation::Vertical90, true, true, "comment"},
-      {3, "01234567890", "", core::Orientation::Vertical270, false, false, ""},
-      {12, "x", "", core::Orientation::Horizontal, false, true, ""},
-      {18, "12345", "", core::Orientation::Horizontal, false, false, "c"},
-      {6, "845784480411", "", core::Orientation::Horizontal, false, false, ""},
+      {core::Symbology::Code128, "ABC-12345678", "", core::Orientation::Horizontal, false, false, ""},
+      {core::Symbology::Code128, "ABC-12345679", "", core::Orientation::Horizontal, false, false, ""},
+      {core::Symbology::Ean13, "845784480411", "12", core::Orientation::Horizontal, true, false, ""},
+      {core::Symbology::Code39, "A LONGER CODE 39 MESSAGE", "", core::Orientation::Vertical90, true, true, "comment"},
+      {core::Symbology::UpcA, "01234567890", "", core::Orientation::Vertical270, false, false, ""},
+      {core::Symbology::Code128, "x", "", core::Orientation::Horizontal, false, true, ""},
+      {core::Symbology::Postnet, "12345", "", core::Orientation::Horizontal, false, false, "c"},
+      {core::Symbology::Ean13, "845784480411", "", core::Orientation::Horizontal, false, false, ""},
   };
   render::Picture earlier;
   for (const Case& c : cases) {
@@ -243,10 +242,8 @@ TEST(Renderer, RecordingOverAnEarlierPictureGivesTheFreshPicture) {
     s.BearerBars = c.bearerBars;
     s.Comment = c.comment;
     s.MessageWarnings = false;
-    linear::PatternTables t;
-    linear::buildPatternTables(s, t);
-    const render::BuildOutcome fresh = render::RenderSymbol(s, t, c.message, 1270, 33);
-    render::BuildOutcome over = render::RenderSymbol(s, t, c.message, 1270, 33, std::move(earlier));
+      const render::BuildOutcome fresh = testsupport::buildLinear(s, c.message, 1270, 33);
+    render::BuildOutcome over = testsupport::buildLinear(s, c.message, 1270, 33, std::move(earlier));
     ASSERT_TRUE(fresh.built());
     ASSERT_TRUE(over.built());
     EXPECT_EQ(over.picture.records, fresh.picture.records);

@@ -24,7 +24,7 @@ TEST(Units, FieldTextsFollowTheUnits) {
   EXPECT_EQ(render::widthFieldText(withUnits(MeasurementUnits::PrinterDots, 300, 600)), "4");
   EXPECT_EQ(render::heightFieldText(withUnits(MeasurementUnits::PrinterDots, 300, 600)), "600");
   auto pdf = withUnits(MeasurementUnits::Mils);
-  pdf.Symbology = 14;
+  pdf.Symbology = core::Symbology::Pdf417;
   EXPECT_EQ(render::widthFieldText(pdf), "10.00");
   EXPECT_EQ(render::heightFieldText(pdf), "30.00");
 }
@@ -35,13 +35,13 @@ TEST(Units, Labels) {
   EXPECT_EQ(render::fieldLabels(s).width, "Narrow Bar Width (mils)");
   s.Units = MeasurementUnits::Metric;
   EXPECT_EQ(render::fieldLabels(s).width, "Narrow Bar Width (.001cm)");
-  s.Symbology = 14;
+  s.Symbology = core::Symbology::Pdf417;
   EXPECT_EQ(render::fieldLabels(s).height, "Module Height (.001cm)");
-  s.Symbology = 16;
+  s.Symbology = core::Symbology::DataMatrix;
   s.Units = MeasurementUnits::PrinterDots;
   EXPECT_EQ(render::fieldLabels(s).height, "");
   EXPECT_EQ(render::fieldLabels(s).width, "Module Size (dots)");
-  s.Symbology = 18;
+  s.Symbology = core::Symbology::Postnet;
   EXPECT_EQ(render::fieldLabels(s).width, "");
 }
 
@@ -51,7 +51,7 @@ TEST(Units, ReadoutsAndReductionCaptions) {
   auto s = withUnits(MeasurementUnits::Mils);
   EXPECT_EQ(render::reductionCaption(s, 3), "15%  (1.95 mils)");
   EXPECT_EQ(render::reductionCaption(s, 2), "10%  (1.30 mils)");
-  s.Symbology = 16;  // module size 20 mils
+  s.Symbology = core::Symbology::DataMatrix;  // module size 20 mils
   EXPECT_EQ(render::reductionCaption(s, 1), "05%  (1.00 mils)");
   s.Units = MeasurementUnits::Metric;
   EXPECT_EQ(render::reductionCaption(s, 0), "00%  (0.00 mm)");

@@ -411,7 +411,7 @@ TEST(AztecStatus, RecordFaults) {
 TEST(AztecStatus, BuildMessages) {
   Scratch scratch;
   core::BarCodeSettings s;
-  s.Symbology = 15;
+  s.Symbology = core::Symbology::Aztec;
   const struct {
     const char* label;
     std::string message;
@@ -474,7 +474,7 @@ TEST(AztecRecord, FromSettings) {
 TEST(AztecDrawing, SizesTurnsAndComment) {
   Scratch scratch;
   core::BarCodeSettings s;
-  s.Symbology = 15;
+  s.Symbology = core::Symbology::Aztec;
   s.MatrixModuleSize = 30;
   s.Comment = "Aztec";
   s.FontSize = 10;

@@ -21,7 +21,7 @@ using namespace std::string_literals;
 
 core::BarCodeSettings dataMatrix(std::string message) {
   core::BarCodeSettings s;
-  s.Symbology = 19;
+  s.Symbology = core::Symbology::Bpo4State;
   s.Message = std::move(message);
   return s;
 }
