@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/raster_service.h"
 #include "render/picture.h"
 
 namespace app {
@@ -84,18 +85,10 @@ class FileDialogService {
                                               const std::string& suggestedName) = 0;
 };
 
-// Picture files by kind; the vector kinds are written by the core writers,
-// the raster kinds by a painter the platform supplies.
-enum class PictureFileKind { Wmf, Bmp, Svg, Png };
-
-class RasterService {
- public:
-  virtual ~RasterService() = default;
-  // Encodes the picture at true size for a printer of dpiX x dpiY, with that
-  // resolution recorded in the file. Empty on failure.
-  virtual std::vector<std::uint8_t> encode(const render::Picture& picture, PictureFileKind kind, int dpiX,
-                                           int dpiY) = 0;
-};
+// The raster service belongs to the picture files; the front ends hand it
+// over with the other services.
+using output::PictureFileKind;
+using output::RasterService;
 
 struct PlatformServices {
   MessageService* messages = nullptr;

@@ -51,8 +51,8 @@ int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
 
 }  // namespace
 
-app::PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode) {
-  using K = app::PictureFileKind;
+PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode) {
+  using K = PictureFileKind;
   constexpr std::array<std::pair<std::string_view, K>, 4> kByExtension = {{
       {".wmf", K::Wmf}, {".bmp", K::Bmp}, {".svg", K::Svg}, {".png", K::Png}}};
   // Only the last path component carries an extension.
@@ -63,16 +63,16 @@ app::PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode
   return imageSaveMode == 1 ? K::Bmp : K::Wmf;
 }
 
-std::vector<std::uint8_t> encodePicture(const render::Picture& picture, app::PictureFileKind kind,
-                                        app::RasterService* raster, int dpiX, int dpiY) {
+std::vector<std::uint8_t> encodePicture(const render::Picture& picture, PictureFileKind kind,
+                                        RasterService* raster, int dpiX, int dpiY) {
   switch (kind) {
-    case app::PictureFileKind::Wmf: return writeWmf(picture);
-    case app::PictureFileKind::Svg: {
+    case PictureFileKind::Wmf: return writeWmf(picture);
+    case PictureFileKind::Svg: {
       const std::string svg = writeSvg(picture);
       return {svg.begin(), svg.end()};
     }
-    case app::PictureFileKind::Bmp:
-    case app::PictureFileKind::Png:
+    case PictureFileKind::Bmp:
+    case PictureFileKind::Png:
       if (raster == nullptr) return {};
       return raster->encode(picture, kind, dpiX, dpiY);
   }

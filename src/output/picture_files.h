@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services.h"
+#include "output/raster_service.h"
 #include "render/picture.h"
 
 namespace output {
@@ -15,13 +15,13 @@ namespace output {
 // The kind named by the path's extension (.wmf, .bmp, .svg, .png, any letter
 // case); any other path takes the preferred kind, ImageSaveMode 0 metafile,
 // 1 bitmap (other values count as metafile).
-app::PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode);
+PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode);
 
 // The file bytes of a picture: metafile and SVG here, the raster kinds through
 // the platform's raster service at dpiX x dpiY. Empty on failure (also when a
 // raster kind is asked for and there is no raster service).
-std::vector<std::uint8_t> encodePicture(const render::Picture& picture, app::PictureFileKind kind,
-                                        app::RasterService* raster, int dpiX, int dpiY);
+std::vector<std::uint8_t> encodePicture(const render::Picture& picture, PictureFileKind kind,
+                                        RasterService* raster, int dpiX, int dpiY);
 
 // Writes bytes so that the path holds either its old content or all of the
 // new: an unnamed file linked in under a free name, else a temporary file in

@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::PictureFileKind;
+using output::PictureFileKind;
 
 TEST(PictureFiles, KindFromExtensionElseSaveMode) {
   struct Case {
@@ -40,7 +40,7 @@ TEST(PictureFiles, KindFromExtensionElseSaveMode) {
 }
 
 TEST(PictureFiles, EncodesVectorKindsHereAndRasterKindsThroughTheService) {
-  struct FakeRaster : app::RasterService {
+  struct FakeRaster : output::RasterService {
     std::vector<std::uint8_t> encode(const render::Picture&, PictureFileKind kind, int dpiX, int dpiY) override {
       return {static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(dpiX / 100),
               static_cast<std::uint8_t>(dpiY / 100)};
