@@ -9,12 +9,10 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
-#include <variant>
-#include <vector>
 
 #include "output/cp1252.h"
+#include "render/playback.h"
 
 namespace output {
 
@@ -32,9 +30,6 @@ constexpr double kUnitsPerEm = 2048.0;
 constexpr FaceMetrics kSansMetrics{1854, 434, 904};  // Arial, Liberation Sans, Arimo
 constexpr FaceMetrics kSerifMetrics{1825, 443, 821};  // Times New Roman, Liberation Serif, Tinos
 constexpr FaceMetrics kMonoMetrics{1705, 615, 1229};  // Courier New, Liberation Mono, Cousine
-
-// The stock system font's cell height, also used for a height of 0.
-constexpr int kDefaultCellHeight = 16;
 
 const FaceMetrics& metricsFor(std::string_view face) {
   std::string lower(face);
@@ -362,24 +357,15 @@ struct Mapping {
   long long y(int ly) const { return (static_cast<long long>(ly) - origin.y) * signY; }
 };
 
-// How the selected pen and brush draw a rectangle, worked out when either
-// is selected rather than for every rectangle.
-struct RectPaint {
-  bool filled = true;
-  render::Colour fill = 0xFFFFFF;
-  bool framed = true;  // the pen adds a frame of its own
-  render::PenSpec pen{render::kPenSolid, 0, 0};
-};
-
-void writeRect(SvgOut& out, const Mapping& m, const render::Rect& rect, const RectPaint& paint) {
+void writeRect(SvgOut& out, const Mapping& m, const render::Rect& rect, const render::DeviceState& s) {
   long long x0 = m.x(rect.left), x1 = m.x(rect.right);
   long long y0 = m.y(rect.top), y1 = m.y(rect.bottom);
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
-  if (paint.filled) out.filledRect(x0, y0, x1, y1, paint.fill);
-  if (!paint.framed) return;
+  if (s.filled) out.filledRect(x0, y0, x1, y1, s.fill);
+  if (!s.framed) return;
   out.close();
-  const render::PenSpec& pen = paint.pen;
+  const render::PenSpec& pen = s.pen;
   const bool cosmetic = pen.width <= 1;
   const double w = cosmetic ? 1.0 : pen.width;
   // Inside frame: the stroke lies within the rectangle; other pens centre it.
@@ -424,7 +410,7 @@ void prepare(PreparedStyle& style, const Mapping& m, const render::FontSpec& f, 
   else if (f.height < 0)
     em = -static_cast<double>(f.height);
   else
-    em = kDefaultCellHeight / cellPerEm;
+    em = render::kDefaultCellHeight / cellPerEm;
 
   switch (align & render::kTaVerticalMask) {
     case render::kTaBaseline: style.baseline = 0; break;
@@ -514,7 +500,7 @@ void selectStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, 
 // whose y differs carries its y too. A turned or stretched text keeps its
 // element, positioned by its transform, and so does an underlined or struck
 // out one (a reader may draw the line along the whole element).
-void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, const render::FontSpec& f,
+void writeText(SvgOut& out, Mapping m, const render::rec::TextOut& t, const render::FontSpec& f,
                unsigned align, render::Colour colour, TextStyle& style) {
   // The font record stays put while the picture is written, so its address
   // tells a font apart.
@@ -550,171 +536,50 @@ void writeText(SvgOut& out, const Mapping& m, const render::rec::TextOut& t, con
   style.runY = ay;
 }
 
-// The index of a record type among the alternatives of render::Record.
-template <typename T, typename V>
-struct AlternativeIndex;
-template <typename T, typename... Ts>
-struct AlternativeIndex<T, std::variant<Ts...>> {
-  static constexpr std::size_t value = [] {
-    constexpr bool same[] = {std::is_same_v<T, Ts>...};
-    std::size_t i = 0;
-    while (!same[i]) ++i;
-    return i;
-  }();
-};
-template <typename T>
-constexpr std::size_t kIndex = AlternativeIndex<T, render::Record>::value;
-
-// The device state while the records are played, as render::resolve() keeps
-// it, without building the shape list: the writer streams.
-class Player {
+// Writes the shapes as the picture plays. The text style lives apart and
+// the text gets the mapping by value, so nothing keeps the sink's address:
+// its mapping stays in registers while the rectangles are written.
+class SvgSink {
  public:
-  explicit Player(const render::Picture& picture) : picture_(picture) {
-    handles_.fill(nullptr);
+  SvgSink(SvgOut& out, TextStyle& style, const render::Picture& picture)
+      : out_(out), style_(style), picture_(picture) {}
+  bool window(render::Point origin, render::Point extent) {
+    const int ex = extent.x, ey = extent.y;
+    out_.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"")
+        .millimetres(std::llabs(static_cast<long long>(picture_.extentX)))
+        .raw("\" height=\"")
+        .millimetres(std::llabs(static_cast<long long>(picture_.extentY)))
+        .raw("\" viewBox=\"0 0 ")
+        .num(std::llabs(static_cast<long long>(ex)))
+        .raw(" ")
+        .num(std::llabs(static_cast<long long>(ey)))
+        .raw("\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\" xml:space=\"preserve\">\n");
+    m_ = {origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
+    return ex != 0 && ey != 0;
   }
-
-  template <typename OnRect, typename OnText>
-  void play(OnRect&& onRect, OnText&& onText) {
-    namespace rec = render::rec;
-    // A switch on the alternative's index: one jump per record, with every
-    // case inlined (a visit calls through a table of functions).
-    for (const render::Record& record : picture_.records) {
-      const std::size_t index = record.index();
-      if (index == kIndex<rec::Rectangle>) {  // most records: tested first
-        onRect(std::get_if<rec::Rectangle>(&record)->rect, paint_);
-        continue;
-      }
-      switch (index) {
-        case kIndex<rec::CreatePen>: store(std::get_if<rec::CreatePen>(&record)->handle, &record); break;
-        case kIndex<rec::CreateBrush>: store(std::get_if<rec::CreateBrush>(&record)->handle, &record); break;
-        case kIndex<rec::CreateFont>: store(std::get_if<rec::CreateFont>(&record)->handle, &record); break;
-        case kIndex<rec::SelectObject>: select(std::get_if<rec::SelectObject>(&record)->handle); break;
-        case kIndex<rec::SelectStock>: selectStock(std::get_if<rec::SelectStock>(&record)->stock); break;
-        case kIndex<rec::DeleteObject>: store(std::get_if<rec::DeleteObject>(&record)->handle, nullptr); break;
-        case kIndex<rec::SetBkMode>: bkMode_ = std::get_if<rec::SetBkMode>(&record)->mode; break;
-        case kIndex<rec::SetBkColor>: bkColour_ = std::get_if<rec::SetBkColor>(&record)->colour; break;
-        case kIndex<rec::SetTextColor>: textColour_ = std::get_if<rec::SetTextColor>(&record)->colour; break;
-        case kIndex<rec::SetTextAlign>: align_ = std::get_if<rec::SetTextAlign>(&record)->flags; break;
-        case kIndex<rec::TextOut>: onText(*std::get_if<rec::TextOut>(&record), *font_, align_, textColour_); break;
-        default: break;  // the window records are read before the play
-      }
-    }
+  void rect(const render::Rect& rect, const render::DeviceState& state) { writeRect(out_, m_, rect, state); }
+  void text(const render::rec::TextOut& run, const render::DeviceState& state) {
+    writeText(out_, m_, run, *state.font, state.align, state.textColour, style_);
   }
 
  private:
-  // Recorded handles count up from 0: the first ones by index, others by a
-  // search.
-  void store(int handle, const render::Record* record) {
-    if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size()) {
-      handles_[static_cast<std::size_t>(handle)] = record;
-      return;
-    }
-    for (auto& [h, r] : others_)
-      if (h == handle) {
-        r = record;
-        return;
-      }
-    others_.emplace_back(handle, record);
-  }
-  const render::Record* find(int handle) const {
-    if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size())
-      return handles_[static_cast<std::size_t>(handle)];
-    for (const auto& [h, r] : others_)
-      if (h == handle) return r;
-    return nullptr;
-  }
-  void select(int handle) {
-    const render::Record* r = find(handle);
-    if (r == nullptr) return;
-    if (const auto* p = std::get_if<render::rec::CreatePen>(r)) {
-      pen_ = p->pen;
-      penNull_ = p->pen.style == render::kPenNull;
-      repaint();
-    } else if (const auto* b = std::get_if<render::rec::CreateBrush>(r)) {
-      brush_ = b->brush.colour;
-      brushNull_ = false;
-      repaint();
-    } else if (const auto* f = std::get_if<render::rec::CreateFont>(r)) {
-      font_ = &f->font;
-    }
-  }
-  // The pen adds a frame only where it shows: a null pen, or an inside frame
-  // of the fill's own colour, leaves the filled rectangle as it is.
-  void repaint() {
-    paint_.filled = !brushNull_;
-    paint_.fill = brush_;
-    paint_.pen = pen_;
-    paint_.framed = !penNull_ && pen_.style != render::kPenNull &&
-                    !(paint_.filled && pen_.colour == brush_ && pen_.style == render::kPenInsideFrame);
-  }
-  void selectStock(render::StockObject stock) {
-    switch (stock) {
-      case render::StockObject::WhiteBrush: brush_ = 0xFFFFFF; brushNull_ = false; break;
-      case render::StockObject::BlackBrush: brush_ = 0; brushNull_ = false; break;
-      case render::StockObject::NullBrush: brushNull_ = true; break;
-      case render::StockObject::BlackPen: pen_ = {render::kPenSolid, 0, 0}; penNull_ = false; break;
-      case render::StockObject::NullPen: penNull_ = true; break;
-      case render::StockObject::SystemFont: font_ = &kSystemFont; return;
-    }
-    repaint();
-  }
-
-  static inline const render::FontSpec kSystemFont{};
+  SvgOut& out_;
+  TextStyle& style_;
   const render::Picture& picture_;
-  std::array<const render::Record*, 32> handles_;  // a symbol makes about six objects
-  std::vector<std::pair<int, const render::Record*>> others_;
-  render::PenSpec pen_{render::kPenSolid, 0, 0};
-  bool penNull_ = false;
-  render::Colour brush_ = 0xFFFFFF;
-  bool brushNull_ = false;
-  RectPaint paint_;  // of the pen and brush above
-  const render::FontSpec* font_ = &kSystemFont;
-  render::Colour textColour_ = 0;
-  render::Colour bkColour_ = 0xFFFFFF;
-  int bkMode_ = render::kBkOpaque;
-  unsigned align_ = render::kTaLeft | render::kTaTop;
+  Mapping m_;
 };
 
 }  // namespace
 
 std::string writeSvg(const render::Picture& picture) {
-  // The window in force: the last one set, else the header's extents.
-  render::Point origin{0, 0};
-  // (The lowest int has no negation; the nearest extent stands in for it.)
-  render::Point extent{picture.extentX, picture.extentY == std::numeric_limits<int>::min()
-                                            ? std::numeric_limits<int>::max()
-                                            : -picture.extentY};
   // The size estimate: a subpath of some 20 bytes per bar, a chunk of some
   // 30 bytes per text run, the attributes of a <text> per font; text or a
-  // frame may have to grow it. The window records are few: a plain test
-  // per record finds them.
-  const std::size_t estimate = 512 + 20 * picture.records.size();
-  static_assert(kIndex<render::rec::SetWindowOrg> < 2 && kIndex<render::rec::SetWindowExt> < 2);
-  for (const render::Record& record : picture.records) {
-    if (record.index() > 1) continue;
-    if (const auto* o = std::get_if<render::rec::SetWindowOrg>(&record)) origin = o->origin;
-    if (const auto* e = std::get_if<render::rec::SetWindowExt>(&record)) extent = e->extent;
-  }
-  SvgOut out(estimate);
-  const int ex = extent.x, ey = extent.y;
-
-  out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"")
-      .millimetres(std::llabs(static_cast<long long>(picture.extentX)))
-      .raw("\" height=\"")
-      .millimetres(std::llabs(static_cast<long long>(picture.extentY)))
-      .raw("\" viewBox=\"0 0 ")
-      .num(std::llabs(static_cast<long long>(ex)))
-      .raw(" ")
-      .num(std::llabs(static_cast<long long>(ey)))
-      .raw("\" preserveAspectRatio=\"none\" shape-rendering=\"crispEdges\" xml:space=\"preserve\">\n");
-  if (ex != 0 && ey != 0) {
-    const Mapping m{origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
-    TextStyle style;
-    Player(picture).play([&out, m](const render::Rect& r, const RectPaint& paint) { writeRect(out, m, r, paint); },
-                         [&](const render::rec::TextOut& t, const render::FontSpec& font, unsigned align,
-                             render::Colour colour) { writeText(out, m, t, font, align, colour, style); });
-  }
+  // frame may have to grow it.
+  SvgOut out(512 + 20 * picture.records.size());
+  TextStyle style;
+  SvgSink sink(out, style, picture);
+  render::play(picture, sink);
   out.close().raw("</svg>\n");
   return out.take();
 }

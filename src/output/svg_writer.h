@@ -1,4 +1,5 @@
-// SVG at true size (millimetres) from a picture.
+// SVG at true size (millimetres) from a picture, written as render::play
+// hands on its shapes.
 //
 // The root element is as large as the picture header (x and y extent in
 // 0.001 cm, written as millimetres); its viewBox spans the logical window, so

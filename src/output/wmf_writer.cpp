@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -40,48 +39,6 @@ constexpr std::size_t kFaceNameBytes = 32;  // LF_FACESIZE
 constexpr std::uint16_t kBrushSolid = 0;
 constexpr std::uint16_t kBrushNull = 1;
 
-// The stock objects a metafile device context records as plain objects.
-struct StockDefinition {
-  enum class Kind { Pen, Brush, Font } kind;
-  render::PenSpec pen;
-  std::uint16_t brushStyle = kBrushSolid;
-  render::Colour brushColour = 0;
-};
-
-render::FontSpec systemFont() {
-  render::FontSpec f;
-  f.height = 16;
-  f.width = 7;
-  f.weight = 700;
-  f.pitchAndFamily = 0x22;  // VARIABLE_PITCH | FF_SWISS
-  f.faceName = "System";
-  return f;
-}
-
-StockDefinition stockDefinition(render::StockObject stock) {
-  using K = StockDefinition::Kind;
-  switch (stock) {
-    case render::StockObject::WhiteBrush: return {K::Brush, {}, kBrushSolid, 0xFFFFFF};
-    case render::StockObject::BlackBrush: return {K::Brush, {}, kBrushSolid, 0x000000};
-    case render::StockObject::NullBrush: return {K::Brush, {}, kBrushNull, 0};
-    case render::StockObject::BlackPen: return {K::Pen, {render::kPenSolid, 0, 0}, kBrushSolid, 0};
-    case render::StockObject::NullPen: return {K::Pen, {render::kPenNull, 0, 0}, kBrushSolid, 0};
-    case render::StockObject::SystemFont: return {K::Font, {}, kBrushSolid, 0};
-  }
-  return {K::Brush, {}, kBrushNull, 0};
-}
-
-// The position of a record kind in render::Record, for a switch on index().
-template <typename T, std::size_t I = 0>
-constexpr std::size_t indexIn() {
-  if constexpr (std::is_same_v<std::variant_alternative_t<I, render::Record>, T>)
-    return I;
-  else
-    return indexIn<T, I + 1>();
-}
-template <typename T>
-constexpr std::size_t kIndex = indexIn<T>();
-
 // Record sizes in words: size and function (3), then the parameters.
 constexpr std::uint32_t kPenWords = 8;
 constexpr std::uint32_t kBrushWords = 7;
@@ -95,10 +52,10 @@ constexpr std::uint32_t kEofWords = 3;
 std::uint32_t textOutWords(std::size_t length) { return static_cast<std::uint32_t>(6 + (length + 1) / 2); }
 
 std::uint32_t creationWords(render::StockObject stock) {
-  switch (stockDefinition(stock).kind) {
-    case StockDefinition::Kind::Pen: return kPenWords;
-    case StockDefinition::Kind::Brush: return kBrushWords;
-    case StockDefinition::Kind::Font: return kFontWords;
+  switch (render::stockDefinition(stock).kind) {
+    case render::StockDefinition::Kind::Pen: return kPenWords;
+    case render::StockDefinition::Kind::Brush: return kBrushWords;
+    case render::StockDefinition::Kind::Font: return kFontWords;
   }
   return kFontWords;
 }
@@ -272,6 +229,7 @@ class SlotOfStock {
 
 std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
   using namespace render::rec;
+  using render::kRecordIndex;
   // One pass for the size of the buffer (an upper bound: a stock object is
   // created only where first selected) and the largest record.
   std::size_t most = kPlaceableBytes + 2 * kHeaderWords + 2 * kEofWords;
@@ -279,26 +237,26 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
   for (const render::Record& record : picture.records) {
     std::uint32_t words = 0;
     switch (record.index()) {
-      case kIndex<Rectangle>: words = kRectangleWords; break;
-      case kIndex<SetWindowOrg>:
-      case kIndex<SetWindowExt>: words = kPointWords; break;
-      case kIndex<CreatePen>: words = kPenWords; break;
-      case kIndex<CreateBrush>: words = kBrushWords; break;
-      case kIndex<CreateFont>: words = kFontWords; break;
-      case kIndex<SelectObject>:
-      case kIndex<DeleteObject>:
-      case kIndex<SetBkMode>:
-      case kIndex<SetTextAlign>: words = kShortWords; break;
-      case kIndex<SelectStock>: {
+      case kRecordIndex<Rectangle>: words = kRectangleWords; break;
+      case kRecordIndex<SetWindowOrg>:
+      case kRecordIndex<SetWindowExt>: words = kPointWords; break;
+      case kRecordIndex<CreatePen>: words = kPenWords; break;
+      case kRecordIndex<CreateBrush>: words = kBrushWords; break;
+      case kRecordIndex<CreateFont>: words = kFontWords; break;
+      case kRecordIndex<SelectObject>:
+      case kRecordIndex<DeleteObject>:
+      case kRecordIndex<SetBkMode>:
+      case kRecordIndex<SetTextAlign>: words = kShortWords; break;
+      case kRecordIndex<SelectStock>: {
         const std::uint32_t creation = creationWords(std::get<SelectStock>(record).stock);
         largest = std::max(largest, creation);
         most += 2 * creation;
         words = kHandleWords;
         break;
       }
-      case kIndex<SetBkColor>:
-      case kIndex<SetTextColor>: words = kColourWords; break;
-      case kIndex<TextOut>: {
+      case kRecordIndex<SetBkColor>:
+      case kRecordIndex<SetTextColor>: words = kColourWords; break;
+      case kRecordIndex<TextOut>: {
         const std::size_t length = std::get<TextOut>(record).text.size();
         if (length > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) return {};
         words = textOutWords(length);
@@ -363,7 +321,7 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
 
   for (const render::Record& record : picture.records) {
     switch (record.index()) {
-      case kIndex<Rectangle>: {  // the bulk of every picture
+      case kRecordIndex<Rectangle>: {  // the bulk of every picture
         const render::Rect& r = std::get<Rectangle>(record).rect;
         range |= excess(r.bottom) | excess(r.right) | excess(r.top) | excess(r.left);
         int left = std::min(r.left, r.right), right = std::max(r.left, r.right);
@@ -377,60 +335,62 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
         p = putS16(p, left);
         break;
       }
-      case kIndex<SetWindowOrg>:
+      case kRecordIndex<SetWindowOrg>:
         putPoint(kMetaSetWindowOrg, std::get<SetWindowOrg>(record).origin);
         break;
-      case kIndex<SetWindowExt>: {
+      case kRecordIndex<SetWindowExt>: {
         const render::Point& extent = std::get<SetWindowExt>(record).extent;
         xGrowsLeft = extent.x < 0;
         yGrowsUp = extent.y < 0;
         putPoint(kMetaSetWindowExt, extent);
         break;
       }
-      case kIndex<CreatePen>: {
+      case kRecordIndex<CreatePen>: {
         const auto& r = std::get<CreatePen>(record);
         if (!create(r.handle)) return {};
         range |= excess(r.pen.width);
         p = putPen(p, r.pen);
         break;
       }
-      case kIndex<CreateBrush>: {
+      case kRecordIndex<CreateBrush>: {
         const auto& r = std::get<CreateBrush>(record);
         if (!create(r.handle)) return {};
         p = putBrush(p, kBrushSolid, r.brush.colour);
         break;
       }
-      case kIndex<CreateFont>: {
+      case kRecordIndex<CreateFont>: {
         const auto& r = std::get<CreateFont>(record);
         if (!create(r.handle)) return {};
         range |= fontExcess(r.font);
         p = putFont(p, r.font);
         break;
       }
-      case kIndex<SelectObject>: {
+      case kRecordIndex<SelectObject>: {
         const int entry = slotOfHandle.find(std::get<SelectObject>(record).handle);
         if (entry < 0) return {};
         p = putHandleRecord(p, kMetaSelectObject, slotOfHandle.slot(entry));
         break;
       }
-      case kIndex<SelectStock>: {
+      case kRecordIndex<SelectStock>: {
         const render::StockObject stock = std::get<SelectStock>(record).stock;
         int slot = slotOfStock.find(stock);
         if (slot < 0) {
           slot = table.allocate();
           if (slot < 0) return {};
           slotOfStock.add(stock, slot);
-          const StockDefinition def = stockDefinition(stock);
+          const render::StockDefinition def = render::stockDefinition(stock);
           switch (def.kind) {
-            case StockDefinition::Kind::Pen: p = putPen(p, def.pen); break;
-            case StockDefinition::Kind::Brush: p = putBrush(p, def.brushStyle, def.brushColour); break;
-            case StockDefinition::Kind::Font: p = putFont(p, systemFont()); break;
+            case render::StockDefinition::Kind::Pen: p = putPen(p, def.pen); break;
+            case render::StockDefinition::Kind::Brush:
+              p = putBrush(p, def.null ? kBrushNull : kBrushSolid, def.brushColour);
+              break;
+            case render::StockDefinition::Kind::Font: p = putFont(p, render::systemFontRecord()); break;
           }
         }
         p = putHandleRecord(p, kMetaSelectObject, static_cast<std::uint16_t>(slot));
         break;
       }
-      case kIndex<DeleteObject>: {
+      case kRecordIndex<DeleteObject>: {
         const int entry = slotOfHandle.find(std::get<DeleteObject>(record).handle);
         if (entry < 0) return {};
         const std::uint16_t slot = slotOfHandle.slot(entry);
@@ -439,23 +399,23 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
         slotOfHandle.remove(entry);
         break;
       }
-      case kIndex<SetBkMode>:
+      case kRecordIndex<SetBkMode>:
         p = putRecord(p, kShortWords, kMetaSetBkMode);
         p = put16(p, static_cast<std::uint16_t>(std::get<SetBkMode>(record).mode));
         break;
-      case kIndex<SetBkColor>:
+      case kRecordIndex<SetBkColor>:
         p = putRecord(p, kColourWords, kMetaSetBkColor);
         p = putColour(p, std::get<SetBkColor>(record).colour);
         break;
-      case kIndex<SetTextColor>:
+      case kRecordIndex<SetTextColor>:
         p = putRecord(p, kColourWords, kMetaSetTextColor);
         p = putColour(p, std::get<SetTextColor>(record).colour);
         break;
-      case kIndex<SetTextAlign>:
+      case kRecordIndex<SetTextAlign>:
         p = putRecord(p, kShortWords, kMetaSetTextAlign);
         p = put16(p, static_cast<std::uint16_t>(std::get<SetTextAlign>(record).flags));
         break;
-      case kIndex<TextOut>: {
+      case kRecordIndex<TextOut>: {
         const auto& r = std::get<TextOut>(record);
         const std::size_t n = r.text.size();
         range |= excess(r.at.x) | excess(r.at.y);

@@ -9,7 +9,8 @@
 // metafile device context records the first selection of one as the creation
 // of an equal object (META_CREATEPENINDIRECT, ...BRUSHINDIRECT,
 // ...FONTINDIRECT) followed by its selection; later selections of the same
-// stock object reuse that slot. Stock objects are never deleted.
+// stock object reuse that slot (render::stockDefinition says what each one
+// is). Stock objects are never deleted.
 //
 // Rectangles are the one exception to "as the call was made": their corners
 // are written in the order they lie on the page for the current window

@@ -1,10 +1,9 @@
 #include "render/picture.h"
 
-#include <algorithm>
-#include <iterator>
-#include <limits>
 #include <utility>
 #include <vector>
+
+#include "render/playback.h"
 
 namespace render {
 
@@ -41,18 +40,33 @@ Picture PictureRecorder::finish(int extentX, int extentY) {
   return done;
 }
 
+FontSpec systemFontRecord() {
+  FontSpec f;
+  f.height = kDefaultCellHeight;
+  f.width = 7;
+  f.weight = 700;
+  f.pitchAndFamily = 0x22;  // VARIABLE_PITCH | FF_SWISS
+  f.faceName = "System";
+  return f;
+}
+
 namespace {
 
-struct DeviceState {
-  PenSpec pen{kPenSolid, 0, 0};
-  bool penNull = false;
-  BrushSpec brush{0xFFFFFF};
-  bool brushNull = false;
-  FontSpec font;
-  Colour textColour = 0;
-  Colour bkColour = 0xFFFFFF;
-  int bkMode = kBkOpaque;
-  unsigned align = kTaLeft | kTaTop;
+class Resolver {
+ public:
+  explicit Resolver(ResolvedPicture& out) : out_(out) {}
+  bool window(Point origin, Point extent) {
+    out_.windowOrigin = origin;
+    out_.windowExtent = extent;
+    return true;
+  }
+  void rect(const Rect& rect, const DeviceState& state) { out_.shapes.emplace_back(drawnRect(rect, state)); }
+  void text(const rec::TextOut& run, const DeviceState& state) {
+    out_.shapes.emplace_back(drawnText(run, state));
+  }
+
+ private:
+  ResolvedPicture& out_;
 };
 
 }  // namespace
@@ -61,81 +75,9 @@ ResolvedPicture resolve(const Picture& picture) {
   ResolvedPicture out;
   out.extentX = picture.extentX;
   out.extentY = picture.extentY;
-  // The lowest int has no negation; the nearest extent stands in for it.
-  const int extentY = picture.extentY == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
-                                                                           : -picture.extentY;
-  out.windowExtent = {picture.extentX, extentY};
-  DeviceState state;
-  // Live objects: handle and creation record. A picture holds a handful at a
-  // time, so a short list searched from the back beats a map.
-  std::vector<std::pair<int, const Record*>> objects;
-  const auto find = [&objects](int handle) {
-    return std::find_if(objects.rbegin(), objects.rend(), [handle](const auto& o) { return o.first == handle; });
-  };
   out.shapes.reserve(picture.records.size());
-
-  for (const Record& record : picture.records) {
-    std::visit(
-        [&](const auto& r) {
-          using T = std::decay_t<decltype(r)>;
-          if constexpr (std::is_same_v<T, rec::SetWindowOrg>) {
-            out.windowOrigin = r.origin;
-          } else if constexpr (std::is_same_v<T, rec::SetWindowExt>) {
-            out.windowExtent = r.extent;
-          } else if constexpr (std::is_same_v<T, rec::CreatePen> || std::is_same_v<T, rec::CreateBrush> ||
-                               std::is_same_v<T, rec::CreateFont>) {
-            if (auto it = find(r.handle); it != objects.rend())
-              it->second = &record;
-            else
-              objects.emplace_back(r.handle, &record);
-          } else if constexpr (std::is_same_v<T, rec::SelectObject>) {
-            const auto it = find(r.handle);
-            if (it == objects.rend()) return;
-            const Record* object = it->second;
-            if (auto* p = std::get_if<rec::CreatePen>(object)) {
-              state.pen = p->pen;
-              state.penNull = p->pen.style == kPenNull;
-            } else if (auto* b = std::get_if<rec::CreateBrush>(object)) {
-              state.brush = b->brush;
-              state.brushNull = false;
-            } else if (auto* f = std::get_if<rec::CreateFont>(object)) {
-              state.font = f->font;
-            }
-          } else if constexpr (std::is_same_v<T, rec::SelectStock>) {
-            switch (r.stock) {
-              case StockObject::WhiteBrush: state.brush = {0xFFFFFF}; state.brushNull = false; break;
-              case StockObject::BlackBrush: state.brush = {0}; state.brushNull = false; break;
-              case StockObject::NullBrush: state.brushNull = true; break;
-              case StockObject::BlackPen: state.pen = {kPenSolid, 0, 0}; state.penNull = false; break;
-              case StockObject::NullPen: state.penNull = true; break;
-              case StockObject::SystemFont: state.font = FontSpec{}; break;
-            }
-          } else if constexpr (std::is_same_v<T, rec::DeleteObject>) {
-            if (auto it = find(r.handle); it != objects.rend()) objects.erase(std::next(it).base());
-          } else if constexpr (std::is_same_v<T, rec::Rectangle>) {
-            DrawnRect d;
-            d.rect = {std::min(r.rect.left, r.rect.right), std::max(r.rect.top, r.rect.bottom),
-                      std::max(r.rect.left, r.rect.right), std::min(r.rect.top, r.rect.bottom)};
-            d.filled = !state.brushNull;
-            d.fill = state.brush.colour;
-            d.pen = state.pen;
-            d.outlined = !state.penNull;
-            out.shapes.emplace_back(d);
-          } else if constexpr (std::is_same_v<T, rec::SetBkMode>) {
-            state.bkMode = r.mode;
-          } else if constexpr (std::is_same_v<T, rec::SetBkColor>) {
-            state.bkColour = r.colour;
-          } else if constexpr (std::is_same_v<T, rec::SetTextColor>) {
-            state.textColour = r.colour;
-          } else if constexpr (std::is_same_v<T, rec::SetTextAlign>) {
-            state.align = r.flags;
-          } else if constexpr (std::is_same_v<T, rec::TextOut>) {
-            out.shapes.emplace_back(DrawnText{r.at, r.text, state.font, state.align, state.textColour,
-                                              state.bkMode, state.bkColour});
-          }
-        },
-        record);
-  }
+  Resolver resolver(out);
+  play(picture, resolver);
   return out;
 }
 

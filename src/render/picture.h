@@ -1,5 +1,8 @@
 // The picture: a device-independent record of what a Windows memory metafile
-// holds, in drawing order, plus its METAFILEPICT header.
+// holds, in drawing order, plus its METAFILEPICT header. It mirrors the
+// metafile record for record so that the WMF writer can write it one record
+// per call, as a metafile device context would; everything else that draws
+// a picture plays the records through render/playback.h.
 //
 // Coordinates are logical units of 0.001 cm. Builders set the window origin
 // to (0, 0) at the top left and the window extent to (W, -T), so y grows
@@ -9,6 +12,7 @@
 // referred to by it; the WMF writer maps handles to metafile object slots.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -73,6 +77,40 @@ struct FontSpec {
 
 enum class StockObject : int { WhiteBrush = 0, BlackBrush = 4, NullBrush = 5, BlackPen = 7, NullPen = 8, SystemFont = 13 };
 
+// What each stock object is. A metafile has no record that names a stock
+// object: a metafile device context records the first selection of one as
+// the creation of an equal object, which the WMF writer writes, and playback
+// puts the same object in force. The null pen and brush only switch drawing
+// off: the pen and colour in force stay.
+struct StockDefinition {
+  enum class Kind { Pen, Brush, Font } kind = Kind::Brush;
+  bool null = false;
+  PenSpec pen;             // of a pen
+  Colour brushColour = 0;  // of a brush
+};
+
+constexpr StockDefinition stockDefinition(StockObject stock) {
+  using K = StockDefinition::Kind;
+  switch (stock) {
+    case StockObject::WhiteBrush: return {K::Brush, false, {}, 0xFFFFFF};
+    case StockObject::BlackBrush: return {K::Brush, false, {}, 0x000000};
+    case StockObject::NullBrush: return {K::Brush, true, {}, 0};
+    case StockObject::BlackPen: return {K::Pen, false, {kPenSolid, 0, 0}, 0};
+    case StockObject::NullPen: return {K::Pen, true, {kPenNull, 0, 0}, 0};
+    case StockObject::SystemFont: return {K::Font, false, {}, 0};
+  }
+  return {K::Brush, true, {}, 0};
+}
+
+// The stock system font's cell height; painters take it for a font of
+// height 0 too.
+inline constexpr int kDefaultCellHeight = 16;
+
+// The stock system font as a metafile records it. Playback hands it on as a
+// font of height 0 with no face name instead, and each painter draws it in
+// its own sans-serif face.
+FontSpec systemFontRecord();
+
 // SetTextAlign flags.
 inline constexpr unsigned kTaLeft = 0;
 inline constexpr unsigned kTaRight = 2;
@@ -109,6 +147,19 @@ using Record = std::variant<rec::SetWindowOrg, rec::SetWindowExt, rec::CreatePen
                             rec::CreateFont, rec::SelectObject, rec::SelectStock, rec::DeleteObject,
                             rec::Rectangle, rec::SetBkMode, rec::SetBkColor, rec::SetTextColor,
                             rec::SetTextAlign, rec::TextOut>;
+
+// The position of a record kind among the alternatives of Record, for a
+// switch on index(): one jump per record, every case inlined, where a visit
+// calls through a table of functions.
+template <typename T, std::size_t I = 0>
+constexpr std::size_t recordIndex() {
+  if constexpr (std::is_same_v<std::variant_alternative_t<I, Record>, T>)
+    return I;
+  else
+    return recordIndex<T, I + 1>();
+}
+template <typename T>
+inline constexpr std::size_t kRecordIndex = recordIndex<T>();
 
 struct Picture {
   std::vector<Record> records;
@@ -197,8 +248,8 @@ class PictureRecorder {
   int nextHandle_ = 0;
 };
 
-// The picture as shapes, with the device state of each resolved: what every
-// painter (SVG, raster, screen, printer) and most tests want.
+// The picture as a list of shapes, with the device state of each resolved
+// (by render::play): what the raster writer and most tests want.
 struct DrawnRect {
   Rect rect;  // normalised: left <= right, bottom <= top (y grows upward)
   bool filled = true;

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "output/cp1252.h"
+#include "render/playback.h"
 
 namespace platform {
 
 namespace {
-
-// The stock system font's cell height, also used for a height of 0.
-constexpr int kDefaultCellHeight = 16;
 
 QColor toQColor(render::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -63,7 +61,7 @@ PreparedFont prepareFont(const render::FontSpec& f, bool antialias) {
     constexpr int kProbe = 1000;
     const QFontMetricsF probe(baseFont(f, antialias, kProbe));
     const double cell = probe.ascent() + probe.descent();
-    em = (f.height > 0 ? f.height : kDefaultCellHeight) * (cell > 0 ? kProbe / cell : 1.0);
+    em = (f.height > 0 ? f.height : render::kDefaultCellHeight) * (cell > 0 ? kProbe / cell : 1.0);
   }
   const int pixels = std::max(1, static_cast<int>(std::lround(em)));
   p.font = baseFont(f, antialias, pixels);
@@ -168,36 +166,68 @@ void paintText(QPainter& painter, const Mapping& m, const render::DrawnText& t, 
   painter.setTransform(base);
 }
 
+// Paints the shapes as the picture plays, once the window maps onto the
+// target.
+class PainterSink {
+ public:
+  PainterSink(QPainter& painter, const QRectF& target, const PaintOptions& options)
+      : painter_(painter), target_(target), fonts_(options.antialiasText), antialiasText_(options.antialiasText) {}
+  ~PainterSink() {
+    if (started_) painter_.restore();
+  }
+  bool window(render::Point origin, render::Point extent) {
+    if (extent.x == 0 || extent.y == 0 || target_.isEmpty()) return false;
+    m_.origin = origin;
+    m_.left = target_.left();
+    m_.top = target_.top();
+    m_.sx = target_.width() / extent.x;
+    m_.sy = target_.height() / extent.y;
+    painter_.save();
+    started_ = true;
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, antialiasText_);
+    painter_.setBrush(Qt::NoBrush);
+    base_ = painter_.transform();
+    return true;
+  }
+  void rect(const render::Rect& rect, const render::DeviceState& state) {
+    paintRect(painter_, m_, render::drawnRect(rect, state));
+  }
+  void text(const render::rec::TextOut& run, const render::DeviceState& state) {
+    paintText(painter_, m_, render::drawnText(run, state), fonts_, base_);
+  }
+  // The shapes of a picture resolved before.
+  void paint(const render::ResolvedPicture& p) {
+    if (!window(p.windowOrigin, p.windowExtent)) return;
+    for (const auto& shape : p.shapes) {
+      if (const auto* r = std::get_if<render::DrawnRect>(&shape))
+        paintRect(painter_, m_, *r);
+      else
+        paintText(painter_, m_, std::get<render::DrawnText>(shape), fonts_, base_);
+    }
+  }
+
+ private:
+  QPainter& painter_;
+  QRectF target_;
+  FontCache fonts_;
+  bool antialiasText_;
+  Mapping m_;
+  QTransform base_;
+  bool started_ = false;
+};
+
 }  // namespace
 
 void paintPicture(QPainter& painter, const render::Picture& picture, const QRectF& target,
                   const PaintOptions& options) {
-  paintPicture(painter, render::resolve(picture), target, options);
+  PainterSink sink(painter, target, options);
+  render::play(picture, sink);
 }
 
-void paintPicture(QPainter& painter, const render::ResolvedPicture& p, const QRectF& target,
+void paintPicture(QPainter& painter, const render::ResolvedPicture& picture, const QRectF& target,
                   const PaintOptions& options) {
-  if (p.windowExtent.x == 0 || p.windowExtent.y == 0 || target.isEmpty()) return;
-  Mapping m;
-  m.origin = p.windowOrigin;
-  m.left = target.left();
-  m.top = target.top();
-  m.sx = target.width() / p.windowExtent.x;
-  m.sy = target.height() / p.windowExtent.y;
-
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setRenderHint(QPainter::TextAntialiasing, options.antialiasText);
-  painter.setBrush(Qt::NoBrush);
-  const QTransform base = painter.transform();
-  FontCache fonts(options.antialiasText);
-  for (const auto& shape : p.shapes) {
-    if (const auto* r = std::get_if<render::DrawnRect>(&shape))
-      paintRect(painter, m, *r);
-    else
-      paintText(painter, m, std::get<render::DrawnText>(shape), fonts, base);
-  }
-  painter.restore();
+  PainterSink(painter, target, options).paint(picture);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// Paints a picture with QPainter: the one interpreter for the window, the
-// printer and raster files, so all of them show the same thing.
+// Paints a picture with QPainter: the one painter for the window, the
+// printer and raster files, so all of them show the same thing. It paints
+// the shapes as render::play hands them on, or a list resolved before.
 //
 // The logical window maps onto the target rectangle the way an anisotropic
 // mapping plays a metafile into a frame. Rectangles are filled with their
