@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "output/sample_pictures.h"
 #include "platform/qt/raster_writer.h"
 
 namespace {
@@ -18,7 +19,8 @@ class Painter : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(platform::ensureGuiApp()); }
 
   // Paints into a white image of w x h pixels.
-  static QImage paint(const render::Picture& picture, int w, int h, bool antialias = false) {
+  template <typename P>  // a picture, or its resolved shapes
+  static QImage paint(const P& picture, int w, int h, bool antialias = false) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter painter(&img);
@@ -179,6 +181,29 @@ TEST_F(Painter, InsideFramePenAndAnisotropicMapping) {
   EXPECT_EQ(at(50, 20), '.');
   EXPECT_EQ(at(50, 80), '#');
   EXPECT_EQ(at(50, 79), '.');
+}
+
+// The screen and the printer paint the picture as it plays, raster files
+// its resolved shapes: both must come out the same, pixel for pixel.
+TEST_F(Painter, PlayedAndResolvedPicturesPaintAlike) {
+  const struct {
+    const char* what;
+    render::Picture picture;
+  } cases[] = {
+      {"every kind of record", samples::handmade()},
+      {"bars and turned text", samples::code39Abc({.textHeight = 300, .escapementTurn = 1})},
+      {"transparent", samples::code39Abc({.textHeight = 300, .transparent = true})},
+      {"opaque text background", textPicture("Hg", 0, render::kTaCenter | render::kTaBottom, 200, true)},
+  };
+  const QImage blank = paint(render::Picture{}, 301, 157);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool antialias : {false, true}) {
+      const QImage played = paint(c.picture, 301, 157, antialias);
+      EXPECT_EQ(played, paint(render::resolve(c.picture), 301, 157, antialias));
+      EXPECT_NE(played, blank);
+    }
+  }
 }
 
 }  // namespace
