@@ -90,9 +90,8 @@ TEST(Playback, DeviceStateAcrossSelectionsDeletionsAndStockObjects) {
   };
   const Expected expected[] = {
       {"defaults: white brush, black cosmetic pen", {render::kPenSolid, 0, 0}, true, 0xFFFFFF, true, true},
-      {"null pen: the wide pen stays, drawing nothing", {render::kPenSolid, 30, 0x00FF00}, false, 0xFFFFFF, true, false},
-      {"null brush: the deleted red brush stays, filling nothing", {render::kPenSolid, 0, 0}, true, 0x0000FF, false,
-       true},
+      {"null pen: the wide pen stays, unused", {render::kPenSolid, 30, 0x00FF00}, false, 0xFFFFFF, true, false},
+      {"null brush: the deleted red one stays, unused", {render::kPenSolid, 0, 0}, true, 0x0000FF, false, true},
       {"black brush; the deleted handle does not select", {render::kPenSolid, 0, 0}, true, 0, true, true},
       {"inside frame in the fill's colour adds no frame", {render::kPenInsideFrame, 5, 0}, true, 0, true, false},
       {"created null pen", {render::kPenNull, 5, 0x123456}, false, 0, true, false},
