@@ -500,8 +500,8 @@ void selectStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, 
 // whose y differs carries its y too. A turned or stretched text keeps its
 // element, positioned by its transform, and so does an underlined or struck
 // out one (a reader may draw the line along the whole element).
-void writeText(SvgOut& out, Mapping m, const render::rec::TextOut& t, const render::FontSpec& f,
-               unsigned align, render::Colour colour, TextStyle& style) {
+void writeText(SvgOut& out, Mapping m, const render::rec::TextOut& t, const render::FontSpec& f, unsigned align,
+               render::Colour colour, TextStyle& style) {
   // The font record stays put while the picture is written, so its address
   // tells a font apart.
   const bool sameStyle = style.font == &f && style.align == align && style.colour == colour;
@@ -545,8 +545,9 @@ class SvgSink {
       : out_(out), style_(style), picture_(picture) {}
   bool window(render::Point origin, render::Point extent) {
     const int ex = extent.x, ey = extent.y;
-    out_.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"")
+    out_.raw(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"")
         .millimetres(std::llabs(static_cast<long long>(picture_.extentX)))
         .raw("\" height=\"")
         .millimetres(std::llabs(static_cast<long long>(picture_.extentY)))

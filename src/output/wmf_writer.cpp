@@ -335,9 +335,7 @@ std::vector<std::uint8_t> writeWmf(const render::Picture& picture) {
         p = putS16(p, left);
         break;
       }
-      case kRecordIndex<SetWindowOrg>:
-        putPoint(kMetaSetWindowOrg, std::get<SetWindowOrg>(record).origin);
-        break;
+      case kRecordIndex<SetWindowOrg>: putPoint(kMetaSetWindowOrg, std::get<SetWindowOrg>(record).origin); break;
       case kRecordIndex<SetWindowExt>: {
         const render::Point& extent = std::get<SetWindowExt>(record).extent;
         xGrowsLeft = extent.x < 0;

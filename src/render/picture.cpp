@@ -61,9 +61,7 @@ class Resolver {
     return true;
   }
   void rect(const Rect& rect, const DeviceState& state) { out_.shapes.emplace_back(drawnRect(rect, state)); }
-  void text(const rec::TextOut& run, const DeviceState& state) {
-    out_.shapes.emplace_back(drawnText(run, state));
-  }
+  void text(const rec::TextOut& run, const DeviceState& state) { out_.shapes.emplace_back(drawnText(run, state)); }
 
  private:
   ResolvedPicture& out_;
