@@ -122,9 +122,9 @@ struct Ours {
 
 // The settings each 2-D workload runs with.
 void configure2D(app::Controller& c, const std::string& workload) {
-  auto& s = c.settings();
-  s.MessageWarnings = true;
-  if (workload.rfind("aztec", 0) == 0) s.AztecErrorCorrection = 0;  // default: 23 % + 3 words
+  c.set(app::Option::MessageWarnings, true, app::Via::Command);
+  if (workload.rfind("aztec", 0) == 0)
+    c.set(app::Option::AztecErrorCorrection, 0, app::Via::Command);  // default: 23 % + 3 words
 }
 
 // ------------------------------------------------------------- floor

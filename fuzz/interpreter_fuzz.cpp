@@ -60,25 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Keep the commands' own parsing; only the file they name moves.
   interpreter.addFileCommand("[SAVEBARCODE(", 15, [&controller](const std::string& name) {
-    controller.ImageFileName = sandboxed(name);
+    controller.setImageFileName(sandboxed(name));
     if (!controller.saveAvailable()) return true;
-    controller.savePictureTo(controller.ImageFileName);
+    controller.savePictureTo(controller.imageFileName());
     return false;
   });
   interpreter.addKeyword("[SAVEBARCODE]", [&controller] {
     if (!controller.saveAvailable()) return true;
-    if (!controller.ImageFileName.empty()) controller.ImageFileName = sandboxed(controller.ImageFileName);
-    controller.savePictureTo(controller.ImageFileName);
+    if (!controller.imageFileName().empty()) controller.setImageFileName(sandboxed(controller.imageFileName()));
+    controller.savePictureTo(controller.imageFileName());
     return false;
   });
   interpreter.addFileCommand("[SAVECONFIG(", 14, [&](const std::string& name) {
-    controller.ConfigFileName = sandboxed(name);
-    files.WriteConfiguration(controller.ConfigFileName);
+    controller.setConfigFileName(sandboxed(name));
+    files.WriteConfiguration(controller.configFileName());
     return false;
   });
   interpreter.addFileCommand("[OPENCONFIG(", 14, [&](const std::string& name) {
-    controller.ConfigFileName = sandboxed(name);
-    files.ReadConfiguration(controller.ConfigFileName);
+    controller.setConfigFileName(sandboxed(name));
+    files.ReadConfiguration(controller.configFileName());
     return false;
   });
   interpreter.addFileCommand("[OPENMSGFILE(", 15, [&](const std::string& name) {

@@ -11,6 +11,7 @@
 #include "output/svg_writer.h"
 #include "render/fim.h"
 #include "render/units.h"
+#include "twod/aztec/symbol.h"
 #include "twod/pdf417/cluster_table.h"
 
 namespace app {
@@ -55,7 +56,7 @@ void Controller::beep() {
 void Controller::InitialiseSettings() {
   run_.SymbolValid = false;
   s_ = core::BarCodeSettings{};
-  run_.DecimalSeparator = systemDecimalSeparator == "," ? "," : ".";
+  run_.DecimalSeparator = systemDecimalSeparator_ == "," ? "," : ".";
   if (services_.printer) {
     if (auto r = services_.printer->defaultResolution(); r && r->dpiX > 0 && r->dpiY > 0) {
       s_.PrinterDpiX = r->dpiX;
@@ -63,8 +64,8 @@ void Controller::InitialiseSettings() {
     }
   }
   core::updateDerivedResolution(s_);
-  ImageFileName.clear();
-  ConfigFileName.clear();
+  imageFileName_.clear();
+  configFileName_.clear();
   checkText_.clear();
   run_.SymbolWidth = run_.SymbolHeight = 0;
   widthText_ = "13";
@@ -77,18 +78,73 @@ void Controller::InitialiseSettings() {
   notify(Change::Readouts);
   notify(Change::Title);
   run_.ConfigDirty = false;
-  if (!CommandLineConfig.empty() && openConfiguration) openConfiguration(CommandLineConfig);
+  if (!commandLineConfig_.empty()) openConfiguration(commandLineConfig_);
+}
+
+bool Controller::askSaveChanges() { return session_ == nullptr || session_->askSaveChanges(); }
+
+void Controller::openConfiguration(const std::string& path) {
+  if (session_ != nullptr) session_->openConfiguration(path);
 }
 
 bool Controller::newConfiguration(bool askFirst) {
-  if (askFirst && askSaveChanges && !askSaveChanges()) return false;
+  if (askFirst && !askSaveChanges()) return false;
   if (run_.SymbolValid) clearPicture();
   clipFormat_ = ClipFormat::Metafile;
   run_.Reinitialising = true;
-  if (closeAllFiles) closeAllFiles();
+  if (session_ != nullptr) session_->closeAllFiles();
   InitialiseSettings();
   run_.Reinitialising = false;
   return true;
+}
+
+void Controller::applyConfiguration(const StoredConfiguration& file) {
+  const core::BarCodeSettings& f = file.settings;
+
+  // The message is replaced, so the shown symbol no longer matches; this
+  // also keeps the menu actions below from rebuilding half-way.
+  run_.SymbolValid = false;
+
+  // Set directly, but for what the menus set below.
+  const core::BarCodeSettings before = s_;
+  s_ = f;
+  s_.Symbology = before.Symbology;
+  s_.Orientation = before.Orientation;
+  s_.Units = before.Units;
+  s_.IncludeText = before.IncludeText;
+  s_.QuietZones = before.QuietZones;
+  s_.BearerBars = before.BearerBars;
+  s_.CharacterSet = before.CharacterSet;
+  imageFileName_ = file.ImageFileName;
+
+  // As the menus do: units, and the toggles when the file differs.
+  setUnits(f.Units);
+  if (s_.IncludeText != f.IncludeText) toggle(Option::IncludeText);
+  if (s_.BearerBars != f.BearerBars) toggle(Option::BearerBars);
+  if (s_.QuietZones != f.QuietZones) toggle(Option::QuietZones);
+
+  // Field texts, then the exact values the texts were shown from.
+  if (file.RatioIndex >= 0) setRatioIndex(file.RatioIndex);
+  setMagnifyFieldText(file.MagnifyText, false);
+  setSupplement(f.Supplement);
+  if (file.hasComment) setComment(f.Comment);
+  s_.Magnification = f.Magnification;
+  s_.PdfAspectRatio = f.PdfAspectRatio;
+  s_.PdfModuleWidth = f.PdfModuleWidth;
+  s_.PdfModuleHeight = f.PdfModuleHeight;
+  s_.NarrowBarWidth = f.NarrowBarWidth;
+  s_.BarHeight = f.BarHeight;
+  s_.MatrixModuleSize = f.MatrixModuleSize;
+
+  setMessage(f.Message);
+
+  // At the end: character set, orientation, symbology.
+  s_.CharacterSet = f.CharacterSet;
+  setOrientation(f.Orientation);
+  SelectSymbology(f.Symbology);
+  refreshFields();
+  notify(Change::Settings);
+  notify(Change::Message);
 }
 
 // ---------------------------------------------------------------- symbology
@@ -98,7 +154,7 @@ void Controller::SelectSymbology(Symbology id) {
     notify(Change::Symbology);
     return;
   }
-  if (id == kPdf417 && !(ensureClusterTable ? ensureClusterTable() : loadClusterTable())) {
+  if (id == kPdf417 && !loadClusterTable()) {
     notify(Change::Symbology);
     return;
   }
@@ -237,158 +293,82 @@ void Controller::rebuildIfValid() {
   if (run_.SymbolValid) BuildSymbol();
 }
 
-void Controller::toggleIncludeText() {
-  s_.IncludeText = !s_.IncludeText;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  if (s_.Symbology != kPdf417) rebuildIfValid();
+void Controller::carryOut(const EffectsDue& due) {
+  if (due.dirty) run_.ConfigDirty = true;
+  if (due.derive) core::updateDerivedResolution(s_);
+  if (due.refresh) refreshFields();
+  if (due.settings) notify(Change::Settings);
+  if (due.readouts) notify(Change::Readouts);
+  if (due.rebuild) rebuildIfValid();
 }
 
-void Controller::toggleTextAbove() {
-  s_.TextAbove = !s_.TextAbove;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  if (s_.Symbology != kPdf417) rebuildIfValid();
-}
+void Controller::set(Option option, OptionValue value, Via via) { carryOut(setOption(s_, option, value, via)); }
 
-void Controller::toggleCommentAbove() {
-  s_.CommentAbove = !s_.CommentAbove;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  if (s_.Symbology != kPdf417) rebuildIfValid();
-}
+void Controller::toggle(Option option) { carryOut(toggleOption(s_, option)); }
 
-void Controller::toggleAutoFontScaling() {
-  s_.AutoFontScaling = !s_.AutoFontScaling;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  if (s_.IncludeText) rebuildIfValid();
-}
-
-void Controller::toggleQuietZones() {
-  s_.QuietZones = !s_.QuietZones;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  rebuildIfValid();
-}
-
-void Controller::toggleBearerBars() {
-  s_.BearerBars = !s_.BearerBars;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  if (s_.Symbology != kPdf417) rebuildIfValid();
-}
-
-void Controller::toggleCheckDigit() {
-  s_.CheckDigit = !s_.CheckDigit;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  notify(Change::Readouts);
-  if (core::symbologyInfo(s_.Symbology).checkReadout == core::CheckReadout::CheckDigitIfChosen) rebuildIfValid();
-}
-
-void Controller::toggleMessageWarnings() {
-  s_.MessageWarnings = !s_.MessageWarnings;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-}
-
-void Controller::togglePrinterWarnings() {
-  s_.PrinterWarnings = s_.PrinterWarnings ? 0 : 1;
-  notify(Change::Settings);
-}
-
-void Controller::toggleFixDriver() {
-  s_.FixDriver = !s_.FixDriver;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-}
-
-void Controller::setCommentAlign(core::CommentAlignment align) {
-  s_.CommentAlign = align;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-}
-
-void Controller::setOrientation(core::Orientation orientation) {
-  s_.Orientation = orientation;
-  run_.ConfigDirty = true;
-  refreshFields();
-  notify(Change::Settings);
-  rebuildIfValid();
-}
-
-void Controller::setUnits(core::MeasurementUnits units) {
-  if (units == s_.Units) return;
-  s_.Units = units;
-  run_.ConfigDirty = true;
-  refreshFields();
-  notify(Change::Settings);
+void Controller::setFrom(const core::BarCodeSettings& draft, std::initializer_list<Option> options, Via via) {
+  carryOut(copyOptions(s_, draft, options, via));
 }
 
 void Controller::setBarWidthStep(int step) {
-  s_.BarWidthAdjust = (step & core::kBarWidthStepMask) | (s_.BarWidthAdjust & core::kBarWidthGainBit);
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
+  set(Option::BarWidthAdjust, (step & core::kBarWidthStepMask) | (s_.BarWidthAdjust & core::kBarWidthGainBit));
 }
 
 void Controller::setBarWidthGain(bool gain) {
-  s_.BarWidthAdjust = (s_.BarWidthAdjust & core::kBarWidthStepMask) | (gain ? core::kBarWidthGainBit : 0);
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
+  set(Option::BarWidthAdjust,
+      (s_.BarWidthAdjust & core::kBarWidthStepMask) | (gain ? core::kBarWidthGainBit : 0));
 }
 
 void Controller::setPrinterResolution(int dpiX, int dpiY) {
-  s_.PrinterDpiX = dpiX > 0 ? dpiX : 1;
-  s_.PrinterDpiY = dpiY > 0 ? dpiY : 1;
-  core::updateDerivedResolution(s_);
-  if (s_.Units == core::MeasurementUnits::PrinterDots) refreshFields();
+  core::BarCodeSettings draft = s_;
+  draft.PrinterDpiX = dpiX > 0 ? dpiX : 1;
+  draft.PrinterDpiY = dpiY > 0 ? dpiY : 1;
+  setFrom(draft, {Option::PrinterDpiX, Option::PrinterDpiY}, Via::Menu);
+}
+
+void Controller::runPrinterSetup() {
+  if (!services_.printer) return;
+  if (const auto r = services_.printer->setupDialog()) setPrinterResolution(r->dpiX, r->dpiY);
 }
 
 void Controller::applyTargetPrinter(bool warnings, int dpiX, int dpiY) {
-  dpiX = dpiX > 0 ? dpiX : 1;
-  dpiY = dpiY > 0 ? dpiY : 1;
-  if ((s_.PrinterWarnings != 0) != warnings || dpiX != s_.PrinterDpiX || dpiY != s_.PrinterDpiY)
-    run_.ConfigDirty = true;
-  s_.PrinterWarnings = warnings ? 1 : 0;
-  setPrinterResolution(dpiX, dpiY);
-  notify(Change::Settings);
+  core::BarCodeSettings draft = s_;
+  draft.PrinterWarnings = warnings ? 1 : 0;
+  draft.PrinterDpiX = dpiX > 0 ? dpiX : 1;
+  draft.PrinterDpiY = dpiY > 0 ? dpiY : 1;
+  setFrom(draft, {Option::PrinterWarnings, Option::PrinterDpiX, Option::PrinterDpiY}, Via::Dialog);
+}
+
+void Controller::normaliseAztecCode() {
+  if (!twod::aztec::validEcCode(s_.AztecErrorCorrection)) s_.AztecErrorCorrection = 0;
 }
 
 void Controller::setFont(const FontChoice& f) {
-  s_.FontName = f.name;
-  s_.FontSize = f.size;
-  s_.FontBold = f.bold;
-  s_.FontItalic = f.italic;
-  s_.FontUnderline = f.underline;
-  s_.FontStrikeout = f.strikeout;
-  s_.TextColor = f.colour;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  if (core::symbologyInfo(s_.Symbology).has(core::kRebuildsOnFont) && s_.IncludeText) rebuildIfValid();
+  core::BarCodeSettings draft = s_;
+  draft.FontName = f.name;
+  draft.FontSize = f.size;
+  draft.FontBold = f.bold;
+  draft.FontItalic = f.italic;
+  draft.FontUnderline = f.underline;
+  draft.FontStrikeout = f.strikeout;
+  draft.TextColor = f.colour;
+  setFrom(draft,
+          {Option::FontName, Option::FontSize, Option::FontBold, Option::FontItalic, Option::FontUnderline,
+           Option::FontStrikeout, Option::TextColor},
+          Via::Menu);
 }
 
-// The bar colour alone does not mark the configuration modified.
-void Controller::setBarColour(core::Colour colour) {
-  s_.BarColor = colour;
-  notify(Change::Settings);
-  rebuildIfValid();
-}
+void Controller::setBarColour(core::Colour colour) { set(Option::BarColor, colour); }
 
+// A background colour ends transparency.
 void Controller::setBackColour(core::Colour colour) {
-  s_.BackColor = colour;
-  s_.Transparent = false;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  rebuildIfValid();
+  core::BarCodeSettings draft = s_;
+  draft.BackColor = colour;
+  draft.Transparent = false;
+  setFrom(draft, {Option::BackColor, Option::Transparent}, Via::Menu);
 }
 
-void Controller::setTransparent() {
-  s_.Transparent = true;
-  run_.ConfigDirty = true;
-  notify(Change::Settings);
-  rebuildIfValid();
-}
+void Controller::setTransparent() { set(Option::Transparent, true); }
 
 // ---------------------------------------------------------------- build
 
@@ -595,7 +575,7 @@ void Controller::settleSaves() {
 bool Controller::print() {
   if (!run_.SymbolValid || !services_.printer) return true;
   settleSaves();
-  return services_.printer->print(*picture_, leftMargin, topMargin);
+  return services_.printer->print(*picture_, leftMargin_, topMargin_);
 }
 
 // ---------------------------------------------------------------- read-outs

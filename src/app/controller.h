@@ -1,8 +1,12 @@
 // The application controller: owns the one settings record and the run-time
-// state, and performs every action the menus, the command language and the
-// configuration reader ask for. It knows no toolkit: message boxes, the
-// clipboard, the printer and raster files go through app::PlatformServices,
-// and front ends learn of changes through plain callbacks.
+// state, and performs every action the menus, the command language, the
+// dialogs and the configuration reader ask for. Outside it the settings are
+// read only; every change goes through an action here, whose effects on the
+// rest of the run (ConfigDirty, rebuilds, notices) are the table of options in
+// options.cpp. It knows no toolkit: message boxes, the clipboard, the printer
+// and raster files go through app::PlatformServices, the file side of a run
+// through app::FileSessionPort, and front ends learn of changes through plain
+// callbacks.
 //
 // The "picture component" of the window is modelled here too: the shown
 // picture, the clipboard format, print margins and whether saving is
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "app/build_driver.h"
+#include "app/options.h"
 #include "app/services.h"
 #include "core/settings.h"
 #include "render/outcome.h"
@@ -40,30 +45,61 @@ struct Readout {
   std::string value;
 };
 
+// What the controller needs of the file side of a run (the configuration
+// file, the message file and numbering), which holds it in turn.
+class FileSessionPort {
+ public:
+  // The save prompt when the configuration is modified; false on Cancel.
+  virtual bool askSaveChanges() = 0;
+  // "New": numbering to its defaults, the message file and configuration closed.
+  virtual void closeAllFiles() = 0;
+  // Reads the configuration at path (the one named at start-up).
+  virtual void openConfiguration(const std::string& path) = 0;
+
+ protected:
+  ~FileSessionPort() = default;
+};
+
+// A configuration file as read: the settings record, the picture file it
+// names and the field texts it stored.
+struct StoredConfiguration {
+  core::BarCodeSettings settings;
+  std::string ImageFileName;
+  int RatioIndex = 5;  // -1: no ratio selected
+  std::string MagnifyText;
+  bool hasComment = false;  // the comment field was in the file
+};
+
 class Controller {
  public:
   explicit Controller(PlatformServices services);
 
-  core::BarCodeSettings& settings() { return s_; }
   const core::BarCodeSettings& settings() const { return s_; }
-  core::RunState& state() { return run_; }
   const core::RunState& state() const { return run_; }
   const PlatformServices& services() const { return services_; }
 
   void addObserver(std::function<void(Change)> observer) { observers_.push_back(std::move(observer)); }
   void notify(Change change);
 
-  // Hooks the file subsystems fill in. askSaveChanges returns false on Cancel;
-  // ensureClusterTable returns false when the PDF417 table could not be had.
-  std::function<bool()> askSaveChanges;
-  std::function<bool()> ensureClusterTable;
-  std::function<void()> closeAllFiles;
-  std::function<void(const std::string&)> openConfiguration;
+  // The file side of the run; null (the default) has no save prompt and no files.
+  void setFileSession(FileSessionPort* session) { session_ = session; }
+  // The save prompt through the file side; false when the user cancelled.
+  bool askSaveChanges();
+  // Opens a configuration file through the file side.
+  void openConfiguration(const std::string& path);
 
   // Start-up defaults (no save prompt, no build).
   void InitialiseSettings();
   // "&New": the save prompt first (false when cancelled), then the defaults.
   bool newConfiguration(bool askFirst = true);
+  // A configuration file read whole: the settings it holds, set as opening it
+  // always has (the toggles, units, orientation and symbology as the menus
+  // set them), then the field texts redrawn. SymbolValid ends false.
+  void applyConfiguration(const StoredConfiguration& file);
+  // The configuration was saved, or is to be left without asking.
+  void clearConfigDirty() { run_.ConfigDirty = false; }
+  // Something the save prompt guards changed outside the settings (numbering).
+  void markConfigDirty() { run_.ConfigDirty = true; }
 
   void SelectSymbology(core::Symbology id);
 
@@ -86,25 +122,29 @@ class Controller {
   // Rewrites labels and field texts from the stored values.
   void refreshFields();
 
-  // Menu toggles and choices: ConfigDirty and a rebuild where the menu does.
-  void toggleIncludeText();
-  void toggleTextAbove();
-  void toggleCommentAbove();
-  void toggleAutoFontScaling();
-  void toggleQuietZones();
-  void toggleBearerBars();
-  void toggleCheckDigit();
-  void toggleMessageWarnings();
-  void togglePrinterWarnings();
-  void toggleFixDriver();
-  void setCommentAlign(core::CommentAlignment align);
-  void setOrientation(core::Orientation orientation);
-  void setUnits(core::MeasurementUnits units);
+  // Options, with the effects options.cpp gives them for who changes them.
+  void set(Option option, OptionValue value, Via via = Via::Menu);
+  // A menu check mark turned over.
+  void toggle(Option option);
+  // Several options at once from a draft of the settings (a dialog's OK, the
+  // font dialog): their effects happen once, after all are stored.
+  void setFrom(const core::BarCodeSettings& draft, std::initializer_list<Option> options, Via via);
+
+  // The menus' named choices.
+  void setCommentAlign(core::CommentAlignment align) { set(Option::CommentAlign, align); }
+  void setOrientation(core::Orientation orientation) { set(Option::Orientation, orientation); }
+  void setUnits(core::MeasurementUnits units) { set(Option::Units, units); }
   void setBarWidthStep(int step);
   void setBarWidthGain(bool gain);
+  // Resolutions below 1 dpi are taken as 1.
   void setPrinterResolution(int dpiX, int dpiY);
+  // Printer Setup: the printer's own dialog, its resolution taken as the target's.
+  void runPrinterSetup();
   // The target printer dialog's OK: ConfigDirty only when something changed.
   void applyTargetPrinter(bool warnings, int dpiX, int dpiY);
+  // A stored Aztec size code the options dialog cannot show is put back to 0
+  // (the default) as the dialog opens; that is no change to save.
+  void normaliseAztecCode();
 
   // Colours and fonts, as their dialogs store them.
   struct FontChoice {
@@ -148,8 +188,13 @@ class Controller {
   void setBackgroundWriter(BackgroundWriter* writer) { writer_ = writer; }
   // Waits for the saves handed over and reports the ones that failed.
   void settleSaves();
-  double leftMargin = 0;
-  double topMargin = 0;
+  // Print margins in inches.
+  double leftMargin() const { return leftMargin_; }
+  double topMargin() const { return topMargin_; }
+  void setPrintMargins(double left, double top) {
+    leftMargin_ = left;
+    topMargin_ = top;
+  }
   // Prints when SymbolValid; false when the printer failed.
   bool print();
 
@@ -159,11 +204,14 @@ class Controller {
   const std::string& checkValueText() const { return checkText_; }
 
   // Names of the files this run works with.
-  std::string ImageFileName;
-  std::string ConfigFileName;
-  std::string CommandLineConfig;  // opened at start-up and by "[NEW]"
+  const std::string& imageFileName() const { return imageFileName_; }
+  void setImageFileName(std::string name) { imageFileName_ = std::move(name); }
+  const std::string& configFileName() const { return configFileName_; }
+  void setConfigFileName(std::string name) { configFileName_ = std::move(name); }
+  // Opened at start-up and by "[NEW]".
+  void setCommandLineConfig(std::string name) { commandLineConfig_ = std::move(name); }
   // The user's decimal separator for typed numbers; the runner keeps ".".
-  std::string systemDecimalSeparator = ".";
+  void setSystemDecimalSeparator(std::string separator) { systemDecimalSeparator_ = std::move(separator); }
 
   // Shows a message box (or, headless, writes it out).
   MessageAnswer ask(const MessageBoxRequest& request);
@@ -171,6 +219,7 @@ class Controller {
 
  private:
   void rebuildIfValid();
+  void carryOut(const EffectsDue& due);
   bool loadClusterTable();
   void applyOutcome(render::BuildOutcome& outcome);
   bool dimensionChecks();
@@ -196,6 +245,13 @@ class Controller {
   std::string heightText_ = "1";
   std::string magnifyText_ = "100";
   BackgroundWriter* writer_ = nullptr;
+  FileSessionPort* session_ = nullptr;
+  double leftMargin_ = 0;
+  double topMargin_ = 0;
+  std::string imageFileName_;
+  std::string configFileName_;
+  std::string commandLineConfig_;
+  std::string systemDecimalSeparator_ = ".";
 };
 
 }  // namespace app

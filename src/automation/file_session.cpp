@@ -13,27 +13,23 @@ const std::vector<app::FileFilter> kConfigFilters{{"Stripix Config (*.scf)", "*.
 
 }  // namespace
 
-FileSession::FileSession(app::Controller& controller) : c_(controller) {
-  c_.askSaveChanges = [this] { return AskSaveChanges() != kAnswerCancel; };
-  c_.closeAllFiles = [this] {
-    // "New": numbering to its defaults and the message file closed.
-    sequence.reset();
-    ConfigHasFile = false;
-    ConfigTitleName.clear();
-    reserved47_ = kConfigReservedFresh;
-    c_.notify(app::Change::Settings);
-    c_.notify(app::Change::Title);
-  };
-  c_.openConfiguration = [this](const std::string& path) {
-    c_.ConfigFileName = path;
-    ReadConfiguration(path);
-  };
+FileSession::FileSession(app::Controller& controller) : c_(controller) { c_.setFileSession(this); }
+
+FileSession::~FileSession() { c_.setFileSession(nullptr); }
+
+void FileSession::closeAllFiles() {
+  // "New": numbering to its defaults and the message file closed.
+  sequence.reset();
+  ConfigHasFile = false;
+  ConfigTitleName.clear();
+  reserved47_ = kConfigReservedFresh;
+  c_.notify(app::Change::Settings);
+  c_.notify(app::Change::Title);
 }
 
-FileSession::~FileSession() {
-  c_.askSaveChanges = nullptr;
-  c_.closeAllFiles = nullptr;
-  c_.openConfiguration = nullptr;
+void FileSession::openConfiguration(const std::string& path) {
+  c_.setConfigFileName(path);
+  ReadConfiguration(path);
 }
 
 std::string FileSession::windowTitle() const { return automation::windowTitle(ConfigTitleName); }
@@ -50,7 +46,7 @@ ConfigData FileSession::currentData() const {
   ConfigData d;
   d.settings = c_.settings();
   d.MessageFileName = sequence.file.MessageFileName;
-  d.ImageFileName = c_.ImageFileName;
+  d.ImageFileName = c_.imageFileName();
   d.MessageFileOpen = sequence.file.MessageFileOpen;
   d.RatioIndex = c_.settings().WideToNarrowRatio;
   d.MagnifyText = c_.magnifyFieldText();
@@ -78,7 +74,7 @@ bool FileSession::WriteConfiguration(const std::string& path) {
     return false;
   }
   setTitleFrom(path);
-  c_.state().ConfigDirty = false;
+  c_.clearConfigDirty();
   return true;
 }
 
@@ -103,52 +99,8 @@ bool FileSession::ReadConfiguration(const std::string& path) {
 
 void FileSession::applyConfiguration(const ConfigParseResult& parsed, const std::string& path) {
   const ConfigData& d = parsed.data;
-  core::BarCodeSettings& s = c_.settings();
-  const core::BarCodeSettings& f = d.settings;
-
-  // The message is replaced, so the shown symbol no longer matches; this
-  // also keeps the menu actions below from rebuilding half-way.
-  c_.state().SymbolValid = false;
-
-  // Set directly.
-  const core::Symbology symbology = s.Symbology;
-  const core::Orientation orientation = s.Orientation;
-  const core::MeasurementUnits units = s.Units;
-  const bool includeText = s.IncludeText;
-  const bool quietZones = s.QuietZones;
-  const bool bearerBars = s.BearerBars;
-  const int characterSet = s.CharacterSet;
-  s = f;
-  s.Symbology = symbology;
-  s.Orientation = orientation;
-  s.Units = units;
-  s.IncludeText = includeText;
-  s.QuietZones = quietZones;
-  s.BearerBars = bearerBars;
-  s.CharacterSet = characterSet;
-  c_.ImageFileName = d.ImageFileName;
   sequence.file.MessageFileName = d.MessageFileName;
   reserved47_ = d.Reserved47;
-
-  // As the menus do: units, and the toggles when the file differs.
-  c_.setUnits(f.Units);
-  if (s.IncludeText != f.IncludeText) c_.toggleIncludeText();
-  if (s.BearerBars != f.BearerBars) c_.toggleBearerBars();
-  if (s.QuietZones != f.QuietZones) c_.toggleQuietZones();
-
-  // Field texts, then the exact values the texts were shown from.
-  if (d.RatioIndex >= 0) c_.setRatioIndex(d.RatioIndex);
-  c_.setMagnifyFieldText(d.MagnifyText, false);
-  c_.setSupplement(f.Supplement);
-  if (parsed.parts.comment) c_.setComment(f.Comment);
-  s.Magnification = f.Magnification;
-  s.PdfAspectRatio = f.PdfAspectRatio;
-  s.PdfModuleWidth = f.PdfModuleWidth;
-  s.PdfModuleHeight = f.PdfModuleHeight;
-  s.NarrowBarWidth = f.NarrowBarWidth;
-  s.BarHeight = f.BarHeight;
-  s.MatrixModuleSize = f.MatrixModuleSize;
-
   NumberingState& n = sequence.numbering;
   n.NumberingEnabled = d.NumberingEnabled;
   n.NumberingCounter = d.NumberingCounter;
@@ -158,39 +110,31 @@ void FileSession::applyConfiguration(const ConfigParseResult& parsed, const std:
   n.NumberingPostamble = d.NumberingPostamble;
   if (n.NumberingEnabled != 0) n.NumberingSuspended = false;
 
-  c_.setMessage(f.Message);
-
-  // At the end: character set, orientation, symbology, title.
-  s.CharacterSet = f.CharacterSet;
-  c_.setOrientation(f.Orientation);
-  c_.SelectSymbology(f.Symbology);
-  c_.refreshFields();
-  c_.notify(app::Change::Settings);
-  c_.notify(app::Change::Message);
+  c_.applyConfiguration({d.settings, d.ImageFileName, d.RatioIndex, d.MagnifyText, parsed.parts.comment});
   setTitleFrom(path);
 
   if (n.NumberingEnabled != 0) {
-    apply(sequence.advance(0, s.Symbology));
+    apply(sequence.advance(0, c_.settings().Symbology));
     c_.notify(app::Change::Settings);
     c_.BuildSymbol();
   }
   if (d.MessageFileOpen) OpenMessageFile(d.MessageFileName);
-  c_.state().ConfigDirty = false;
+  c_.clearConfigDirty();
 }
 
 bool FileSession::SaveConfigurationAs() {
   app::FileDialogService* files = c_.services().files;
-  const auto name = files ? files->saveFile("Save Stripix Configuration As", kConfigFilters, c_.ConfigFileName)
+  const auto name = files ? files->saveFile("Save Stripix Configuration As", kConfigFilters, c_.configFileName())
                           : std::nullopt;
   if (!name) return false;
-  c_.ConfigFileName = *name;
+  c_.setConfigFileName(*name);
   WriteConfiguration(*name);
   return true;
 }
 
 bool FileSession::SaveConfiguration() {
-  if (ConfigHasFile && !c_.ConfigFileName.empty()) {
-    WriteConfiguration(c_.ConfigFileName);
+  if (ConfigHasFile && !c_.configFileName().empty()) {
+    WriteConfiguration(c_.configFileName());
     return true;
   }
   return SaveConfigurationAs();
@@ -201,14 +145,14 @@ void FileSession::OpenConfiguration() {
   app::FileDialogService* files = c_.services().files;
   const auto name = files ? files->openFile("Open Stripix Configuration File", kConfigFilters) : std::nullopt;
   if (!name) return;
-  c_.ConfigFileName = *name;
+  c_.setConfigFileName(*name);
   ReadConfiguration(*name);
 }
 
 int FileSession::AskSaveChanges() {
   if (!c_.state().ConfigDirty) return kAnswerNone;
   const app::MessageAnswer answer =
-      c_.ask({saveChangesPrompt(c_.ConfigFileName, ConfigTitleName), "Stripix", app::MessageIcon::Question,
+      c_.ask({saveChangesPrompt(c_.configFileName(), ConfigTitleName), "Stripix", app::MessageIcon::Question,
               app::MessageButtons::YesNoCancel});
   switch (answer) {
     case app::MessageAnswer::Yes:
@@ -300,7 +244,7 @@ bool FileSession::disableNumbering() {
 }
 
 std::optional<std::string> FileSession::finishNumberingDialog(const NumberingDialogModel& dialog, bool ok) {
-  if (dialog.touched) c_.state().ConfigDirty = true;
+  if (dialog.touched) c_.markConfigDirty();
   if (ok) {
     if (auto warning = dialog.validate()) {
       c_.beep();
@@ -374,12 +318,12 @@ void FileSession::registerCommands(Interpreter& interpreter) {
   });
 
   interpreter.addFileCommand("[SAVECONFIG(", 14, [this, &c](const std::string& name) {
-    c.ConfigFileName = name;
+    c.setConfigFileName(name);
     WriteConfiguration(name);
     return false;
   });
   interpreter.addFileCommand("[OPENCONFIG(", 14, [this, &c](const std::string& name) {
-    c.ConfigFileName = name;
+    c.setConfigFileName(name);
     ReadConfiguration(name);
     return false;
   });

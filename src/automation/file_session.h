@@ -1,8 +1,8 @@
 // The file side of a run: the configuration file with its title and save
 // prompt, the message file and incremental numbering, and the commands that
-// reach them. It sits beside the controller, fills the controller's hooks
-// (save prompt, closing files for "New", the start-up configuration) and
-// registers its commands with an interpreter.
+// reach them. It sits beside the controller as its app::FileSessionPort (save
+// prompt, closing files for "New", the start-up configuration) and registers
+// its commands with an interpreter.
 #pragma once
 
 #include <string>
@@ -21,10 +21,10 @@ inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 inline constexpr int kAnswerCancel = 2;
 
-class FileSession {
+class FileSession final : public app::FileSessionPort {
  public:
   explicit FileSession(app::Controller& controller);
-  ~FileSession();  // takes its hooks back from the controller
+  ~FileSession();  // leaves the controller without a file side
   FileSession(const FileSession&) = delete;
   FileSession& operator=(const FileSession&) = delete;
 
@@ -47,6 +47,11 @@ class FileSession {
   void OpenConfiguration();
   // 6 yes, 7 no, 2 cancel, 0 nothing had changed.
   int AskSaveChanges();
+
+  // app::FileSessionPort.
+  bool askSaveChanges() override { return AskSaveChanges() != kAnswerCancel; }
+  void closeAllFiles() override;
+  void openConfiguration(const std::string& path) override;
   // What the settings and files hold now, as a file would store it.
   ConfigData currentData() const;
 

@@ -113,7 +113,7 @@ void Interpreter::addFileCommand(std::string prefix, std::size_t minLength, File
 
 bool Interpreter::conversationEnded() {
   if (!exitRequested_) return false;
-  c_.state().ConfigDirty = false;
+  c_.clearConfigDirty();
   return true;
 }
 
@@ -164,8 +164,8 @@ bool Interpreter::ExecuteCommands(std::string_view request) {
 }
 
 void Interpreter::registerSpineCommands() {
+  using app::Option;
   app::Controller& c = c_;
-  auto& s = c.settings();
   const auto sep = [&c] { return c.state().DecimalSeparator.empty() ? '.' : c.state().DecimalSeparator[0]; };
   const auto number = [sep](const std::string& v) { return core::localeNumber(v, sep()); };
   const auto sets = [this](std::string keyword, std::function<void()> f) {
@@ -181,7 +181,7 @@ void Interpreter::registerSpineCommands() {
   sets("[PRINT]", [&c] { c.print(); });
   addKeyword("[SAVEBARCODE]", [&c] {
     if (!c.saveAvailable()) return true;
-    c.savePictureTo(c.ImageFileName);
+    c.savePictureTo(c.imageFileName());
     return false;
   });
   sets("[CLIPFORMAT=WMF]", [&c] { c.setClipFormat(app::ClipFormat::Metafile); });
@@ -224,63 +224,77 @@ void Interpreter::registerSpineCommands() {
     if (c.services().clipboard) c.services().clipboard->setText(c.settings().Comment);
   });
 
-  // Options that are set directly, and those that act as the menu.
-  sets("[TEXTABOVE=ON]", [&s] { s.TextAbove = true; });
-  sets("[TEXTABOVE=OFF]", [&s] { s.TextAbove = false; });
-  sets("[COMMENTABOVE=ON]", [&s] { s.CommentAbove = true; });
-  sets("[COMMENTABOVE=OFF]", [&s] { s.CommentAbove = false; });
-  sets("[TEXT=ON]", [&c] { if (!c.settings().IncludeText) c.toggleIncludeText(); });
-  sets("[TEXT=OFF]", [&c] { if (c.settings().IncludeText) c.toggleIncludeText(); });
-  sets("[BEARERBARS=ON]", [&c] { if (!c.settings().BearerBars) c.toggleBearerBars(); });
-  sets("[BEARERBARS=OFF]", [&c] { if (c.settings().BearerBars) c.toggleBearerBars(); });
-  sets("[QUIETZONES=ON]", [&s] { s.QuietZones = true; });
-  sets("[QUIETZONES=OFF]", [&s] { s.QuietZones = false; });
-  for (const char* k : {"[CODE39CHECK=ON]", "[I2OF5CHECK=ON]"}) sets(k, [&s] { s.CheckDigit = true; });
-  for (const char* k : {"[CODE39CHECK=OFF]", "[I2OF5CHECK=OFF]"}) sets(k, [&s] { s.CheckDigit = false; });
-  sets("[MESSAGEWARNINGS=ON]", [&s] { s.MessageWarnings = true; });
-  sets("[MESSAGEWARNINGS=OFF]", [&s] { s.MessageWarnings = false; });
-  sets("[PRINTWARNINGS=ON]", [&s] { s.PrinterWarnings = 1; });
-  sets("[PRINTWARNINGS=OFF]", [&s] { s.PrinterWarnings = 0; });
-  sets("[FIXDRIVER=ON]", [&s] { s.FixDriver = true; });
-  sets("[FIXDRIVER=OFF]", [&s] { s.FixDriver = false; });
-  sets("[SAVEMODEMETA]", [&s] { s.ImageSaveMode = 0; });
-  sets("[SAVEMODEBMP]", [&s] { s.ImageSaveMode = 1; });
-  sets("[UNDERLINE=ON]", [&s] { s.FontUnderline = true; });
-  sets("[UNDERLINE=OFF]", [&s] { s.FontUnderline = false; });
-  sets("[STRIKEOUT=ON]", [&s] { s.FontStrikeout = true; });
-  sets("[STRIKEOUT=OFF]", [&s] { s.FontStrikeout = false; });
-  sets("[FONTSCALING=ON]", [&s] { s.AutoFontScaling = true; });
-  sets("[FONTSCALING=OFF]", [&s] { s.AutoFontScaling = false; });
-  sets("[FONTREGULAR]", [&s] { s.FontBold = false; s.FontItalic = false; });
-  sets("[FONTBOLD]", [&s] { s.FontBold = true; s.FontItalic = false; });
-  sets("[FONTITALIC]", [&s] { s.FontBold = false; s.FontItalic = true; });
-  sets("[FONTBOLDITALIC]", [&s] { s.FontBold = true; s.FontItalic = true; });
-  sets("[TRANSPARENT]", [&s] { s.Transparent = true; });
-  sets("[AZTECMENU=ON]", [&s] { s.AztecMenuSymbol = 1; });
-  sets("[AZTECMENU=OFF]", [&s] { s.AztecMenuSymbol = 0; });
-  sets("[DMSTANDARD=ON]", [&s] { s.DmTilde = 1; });
-  sets("[DMSTANDARD=OFF]", [&s] { s.DmTilde = 0; });
-  sets("[PDFSECURITY=AUTO]", [&s] { s.PdfSecurityLevel = 9; });
-  {
-    const std::array<const char*, 5> modes{"[PDFMODE=AUTOEBN]", "[PDFMODE=AUTOEB]", "[PDFMODE=EXC]", "[PDFMODE=BIN]",
-                                           "[PDFMODE=NUM]"};
-    for (int i = 0; i < 5; ++i) sets(modes[static_cast<std::size_t>(i)], [&s, i] { s.PdfCompaction = i; });
-  }
-  sets("[PDFCODEWORDS=ON]", [&c] { c.settings().PdfShowCodewords = 1; c.refreshFields(); });
-  sets("[PDFCODEWORDS=OFF]", [&c] { c.settings().PdfShowCodewords = 0; c.refreshFields(); });
-  sets("[TRUNCATEDPDF=ON]", [&s] { s.PdfTruncated = 1; });
-  sets("[TRUNCATEDPDF=OFF]", [&s] { s.PdfTruncated = 0; });
-  sets("[PDFSET=DISPLAYSET]", [&s] { s.PdfCharacterSet = 0; });
-  sets("[PDFSET=ASCII]", [&s] { s.PdfCharacterSet = 1; });
-  sets("[PDFSET=ANSI]", [&s] { s.PdfCharacterSet = 2; });
-  sets("[DISPLAYASCII]", [&s] { s.CharacterSet = 0; });
-  sets("[DISPLAYANSI]", [&s] { s.CharacterSet = 1; });
-  sets("[HORIZONTAL]", [&c] { c.setOrientation(core::Orientation::Horizontal); });
-  sets("[VERTDOWN]", [&c] { c.setOrientation(core::Orientation::Vertical90); });
-  sets("[VERTUP]", [&c] { c.setOrientation(core::Orientation::Vertical270); });
-  sets("[INCHES]", [&c] { c.setUnits(core::MeasurementUnits::Mils); });
-  sets("[METRIC]", [&c] { c.setUnits(core::MeasurementUnits::Metric); });
-  sets("[DOTS]", [&c] { c.setUnits(core::MeasurementUnits::PrinterDots); });
+  // Options. What each does beyond storing its value (ConfigDirty, rebuild,
+  // notices) is the controller's table for commands: most only store, some
+  // act as the menu.
+  struct OptionCommand {
+    const char* keyword;
+    std::vector<std::pair<Option, app::OptionValue>> values;
+  };
+  const OptionCommand optionCommands[] = {
+      {"[TEXTABOVE=ON]", {{Option::TextAbove, true}}},
+      {"[TEXTABOVE=OFF]", {{Option::TextAbove, false}}},
+      {"[COMMENTABOVE=ON]", {{Option::CommentAbove, true}}},
+      {"[COMMENTABOVE=OFF]", {{Option::CommentAbove, false}}},
+      {"[TEXT=ON]", {{Option::IncludeText, true}}},
+      {"[TEXT=OFF]", {{Option::IncludeText, false}}},
+      {"[BEARERBARS=ON]", {{Option::BearerBars, true}}},
+      {"[BEARERBARS=OFF]", {{Option::BearerBars, false}}},
+      {"[QUIETZONES=ON]", {{Option::QuietZones, true}}},
+      {"[QUIETZONES=OFF]", {{Option::QuietZones, false}}},
+      {"[CODE39CHECK=ON]", {{Option::CheckDigit, true}}},
+      {"[I2OF5CHECK=ON]", {{Option::CheckDigit, true}}},
+      {"[CODE39CHECK=OFF]", {{Option::CheckDigit, false}}},
+      {"[I2OF5CHECK=OFF]", {{Option::CheckDigit, false}}},
+      {"[MESSAGEWARNINGS=ON]", {{Option::MessageWarnings, true}}},
+      {"[MESSAGEWARNINGS=OFF]", {{Option::MessageWarnings, false}}},
+      {"[PRINTWARNINGS=ON]", {{Option::PrinterWarnings, 1}}},
+      {"[PRINTWARNINGS=OFF]", {{Option::PrinterWarnings, 0}}},
+      {"[FIXDRIVER=ON]", {{Option::FixDriver, true}}},
+      {"[FIXDRIVER=OFF]", {{Option::FixDriver, false}}},
+      {"[SAVEMODEMETA]", {{Option::ImageSaveMode, 0}}},
+      {"[SAVEMODEBMP]", {{Option::ImageSaveMode, 1}}},
+      {"[UNDERLINE=ON]", {{Option::FontUnderline, true}}},
+      {"[UNDERLINE=OFF]", {{Option::FontUnderline, false}}},
+      {"[STRIKEOUT=ON]", {{Option::FontStrikeout, true}}},
+      {"[STRIKEOUT=OFF]", {{Option::FontStrikeout, false}}},
+      {"[FONTSCALING=ON]", {{Option::AutoFontScaling, true}}},
+      {"[FONTSCALING=OFF]", {{Option::AutoFontScaling, false}}},
+      {"[FONTREGULAR]", {{Option::FontBold, false}, {Option::FontItalic, false}}},
+      {"[FONTBOLD]", {{Option::FontBold, true}, {Option::FontItalic, false}}},
+      {"[FONTITALIC]", {{Option::FontBold, false}, {Option::FontItalic, true}}},
+      {"[FONTBOLDITALIC]", {{Option::FontBold, true}, {Option::FontItalic, true}}},
+      {"[TRANSPARENT]", {{Option::Transparent, true}}},
+      {"[AZTECMENU=ON]", {{Option::AztecMenuSymbol, 1}}},
+      {"[AZTECMENU=OFF]", {{Option::AztecMenuSymbol, 0}}},
+      {"[DMSTANDARD=ON]", {{Option::DmTilde, 1}}},
+      {"[DMSTANDARD=OFF]", {{Option::DmTilde, 0}}},
+      {"[PDFSECURITY=AUTO]", {{Option::PdfSecurityLevel, 9}}},
+      {"[PDFMODE=AUTOEBN]", {{Option::PdfCompaction, 0}}},
+      {"[PDFMODE=AUTOEB]", {{Option::PdfCompaction, 1}}},
+      {"[PDFMODE=EXC]", {{Option::PdfCompaction, 2}}},
+      {"[PDFMODE=BIN]", {{Option::PdfCompaction, 3}}},
+      {"[PDFMODE=NUM]", {{Option::PdfCompaction, 4}}},
+      {"[PDFCODEWORDS=ON]", {{Option::PdfShowCodewords, 1}}},
+      {"[PDFCODEWORDS=OFF]", {{Option::PdfShowCodewords, 0}}},
+      {"[TRUNCATEDPDF=ON]", {{Option::PdfTruncated, 1}}},
+      {"[TRUNCATEDPDF=OFF]", {{Option::PdfTruncated, 0}}},
+      {"[PDFSET=DISPLAYSET]", {{Option::PdfCharacterSet, 0}}},
+      {"[PDFSET=ASCII]", {{Option::PdfCharacterSet, 1}}},
+      {"[PDFSET=ANSI]", {{Option::PdfCharacterSet, 2}}},
+      {"[DISPLAYASCII]", {{Option::CharacterSet, 0}}},
+      {"[DISPLAYANSI]", {{Option::CharacterSet, 1}}},
+      {"[HORIZONTAL]", {{Option::Orientation, core::Orientation::Horizontal}}},
+      {"[VERTDOWN]", {{Option::Orientation, core::Orientation::Vertical90}}},
+      {"[VERTUP]", {{Option::Orientation, core::Orientation::Vertical270}}},
+      {"[INCHES]", {{Option::Units, core::MeasurementUnits::Mils}}},
+      {"[METRIC]", {{Option::Units, core::MeasurementUnits::Metric}}},
+      {"[DOTS]", {{Option::Units, core::MeasurementUnits::PrinterDots}}},
+  };
+  for (const auto& command : optionCommands)
+    sets(command.keyword, [&c, values = command.values] {
+      for (const auto& [option, value] : values) c.set(option, value, app::Via::Command);
+    });
   sets("[BEEP]", [&c] { c.beep(); });
   sets("[NEW]", [&c] { c.newConfiguration(false); });
   sets("[APPEXIT]", [this] { exitRequested_ = true; });
@@ -307,11 +321,11 @@ void Interpreter::registerSpineCommands() {
     return false;
   });
   val("[LEFTPRINTMARGIN=", 17, [&c](const std::string& v, const std::string&) {
-    c.leftMargin = core::plainNumber(v);
+    c.setPrintMargins(core::plainNumber(v), c.topMargin());
     return false;
   });
   val("[TOPPRINTMARGIN=", 16, [&c](const std::string& v, const std::string&) {
-    c.topMargin = core::plainNumber(v);
+    c.setPrintMargins(c.leftMargin(), core::plainNumber(v));
     return false;
   });
   val("[MSGTEXT=", 9, [&c](const std::string& v, const std::string&) {
@@ -334,71 +348,75 @@ void Interpreter::registerSpineCommands() {
     c.setPrinterResolution(c.settings().PrinterDpiX, static_cast<int>(core::roundHalfEven(n)));
     return false;
   });
-  val("[AZTECECP=", 11, [&s](const std::string& v, const std::string&) {
+  // Set as a command: stored, and nothing else.
+  const auto store = [&c](Option option, app::OptionValue value) { c.set(option, std::move(value), app::Via::Command); };
+  val("[AZTECECP=", 11, [store](const std::string& v, const std::string&) {
     const long long n = core::roundHalfEven(core::plainNumber(v));
     const bool ok = (n >= 0 && n <= 99) || (n >= 101 && n <= 104) || (n >= 201 && n <= 232);
     if (!ok) return true;
-    s.AztecErrorCorrection = static_cast<int>(n);
+    store(Option::AztecErrorCorrection, static_cast<int>(n));
     return false;
   });
-  const auto moduleSize = [&c, number, sep](core::Symbology family) {
-    return [&c, number, sep, family](const std::string& v, const std::string&) {
+  // The module size is stored as given; the width field shows it as typed
+  // only while the symbology it is given for is selected.
+  const auto moduleSize = [&c, store, number, sep](core::Symbology family) {
+    return [&c, store, number, sep, family](const std::string& v, const std::string&) {
       const std::string text = core::formatNumber(number(v), "##0.0#", sep());
-      c.settings().MatrixModuleSize = core::localeNumber(text, sep());
+      store(Option::MatrixModuleSize, core::localeNumber(text, sep()));
       if (c.settings().Symbology == family) c.setWidthFieldText(text, true);
       return false;
     };
   };
   val("[AZTECMODULESIZE=", 18, moduleSize(core::Symbology::Aztec));
   val("[DMMODULESIZE=", 15, moduleSize(core::Symbology::DataMatrix));
-  val("[DMFORMAT=", 11, [&s](const std::string& v, const std::string&) {
+  val("[DMFORMAT=", 11, [store](const std::string& v, const std::string&) {
     const double n = std::trunc(core::plainNumber(v));
     if (n < 1 || n > 6) return true;
-    s.DmFormat = static_cast<int>(n);
+    store(Option::DmFormat, static_cast<int>(n));
     return false;
   });
-  val("[DMECC=", 8, [&s](const std::string& v, const std::string&) {
+  val("[DMECC=", 8, [store](const std::string& v, const std::string&) {
     const double n = std::trunc(core::plainNumber(v));
     const std::array<std::pair<int, int>, 6> codes{{{0, 0}, {50, 3}, {80, 6}, {100, 8}, {140, 12}, {200, 26}}};
     for (auto [value, code] : codes)
       if (n == value) {
-        s.DmEcc = code;
+        store(Option::DmEcc, code);
         return false;
       }
     return true;
   });
-  const auto ranged = [](int& field, double lo, bool loInclusive, double hi) {
-    return [&field, lo, loInclusive, hi](const std::string& v, const std::string&) {
+  const auto ranged = [store](Option option, double lo, bool loInclusive, double hi) {
+    return [store, option, lo, loInclusive, hi](const std::string& v, const std::string&) {
       const double n = core::plainNumber(v);
       if (!((loInclusive ? n >= lo : n > lo) && n < hi)) return true;
-      field = static_cast<int>(core::roundHalfEven(n));
+      store(option, static_cast<int>(core::roundHalfEven(n)));
       return false;
     };
   };
-  val("[PDFOVERHEAD=", 14, ranged(s.PdfOverheadPercent, 0, true, 100));
-  val("[PDFSECURITY=", 14, ranged(s.PdfSecurityLevel, 0, true, 9));
-  val("[PDFMAXCOLS=", 13, ranged(s.PdfMaxColumns, 0, false, 31));
-  val("[PDFMAXROWS=", 13, ranged(s.PdfMaxRows, 2, false, 91));
-  val("[PDFASPECT=", 12, [&c, number](const std::string& v, const std::string&) {
-    c.settings().PdfAspectRatio = number(v);
+  val("[PDFOVERHEAD=", 14, ranged(Option::PdfOverheadPercent, 0, true, 100));
+  val("[PDFSECURITY=", 14, ranged(Option::PdfSecurityLevel, 0, true, 9));
+  val("[PDFMAXCOLS=", 13, ranged(Option::PdfMaxColumns, 0, false, 31));
+  val("[PDFMAXROWS=", 13, ranged(Option::PdfMaxRows, 2, false, 91));
+  val("[PDFASPECT=", 12, [store, number](const std::string& v, const std::string&) {
+    store(Option::PdfAspectRatio, number(v));
     return false;
   });
-  val("[PDFMODULEWIDTH=", 17, [&c, number, sep](const std::string& v, const std::string&) {
+  val("[PDFMODULEWIDTH=", 17, [&c, store, number, sep](const std::string& v, const std::string&) {
     const std::string text = core::formatNumber(number(v), "##0.0#", sep());
-    c.settings().PdfModuleWidth = core::localeNumber(text, sep());
+    store(Option::PdfModuleWidth, core::localeNumber(text, sep()));
     if (c.settings().Symbology == core::Symbology::Pdf417) c.setWidthFieldText(text, true);
     return false;
   });
-  val("[BARREDUCTION=", 15, [&s](const std::string& v, const std::string&) {
+  val("[BARREDUCTION=", 15, [store](const std::string& v, const std::string&) {
     const long long rounded = core::roundHalfEven(core::plainNumber(v));
     const long long k = rounded / 5;  // toward zero
     if (std::llabs(k) >= 16) return true;
-    s.BarWidthAdjust = static_cast<int>(std::llabs(k)) + (k < 0 ? core::kBarWidthGainBit : 0);
+    store(Option::BarWidthAdjust, static_cast<int>(std::llabs(k)) + (k < 0 ? core::kBarWidthGainBit : 0));
     return false;
   });
-  val("[PDFMODULEHEIGHT=", 18, [&c, number, sep](const std::string& v, const std::string&) {
+  val("[PDFMODULEHEIGHT=", 18, [&c, store, number, sep](const std::string& v, const std::string&) {
     const std::string text = core::formatNumber(number(v), "#0.0#", sep());
-    c.settings().PdfModuleHeight = core::localeNumber(text, sep());
+    store(Option::PdfModuleHeight, core::localeNumber(text, sep()));
     if (c.settings().Symbology == core::Symbology::Pdf417) c.setHeightFieldText(text);
     return false;
   });
@@ -435,38 +453,38 @@ void Interpreter::registerSpineCommands() {
       }
     return true;
   });
-  val("[FONTNAME=", 12, [&s](const std::string& v, const std::string&) {
-    s.FontName = v;
+  val("[FONTNAME=", 12, [store](const std::string& v, const std::string&) {
+    store(Option::FontName, v);
     return false;
   });
-  val("[FONTSIZE=", 11, [&s](const std::string& v, const std::string&) {
+  val("[FONTSIZE=", 11, [store](const std::string& v, const std::string&) {
     const double n = std::trunc(core::plainNumber(v));
     // Sizes beyond the drawing range would overflow a picture's coordinates.
-    s.FontSize = static_cast<int>(std::clamp(n, -32768.0, 32767.0));
+    store(Option::FontSize, static_cast<int>(std::clamp(n, -32768.0, 32767.0)));
     return false;
   });
-  const auto named = [](core::Colour& field) {
-    return [&field](const std::string&, const std::string& key) {
-      field = ColourByName(trimBlanks(key));
+  const auto named = [store](Option option) {
+    return [store, option](const std::string&, const std::string& key) {
+      store(option, ColourByName(trimBlanks(key)));
       return false;
     };
   };
-  val("[FONTCOLOR=", 13, named(s.TextColor));
-  val("[FORECOLOR=", 13, named(s.BarColor));
-  val("[BACKCOLOR=", 13, named(s.BackColor));
-  const auto rgb = [](core::Colour& field) {
-    return [&field](const std::string&, const std::string& key) {
-      field = colourFromCodes(DecodeCodeNotation(trimBlanks(key)));
+  val("[FONTCOLOR=", 13, named(Option::TextColor));
+  val("[FORECOLOR=", 13, named(Option::BarColor));
+  val("[BACKCOLOR=", 13, named(Option::BackColor));
+  const auto rgb = [store](Option option) {
+    return [store, option](const std::string&, const std::string& key) {
+      store(option, colourFromCodes(DecodeCodeNotation(trimBlanks(key))));
       return false;
     };
   };
-  val("[FONTCOLORRGB=", 15, rgb(s.TextColor));
-  val("[FORECOLORRGB=", 15, rgb(s.BarColor));
-  val("[BACKCOLORRGB=", 15, rgb(s.BackColor));
+  val("[FONTCOLORRGB=", 15, rgb(Option::TextColor));
+  val("[FORECOLORRGB=", 15, rgb(Option::BarColor));
+  val("[BACKCOLORRGB=", 15, rgb(Option::BackColor));
 
   // File commands.
   addFileCommand("[SAVEBARCODE(", 15, [&c](const std::string& name) {
-    c.ImageFileName = name;
+    c.setImageFileName(name);
     if (!c.saveAvailable()) return true;
     c.savePictureTo(name);
     return false;

@@ -57,7 +57,7 @@ int runHeadless(const RunOptions& options) {
   automation::Interpreter interpreter(controller);
   automation::FileSession files(controller);
   files.registerCommands(interpreter);
-  controller.CommandLineConfig = options.configFile;
+  controller.setCommandLineConfig(options.configFile);
   controller.InitialiseSettings();
 
   bool refused = false;

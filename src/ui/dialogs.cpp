@@ -87,8 +87,8 @@ bool runPrintMarginsDialog(QWidget* parent, app::Controller& c) {
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(new QLabel(QStringLiteral("Print Margins (Inches)"), &dialog));
   auto* form = new QFormLayout;
-  auto* left = new QLineEdit(QString::fromStdString(core::formatNumber(c.leftMargin, "#0.0##")) + '"', &dialog);
-  auto* top = new QLineEdit(QString::fromStdString(core::formatNumber(c.topMargin, "#0.0##")) + '"', &dialog);
+  auto* left = new QLineEdit(QString::fromStdString(core::formatNumber(c.leftMargin(), "#0.0##")) + '"', &dialog);
+  auto* top = new QLineEdit(QString::fromStdString(core::formatNumber(c.topMargin(), "#0.0##")) + '"', &dialog);
   form->addRow(QStringLiteral("Left"), left);
   form->addRow(QStringLiteral("Top"), top);
   layout->addLayout(form);
@@ -97,13 +97,12 @@ bool runPrintMarginsDialog(QWidget* parent, app::Controller& c) {
   layout->addWidget(buttons);
   if (dialog.exec() != QDialog::Accepted) return false;
   // The number at the start of the text; the inch mark and the rest are ignored.
-  c.leftMargin = core::plainNumber(left->text().toStdString());
-  c.topMargin = core::plainNumber(top->text().toStdString());
+  c.setPrintMargins(core::plainNumber(left->text().toStdString()), core::plainNumber(top->text().toStdString()));
   return true;
 }
 
 void runPdf417OptionsDialog(QWidget* parent, app::Controller& c) {
-  auto& s = c.settings();
+  const core::BarCodeSettings& s = c.settings();
   QDialog dialog(parent);
   dialog.setWindowTitle(QStringLiteral("PDF417 Options"));
   auto* layout = new QVBoxLayout(&dialog);
@@ -159,26 +158,22 @@ void runPdf417OptionsDialog(QWidget* parent, app::Controller& c) {
   auto* buttons = okCancel(&dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
+  core::BarCodeSettings chosen = s;
   if (dialog.exec() == QDialog::Accepted) {
-    const core::BarCodeSettings before = s;
-    s.PdfTruncated = truncated->isChecked() ? 1 : 0;
-    s.PdfMaxColumns = maxCols->currentIndex() + 1;
-    s.PdfMaxRows = maxRows->currentIndex() + 3;
-    s.PdfCompaction = mode->currentIndex();
-    s.PdfShowCodewords = codewords->isChecked() ? 1 : 0;
-    s.PdfSecurityLevel = levels->currentIndex();
-    s.PdfOverheadPercent = overhead->currentIndex();
-    if (before.PdfTruncated != s.PdfTruncated || before.PdfMaxColumns != s.PdfMaxColumns ||
-        before.PdfMaxRows != s.PdfMaxRows || before.PdfCompaction != s.PdfCompaction ||
-        before.PdfShowCodewords != s.PdfShowCodewords || before.PdfSecurityLevel != s.PdfSecurityLevel ||
-        before.PdfOverheadPercent != s.PdfOverheadPercent)
-      c.state().ConfigDirty = true;
+    chosen.PdfTruncated = truncated->isChecked() ? 1 : 0;
+    chosen.PdfMaxColumns = maxCols->currentIndex() + 1;
+    chosen.PdfMaxRows = maxRows->currentIndex() + 3;
+    chosen.PdfCompaction = mode->currentIndex();
+    chosen.PdfShowCodewords = codewords->isChecked() ? 1 : 0;
+    chosen.PdfSecurityLevel = levels->currentIndex();
+    chosen.PdfOverheadPercent = overhead->currentIndex();
   }
-  // After OK and Cancel alike: labels refreshed and a built symbol rebuilt.
-  if (s.Symbology == core::Symbology::Pdf417) {
-    c.refreshFields();
-    if (c.state().SymbolValid) c.BuildSymbol();
-  }
+  // Handed over after Cancel too, unchanged: a shown PDF417 symbol is redrawn either way.
+  using app::Option;
+  c.setFrom(chosen,
+            {Option::PdfTruncated, Option::PdfMaxColumns, Option::PdfMaxRows, Option::PdfCompaction,
+             Option::PdfShowCodewords, Option::PdfSecurityLevel, Option::PdfOverheadPercent},
+            app::Via::Dialog);
 }
 
 void runDataMatrixOptionsDialog(QWidget* parent, app::Controller& c) {
@@ -225,14 +220,17 @@ void runDataMatrixOptionsDialog(QWidget* parent, app::Controller& c) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
   if (dialog.exec() == QDialog::Accepted) {
-    model.store(c.settings());
-    c.state().ConfigDirty = true;
+    core::BarCodeSettings chosen = c.settings();
+    model.store(chosen);
+    c.setFrom(chosen, {app::Option::DmEcc, app::Option::DmFormat, app::Option::DmTilde}, app::Via::Dialog);
   }
 }
 
 void runAztecOptionsDialog(QWidget* parent, app::Controller& c) {
   using twod::aztec::AztecOption;
-  twod::aztec::AztecOptionsModel model(c.settings());
+  c.normaliseAztecCode();
+  core::BarCodeSettings chosen = c.settings();
+  twod::aztec::AztecOptionsModel model(chosen);
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromLatin1(twod::aztec::kOptionsCaption));
   auto* layout = new QVBoxLayout(&dialog);
@@ -288,7 +286,7 @@ void runAztecOptionsDialog(QWidget* parent, app::Controller& c) {
     if (!outcome.message.empty())
       QMessageBox::information(&dialog, QStringLiteral("Stripix"), QString::fromStdString(outcome.message));
     if (outcome.close) {
-      if (outcome.changed) c.state().ConfigDirty = true;
+      c.setFrom(chosen, {app::Option::AztecMenuSymbol, app::Option::AztecErrorCorrection}, app::Via::Dialog);
       dialog.accept();
     }
   });

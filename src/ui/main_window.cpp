@@ -93,14 +93,14 @@ MainWindow::MainWindow() {
       default: refreshAll(); break;
     }
   });
-  controller_->systemDecimalSeparator = QLocale::system().decimalPoint().toStdString();
+  controller_->setSystemDecimalSeparator(QLocale::system().decimalPoint().toStdString());
   controller_->InitialiseSettings();
   refreshAll();
   resize(760, 560);
 }
 
 MainWindow::~MainWindow() {
-  session_.reset();  // gives its hooks back before the controller goes
+  session_.reset();  // leaves the controller before the controller goes
 }
 
 void MainWindow::buildFields() {
@@ -202,13 +202,7 @@ void MainWindow::buildMenus() {
       file->addAction(QStringLiteral("&Close Message File"), this, [this] { session_->CloseMessageFile(); });
   file->addSeparator();
   file->addAction(QStringLiteral("&Target Printer..."), this, [this, &c] { runTargetPrinterDialog(this, c); });
-  file->addAction(QStringLiteral("Pr&inter Setup..."), this, [&c] {
-    if (c.services().printer)
-      if (auto r = c.services().printer->setupDialog()) {
-        c.settings().PrinterDpiX = r->dpiX;
-        c.settings().PrinterDpiY = r->dpiY;
-      }
-  });
+  file->addAction(QStringLiteral("Pr&inter Setup..."), this, [&c] { c.runPrinterSetup(); });
   QAction* print = file->addAction(QStringLiteral("&Print..."), this, [this, &c] {
     if (runPrintMarginsDialog(this, c)) c.print();
   });
@@ -254,20 +248,21 @@ void MainWindow::buildMenus() {
   });
 
   preferences_ = menuBar()->addMenu(QStringLiteral("&Preferences"));
-  const auto toggle = [this](const char* caption, auto action, auto state, QKeySequence key = {}) {
-    QAction* a = preferences_->addAction(QString::fromLatin1(caption), this, action);
+  const auto toggle = [this, &c](const char* caption, app::Option option, auto state, QKeySequence key = {}) {
+    QAction* a = preferences_->addAction(QString::fromLatin1(caption), this, [&c, option] { c.toggle(option); });
     a->setCheckable(true);
     a->setShortcut(key);
     checks_.emplace_back(a, state);
     return a;
   };
-  QAction* includeText = toggle("Include &Text", [&c] { c.toggleIncludeText(); }, [&c] { return c.settings().IncludeText; },
+  using app::Option;
+  QAction* includeText = toggle("Include &Text", Option::IncludeText, [&c] { return c.settings().IncludeText; },
          QKeySequence(Qt::CTRL | Qt::Key_T));
-  QAction* textAbove = toggle("Text &Above Bar Code", [&c] { c.toggleTextAbove(); }, [&c] { return c.settings().TextAbove; },
+  QAction* textAbove = toggle("Text &Above Bar Code", Option::TextAbove, [&c] { return c.settings().TextAbove; },
          QKeySequence(Qt::CTRL | Qt::Key_A));
-  toggle("C&omment Above Bar Code", [&c] { c.toggleCommentAbove(); }, [&c] { return c.settings().CommentAbove; },
+  toggle("C&omment Above Bar Code", Option::CommentAbove, [&c] { return c.settings().CommentAbove; },
          QKeySequence(Qt::CTRL | Qt::Key_O));
-  QAction* autoFont = toggle("Automatic Font &Scaling", [&c] { c.toggleAutoFontScaling(); }, [&c] { return c.settings().AutoFontScaling; },
+  QAction* autoFont = toggle("Automatic Font &Scaling", Option::AutoFontScaling, [&c] { return c.settings().AutoFontScaling; },
          QKeySequence(Qt::CTRL | Qt::Key_S));
   preferences_->addAction(QStringLiteral("&Font..."), this, [this, &c] {
         const auto& st = c.settings();
@@ -311,9 +306,9 @@ void MainWindow::buildMenus() {
     custom->setChecked(!c.settings().Transparent);
   });
   preferences_->addSeparator();
-  QAction* quietZones = toggle("Include &Quiet Zones", [&c] { c.toggleQuietZones(); }, [&c] { return c.settings().QuietZones; });
-  QAction* bearerBars = toggle("Include B&earer Bars", [&c] { c.toggleBearerBars(); }, [&c] { return c.settings().BearerBars; });
-  QAction* checkDigit = toggle("&Include Code&39/MSI/I-2of5 Check Digit", [&c] { c.toggleCheckDigit(); },
+  QAction* quietZones = toggle("Include &Quiet Zones", Option::QuietZones, [&c] { return c.settings().QuietZones; });
+  QAction* bearerBars = toggle("Include B&earer Bars", Option::BearerBars, [&c] { return c.settings().BearerBars; });
+  QAction* checkDigit = toggle("&Include Code&39/MSI/I-2of5 Check Digit", Option::CheckDigit,
          [&c] { return c.settings().CheckDigit; });
   QMenu* reduction = preferences_->addMenu(QStringLiteral("Bar Width &Reduction / Gain"));
   preferences_->addSeparator();
@@ -334,9 +329,8 @@ void MainWindow::buildMenus() {
   units->addAction(QStringLiteral("&Metric"), this, [&c] { c.setUnits(core::MeasurementUnits::Metric); });
   units->addAction(QStringLiteral("&Printer Dots"), this, [&c] { c.setUnits(core::MeasurementUnits::PrinterDots); });
   preferences_->addSeparator();
-  toggle("Enable Invalid Message &Warnings", [&c] { c.toggleMessageWarnings(); },
-         [&c] { return c.settings().MessageWarnings; });
-  toggle("Enable Printer &Resolution Warnings", [&c] { c.togglePrinterWarnings(); },
+  toggle("Enable Invalid Message &Warnings", Option::MessageWarnings, [&c] { return c.settings().MessageWarnings; });
+  toggle("Enable Printer &Resolution Warnings", Option::PrinterWarnings,
          [&c] { return c.settings().PrinterWarnings != 0; });
   connect(preferences_, &QMenu::aboutToShow, this, [=, this, &c] {
     const auto applies = core::optionApplicability(c.settings().Symbology);
@@ -445,8 +439,8 @@ void MainWindow::saveBarCodeAs() {
                                              {"Scalable Vector Graphics (*.svg)", "*.svg"},
                                              {"PNG Image (*.png)", "*.png"},
                                              {"Bitmap (*.bmp)", "*.bmp"}};
-  if (auto name = files_->saveFile("Save Bar Code As", filters, controller_->ImageFileName)) {
-    controller_->ImageFileName = *name;
+  if (auto name = files_->saveFile("Save Bar Code As", filters, controller_->imageFileName())) {
+    controller_->setImageFileName(*name);
     controller_->savePictureTo(*name);
   }
 }
@@ -457,7 +451,7 @@ std::optional<std::string> MainWindow::askFile(const char* title, bool forSaving
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (controller_->askSaveChanges && !controller_->askSaveChanges()) {
+  if (!controller_->askSaveChanges()) {
     event->ignore();
     return;
   }
@@ -471,8 +465,8 @@ int runMainWindow(int argc, char** argv, const std::string& configFile) {
   // "C" for files and commands. Typed dimensions follow the user's separator.
   std::setlocale(LC_NUMERIC, "C");
   MainWindow window;
-  window.controller().CommandLineConfig = configFile;
-  if (!configFile.empty() && window.controller().openConfiguration) window.controller().openConfiguration(configFile);
+  window.controller().setCommandLineConfig(configFile);
+  if (!configFile.empty()) window.controller().openConfiguration(configFile);
   window.show();
   return app.exec();
 }

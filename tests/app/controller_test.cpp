@@ -51,7 +51,7 @@ TEST(StartUp, PrinterResolutionComesFromTheDefaultPrinter) {
 
 TEST(SelectSymbology, SameSymbologyChangesNothing) {
   ControllerFixture f;
-  f.settings().Message = "ABC";
+  f.controller.setMessage("ABC");
   f.controller.BuildSymbol();
   ASSERT_TRUE(f.controller.state().SymbolValid);
   f.controller.SelectSymbology(core::Symbology::Code39);
@@ -67,13 +67,13 @@ TEST(SelectSymbology, SameSymbologyChangesNothing) {
 // shows a new picture and leaves the one handed over as it was.
 TEST(Build, HandsTheShownPictureToTheClipboardUnchanged) {
   ControllerFixture f;
-  f.settings().Message = "AB";
+  f.controller.setMessage("AB");
   f.controller.BuildSymbol();
   ASSERT_TRUE(f.clipboard.picture);
   EXPECT_EQ(f.clipboard.picture.get(), &f.controller.shownPicture());
   const std::shared_ptr<const render::Picture> first = f.clipboard.picture;
   const std::vector<render::Record> firstRecords = first->records;
-  f.settings().Message = "ABCDEF";
+  f.controller.setMessage("ABCDEF");
   f.controller.BuildSymbol();
   EXPECT_EQ(f.clipboard.picture.get(), &f.controller.shownPicture());
   EXPECT_NE(f.clipboard.picture, first);
@@ -86,8 +86,8 @@ TEST(Build, HandsTheShownPictureToTheClipboardUnchanged) {
 
 TEST(Build, PlacesThePictureAndReadouts) {
   ControllerFixture f;
-  f.settings().Message = "AB";
-  f.settings().CheckDigit = true;
+  f.controller.setMessage("AB");
+  f.controller.set(app::Option::CheckDigit, true, app::Via::Command);
   f.controller.BuildSymbol();
   ASSERT_TRUE(f.clipboard.picture);
   EXPECT_TRUE(f.controller.state().SymbolValid);
@@ -100,11 +100,13 @@ TEST(Build, PlacesThePictureAndReadouts) {
 
 TEST(Build, DimensionWarningPromptsAndCancelKeepsTheClipboard) {
   ControllerFixture f;
-  f.settings().Message = "AB";
+  f.controller.setMessage("AB");
   f.controller.BuildSymbol();
   const int before = f.clipboard.pictures;
-  f.settings().NarrowBarWidth = 18.99;
-  f.settings().PrinterWarnings = 0;
+  f.seed([](core::BarCodeSettings& s) {
+    s.NarrowBarWidth = 18.99;
+    s.PrinterWarnings = 0;
+  });
   f.messages.answers = {MessageAnswer::Cancel};
   f.controller.BuildSymbol();
   ASSERT_EQ(f.messages.shown.size(), 1u);
@@ -116,7 +118,7 @@ TEST(Build, DimensionWarningPromptsAndCancelKeepsTheClipboard) {
   EXPECT_FALSE(f.controller.state().SymbolValid);
   EXPECT_EQ(f.messages.beeps, 1);
 
-  f.settings().NarrowBarWidth = 19;  // exactly the minimum passes
+  f.seed([](core::BarCodeSettings& s) { s.NarrowBarWidth = 19; });  // exactly the minimum passes
   f.controller.BuildSymbol();
   EXPECT_EQ(f.messages.shown.size(), 1u);
   EXPECT_TRUE(f.controller.state().SymbolValid);
@@ -139,10 +141,12 @@ TEST(Build, MinimumsBySymbology) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
     ControllerFixture f;
-    f.settings().Symbology = r.symbology;
-    f.settings().NarrowBarWidth = r.width;
-    f.settings().PrinterWarnings = 0;
-    f.settings().Message = "12345678901";
+    f.seed([&r](core::BarCodeSettings& s) {
+      s.Symbology = r.symbology;
+      s.NarrowBarWidth = r.width;
+      s.PrinterWarnings = 0;
+      s.Message = "12345678901";
+    });
     f.messages.answers = {MessageAnswer::Cancel};
     f.controller.BuildSymbol();
     const bool warned = !f.messages.shown.empty() && f.messages.shown[0].title == "Invalid Dimension Warning";
@@ -152,8 +156,10 @@ TEST(Build, MinimumsBySymbology) {
 
 TEST(Build, PrinterResolutionWarning) {
   ControllerFixture f;
-  f.settings().Message = "AB";
-  f.settings().NarrowBarWidth = 25;  // under 3 dots of 8.4667 at 300 dpi
+  f.seed([](core::BarCodeSettings& s) {
+    s.Message = "AB";
+    s.NarrowBarWidth = 25;  // under 3 dots of 8.4667 at 300 dpi
+  });
   f.messages.answers = {MessageAnswer::Cancel};
   f.controller.BuildSymbol();
   ASSERT_EQ(f.messages.shown.size(), 1u);
@@ -162,10 +168,12 @@ TEST(Build, PrinterResolutionWarning) {
 
   // Both tests fail: the message names the later one.
   ControllerFixture g;
-  g.settings().Message = "AB";
-  g.settings().NarrowBarWidth = 25;
-  g.settings().BarHeight = 0.02;
-  g.settings().MessageWarnings = false;  // no dimension warning, the printer one still comes
+  g.seed([](core::BarCodeSettings& s) {
+    s.Message = "AB";
+    s.NarrowBarWidth = 25;
+    s.BarHeight = 0.02;
+    s.MessageWarnings = false;  // no dimension warning, the printer one still comes
+  });
   g.messages.answers = {MessageAnswer::Cancel};
   g.controller.BuildSymbol();
   ASSERT_EQ(g.messages.shown.size(), 1u);
@@ -173,16 +181,18 @@ TEST(Build, PrinterResolutionWarning) {
 
   // Turned with a 600 x 300 printer: widths are tested against 300 dpi.
   ControllerFixture h;
-  h.settings().Message = "AB";
-  h.settings().NarrowBarWidth = 20;
-  h.settings().PrinterDpiX = 600;
-  h.settings().PrinterDpiY = 300;
-  h.settings().Orientation = core::Orientation::Vertical90;
+  h.seed([](core::BarCodeSettings& s) {
+    s.Message = "AB";
+    s.NarrowBarWidth = 20;
+    s.PrinterDpiX = 600;
+    s.PrinterDpiY = 300;
+    s.Orientation = core::Orientation::Vertical90;
+  });
   h.messages.answers = {MessageAnswer::Cancel};
   h.controller.BuildSymbol();
   ASSERT_EQ(h.messages.shown.size(), 1u);
   EXPECT_EQ(h.messages.shown[0].title, "Printer Resolution Warning");
-  h.settings().Orientation = core::Orientation::Horizontal;
+  h.controller.setOrientation(core::Orientation::Horizontal);
   h.controller.BuildSymbol();
   EXPECT_EQ(h.messages.shown.size(), 1u);  // 20 units are 4.7 dots at 600 dpi
   EXPECT_TRUE(h.controller.state().SymbolValid);
@@ -195,42 +205,46 @@ TEST(ReportError, WarningsOnShowsTheTextWarningsOffEmptiesTheClipboard) {
   EXPECT_EQ(f.messages.shown[0].text, "Missing or invalid bar code message!  Please re-enter bar code text.");
   EXPECT_EQ(f.messages.shown[0].title, "Stripix");
 
-  f.settings().Message = "AB";
+  f.controller.setMessage("AB");
   f.controller.BuildSymbol();
   ASSERT_TRUE(f.clipboard.picture);
-  f.settings().Message = "a#";
-  f.settings().MessageWarnings = false;
+  f.controller.setMessage("a#");
+  f.controller.set(app::Option::MessageWarnings, false, app::Via::Command);
   f.controller.BuildSymbol();
   EXPECT_EQ(f.messages.shown.size(), 1u);
   EXPECT_FALSE(f.clipboard.picture);
   EXPECT_FALSE(f.controller.state().SymbolValid);
 
-  f.settings().MessageWarnings = true;
-  f.settings().NarrowBarWidth = 0;
-  f.settings().Message = "AB";
-  f.settings().PrinterWarnings = 0;
+  f.seed([](core::BarCodeSettings& s) {
+    s.MessageWarnings = true;
+    s.NarrowBarWidth = 0;
+    s.Message = "AB";
+    s.PrinterWarnings = 0;
+  });
   f.controller.BuildSymbol();  // the dimension prompt (OK), then the renderer refuses
   EXPECT_EQ(f.messages.shown.back().text, "Invalid or Missing Narrow Bar Width! Please Re-Enter.");
 }
 
 TEST(Build, LimitsOfTheDerivedDimensions) {
   ControllerFixture f;
-  f.settings().Message = "1";
-  f.settings().BarHeight = 25;  // drawn as 20 cm
+  f.seed([](core::BarCodeSettings& s) {
+    s.Message = "1";
+    s.BarHeight = 25;  // drawn as 20 cm
+  });
   f.controller.BuildSymbol();
   EXPECT_EQ(f.controller.state().SymbolHeight, 20000 + 352);
 }
 
 TEST(Options, ToggleRebuildsOnlyWhileValid) {
   ControllerFixture f;
-  f.settings().Message = "AB";
-  f.controller.toggleQuietZones();
+  f.controller.setMessage("AB");
+  f.controller.toggle(app::Option::QuietZones);
   EXPECT_EQ(f.clipboard.pictures, 0);
   f.controller.BuildSymbol();
-  f.controller.toggleQuietZones();
+  f.controller.toggle(app::Option::QuietZones);
   EXPECT_EQ(f.clipboard.pictures, 2);
   f.controller.setMessage("CD");  // editing the message clears SymbolValid
-  f.controller.toggleQuietZones();
+  f.controller.toggle(app::Option::QuietZones);
   EXPECT_EQ(f.clipboard.pictures, 2);
 }
 
@@ -274,14 +288,27 @@ TEST(Message, DisplayFormShowsNulAsCharacter255) {
   EXPECT_EQ(f.settings().Message.size(), 3u);
 }
 
+// The file side answering the save prompt as told.
+struct SavePrompt final : app::FileSessionPort {
+  bool answer = true;
+  int closed = 0;
+  bool askSaveChanges() override { return answer; }
+  void closeAllFiles() override { ++closed; }
+  void openConfiguration(const std::string&) override {}
+};
+
 TEST(NewConfiguration, CancelledSavePromptChangesNothing) {
   ControllerFixture f;
+  SavePrompt files;
+  f.controller.setFileSession(&files);
   f.controller.setWidthFieldText("20", true);
-  f.controller.askSaveChanges = [] { return false; };
+  files.answer = false;
   EXPECT_FALSE(f.controller.newConfiguration());
   EXPECT_NEAR(f.settings().NarrowBarWidth, 50.8, 1e-9);
-  f.controller.askSaveChanges = [] { return true; };
+  EXPECT_EQ(files.closed, 0);
+  files.answer = true;
   EXPECT_TRUE(f.controller.newConfiguration());
+  EXPECT_EQ(files.closed, 1);
   EXPECT_DOUBLE_EQ(f.settings().NarrowBarWidth, 33.02);
   EXPECT_FALSE(f.controller.state().ConfigDirty);
 }
@@ -305,7 +332,7 @@ namespace {
 
 TEST(PictureComponent, DisplaySizeInWholeMillimetres) {
   ControllerFixture f;
-  f.settings().Message = "ABC";
+  f.controller.setMessage("ABC");
   f.controller.BuildSymbol();
   const auto [w, h] = f.controller.displaySizeMm();
   EXPECT_EQ(w, f.controller.shownPicture().extentX / 100 + 1);
@@ -321,7 +348,7 @@ namespace {
 
 TEST(ColoursAndFonts, DirtyAndRebuildRules) {
   ControllerFixture f;
-  f.settings().Message = "AB";
+  f.controller.setMessage("AB");
   f.controller.BuildSymbol();
   const int built = f.clipboard.pictures;
   f.controller.setBarColour(0x800000);  // rebuilds, not marked modified
@@ -343,7 +370,7 @@ TEST(ColoursAndFonts, DirtyAndRebuildRules) {
 TEST(TargetPrinter, OkWithoutChangesKeepsTheConfigurationClean) {
   ControllerFixture f;
   f.controller.setOrientation(core::Orientation::Vertical90);
-  f.controller.state().ConfigDirty = false;
+  f.controller.clearConfigDirty();
   f.controller.applyTargetPrinter(true, 300, 300);
   EXPECT_FALSE(f.controller.state().ConfigDirty);
   f.controller.applyTargetPrinter(true, 600, 300);

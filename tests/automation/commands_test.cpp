@@ -68,7 +68,7 @@ class Commands : public ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return path(name);
   }
-  core::BarCodeSettings& settings() { return controller.settings(); }
+  const core::BarCodeSettings& settings() const { return controller.settings(); }
 
   ScriptedMessages messages;
   ScriptedDialogs dialogs;
@@ -136,7 +136,8 @@ TEST_F(Commands, NextOnTheLastEntryBeepsBuildsAndRefuses) {
   EXPECT_FALSE(run("[NEXT]"));
   EXPECT_EQ(settings().Message, "BBB");
   const int beeps = messages.beeps;
-  controller.state().SymbolValid = false;
+  run("[MSGTEXT=BBB]");  // the symbol no longer shown
+  ASSERT_FALSE(controller.state().SymbolValid);
   EXPECT_TRUE(run("[NEXT]"));
   EXPECT_EQ(settings().Message, "BBB");
   EXPECT_EQ(messages.beeps, beeps + 1);
@@ -185,7 +186,7 @@ TEST_F(Commands, ConfigurationRoundTripRestoresTheRun) {
   EXPECT_EQ(settings().Message, "");
   EXPECT_EQ(files.windowTitle(), "Stripix (Untitled)");
   EXPECT_FALSE(run("[OPENCONFIG( " + file + " )]"));
-  EXPECT_EQ(controller.ConfigFileName, file);  // the name keeps its letter case
+  EXPECT_EQ(controller.configFileName(), file);  // the name keeps its letter case
   EXPECT_EQ(serializeConfiguration(files.currentData()), saved);
   EXPECT_EQ(settings().Message, std::string("A\0\r\n\"B", 6));
   EXPECT_EQ(settings().Comment, "a \"quoted\", comment");
@@ -240,7 +241,7 @@ TEST_F(Commands, WrongSignatureAndDamagedFilesChangeNothing) {
 TEST_F(Commands, FailedSaveIsReportedAndKeepsTheState) {
   const std::string where = path("no folder/a.scf");
   run("[MSGTEXT=X]");
-  controller.state().ConfigDirty = true;
+  controller.markConfigDirty();
   EXPECT_FALSE(run("[SAVECONFIG(" + where + ")]"));
   EXPECT_TRUE(messages.showed("Error Saving File: " + where + " - No such file or directory"));
   EXPECT_TRUE(controller.state().ConfigDirty);
@@ -249,7 +250,7 @@ TEST_F(Commands, FailedSaveIsReportedAndKeepsTheState) {
 }
 
 TEST_F(Commands, SavePromptNamesTheFileAndCancelKeepsEverything) {
-  controller.state().ConfigDirty = true;
+  controller.markConfigDirty();
   EXPECT_EQ(files.AskSaveChanges(), kAnswerNo);
   EXPECT_EQ(messages.shown.back().text, "Save current configuration?");
   EXPECT_EQ(messages.shown.back().buttons, app::MessageButtons::YesNoCancel);
@@ -267,7 +268,7 @@ TEST_F(Commands, SavePromptNamesTheFileAndCancelKeepsEverything) {
   EXPECT_TRUE(fs::exists(path("new.scf")));
   EXPECT_FALSE(controller.state().ConfigDirty);
   EXPECT_EQ(files.AskSaveChanges(), kAnswerNone);
-  controller.state().ConfigDirty = true;
+  controller.markConfigDirty();
   EXPECT_EQ(files.AskSaveChanges(), kAnswerNo);
   EXPECT_EQ(messages.shown.back().text, "Configuration file: new.scf has changed. Save changes?");
 
@@ -284,7 +285,7 @@ TEST_F(Commands, ConfigurationNamedAtStartUpIsOpenedAndNewOpensItAgain) {
   d.settings.Message = "123456789012";
   const std::string file = path("Start.scf");
   ASSERT_FALSE(writeFileReplacing(file, serializeConfiguration(d)));
-  controller.CommandLineConfig = file;
+  controller.setCommandLineConfig(file);
   controller.InitialiseSettings();
   EXPECT_EQ(settings().Symbology, core::Symbology::Ean13);
   EXPECT_EQ(settings().Message, "123456789012");
@@ -297,14 +298,14 @@ TEST_F(Commands, ConfigurationNamedAtStartUpIsOpenedAndNewOpensItAgain) {
 TEST_F(Commands, ExitRequestClosesWhenTheConversationEnds) {
   EXPECT_FALSE(interpreter.conversationEnded());
   run("[APPEXIT][MSGTEXT=X]");
-  controller.state().ConfigDirty = true;
+  controller.markConfigDirty();
   EXPECT_TRUE(interpreter.conversationEnded());
   EXPECT_FALSE(controller.state().ConfigDirty);  // closes without the save prompt
 }
 
 TEST_F(Commands, NumberingDialogClosing) {
   run("[CODE128][INCSTART=4][INCENABLE]");
-  controller.state().ConfigDirty = false;
+  controller.clearConfigDirty();
   // Cancel with numbering on regenerates the number and builds; a touched field marks the change.
   NumberingDialogModel dialog(files.sequence.numbering);
   dialog.key(NumberingDialogModel::Field::StartNumber, '9');

@@ -148,10 +148,10 @@ TEST(FileCommands, SaveBarCodeNeedsASymbol) {
   Fixture f;
   f.controller.fileMenuOpened();  // no valid symbol: saving is unavailable
   EXPECT_TRUE(f.run("[SAVEBARCODE(x.wmf)]"));
-  EXPECT_EQ(f.controller.ImageFileName, "x.wmf");
+  EXPECT_EQ(f.controller.imageFileName(), "x.wmf");
   EXPECT_TRUE(f.run("[SAVEBARCODE]"));
   f.run("[MSGTEXT=AB][BUILD/COPY]");
-  f.controller.ImageFileName.clear();
+  f.controller.setImageFileName("");
   EXPECT_FALSE(f.run("[SAVEBARCODE]"));  // an empty name writes nothing and is accepted
 }
 

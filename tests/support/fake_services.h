@@ -91,7 +91,18 @@ struct ControllerFixture {
   FakePrinter printer;
   app::Controller controller{app::PlatformServices{&messages, &clipboard, &printer, nullptr, nullptr}};
   ControllerFixture() { controller.InitialiseSettings(); }
-  core::BarCodeSettings& settings() { return controller.settings(); }
+  const core::BarCodeSettings& settings() const { return controller.settings(); }
+
+  // A starting point no single action sets: the record edited, then handed
+  // over whole as a configuration file is (SymbolValid ends false).
+  template <class Edit>
+  void seed(Edit edit) {
+    app::StoredConfiguration file{controller.settings(), controller.imageFileName(), 0,
+                                  controller.magnifyFieldText(), true};
+    edit(file.settings);
+    file.RatioIndex = file.settings.WideToNarrowRatio;
+    controller.applyConfiguration(file);
+  }
 };
 
 }  // namespace testsupport
