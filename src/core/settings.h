@@ -100,6 +100,7 @@ struct BarCodeSettings {
   int DmTilde = 1;
 
   double wideToNarrowRatio() const { return ratioForIndex(WideToNarrowRatio); }
+  bool operator==(const BarCodeSettings&) const = default;
 };
 
 // State kept beside the settings for the length of a run; never persisted.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "support/fake_services.h"
 
 namespace {
@@ -379,6 +382,107 @@ TEST(TargetPrinter, OkWithoutChangesKeepsTheConfigurationClean) {
   EXPECT_EQ(f.settings().DpiAlong, 600);
   f.controller.applyTargetPrinter(true, 0, 300);
   EXPECT_EQ(f.settings().PrinterDpiX, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using app::Change;
+using app::Option;
+using app::Via;
+
+// Who changes an option decides its effects: each row starts from a shown
+// symbol and a clean configuration, and records what the change did.
+TEST(Options, EffectsByWhoChangesThem) {
+  using Act = std::function<void(app::Controller&)>;
+  const struct {
+    const char* label;
+    int symbology;
+    Act act;
+    bool dirty;
+    std::vector<Change> told;  // a rebuild tells Picture and Readouts
+  } rows[] = {
+      {"menu quiet zones: modified and rebuilt", 1, [](auto& c) { c.toggle(Option::QuietZones); }, true,
+       {Change::Settings, Change::Picture, Change::Readouts}},
+      {"command quiet zones: stored only", 1, [](auto& c) { c.set(Option::QuietZones, true, Via::Command); }, false,
+       {}},
+      {"menu text with PDF417: not rebuilt", 14, [](auto& c) { c.toggle(Option::IncludeText); }, true,
+       {Change::Settings}},
+      {"command text already on: nothing", 1, [](auto& c) { c.set(Option::IncludeText, true, Via::Command); }, false,
+       {}},
+      {"command text turned off: as the menu", 1, [](auto& c) { c.set(Option::IncludeText, false, Via::Command); },
+       true, {Change::Settings, Change::Picture, Change::Readouts}},
+      {"menu check digit with Code 128: read-outs, no rebuild", 12, [](auto& c) { c.toggle(Option::CheckDigit); },
+       true, {Change::Settings, Change::Readouts}},
+      {"menu check digit with Code 39: rebuilt", 1, [](auto& c) { c.toggle(Option::CheckDigit); }, true,
+       {Change::Settings, Change::Readouts, Change::Picture, Change::Readouts}},
+      {"menu printer warnings: not modified", 1, [](auto& c) { c.toggle(Option::PrinterWarnings); }, false,
+       {Change::Settings}},
+      {"menu bar colour: rebuilt, not modified", 1, [](auto& c) { c.setBarColour(0x80); }, false,
+       {Change::Settings, Change::Picture, Change::Readouts}},
+      {"menu font with PDF417: not rebuilt", 14, [](auto& c) { c.setFont({"Arial", 12}); }, true,
+       {Change::Settings}},
+      {"menu font scaling without text: not rebuilt", 1,
+       [](auto& c) {
+         c.set(Option::IncludeText, false, Via::Command);  // rebuilds, then is taken as the start
+         c.clearConfigDirty();
+         c.toggle(Option::AutoFontScaling);
+       },
+       true, {Change::Settings, Change::Picture, Change::Readouts, Change::Settings}},
+      {"units already chosen: nothing", 1, [](auto& c) { c.setUnits(core::MeasurementUnits::Mils); }, false, {}},
+      {"orientation: fields, then rebuilt", 1, [](auto& c) { c.setOrientation(core::Orientation::Vertical90); },
+       true, {Change::Fields, Change::Readouts, Change::Settings, Change::Picture, Change::Readouts}},
+      {"command code words: labels only", 1, [](auto& c) { c.set(Option::PdfShowCodewords, 1, Via::Command); },
+       false, {Change::Fields, Change::Readouts}},
+      {"PDF417 dialog cancelled: redrawn, not modified", 14,
+       [](auto& c) { c.setFrom(c.settings(), {Option::PdfMaxRows}, Via::Dialog); }, false,
+       {Change::Fields, Change::Readouts, Change::Picture, Change::Readouts}},
+      {"PDF417 dialog changed with Code 39: modified only", 1,
+       [](auto& c) {
+         core::BarCodeSettings chosen = c.settings();
+         chosen.PdfMaxRows = 20;
+         c.setFrom(chosen, {Option::PdfMaxRows}, Via::Dialog);
+       },
+       true, {}},
+      {"Data Matrix dialog OK unchanged: modified", 1,
+       [](auto& c) { c.setFrom(c.settings(), {Option::DmEcc, Option::DmFormat}, Via::Dialog); }, true, {}},
+      {"target printer unchanged: told, not modified", 1, [](auto& c) { c.applyTargetPrinter(true, 300, 300); },
+       false, {Change::Settings}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    ControllerFixture f;
+    f.controller.SelectSymbology(row.symbology);
+    f.controller.setMessage("12");
+    f.controller.BuildSymbol();
+    ASSERT_TRUE(f.controller.state().SymbolValid);
+    f.controller.clearConfigDirty();
+    std::vector<Change> told;
+    f.controller.addObserver([&told](Change c) { told.push_back(c); });
+    row.act(f.controller);
+    EXPECT_EQ(f.controller.state().ConfigDirty, row.dirty);
+    EXPECT_EQ(told, row.told);
+  }
+}
+
+// Printer Setup takes the printer's resolution as the target's, and what
+// follows from it: the resolutions across and along the bars, and the fields
+// shown in printer dots.
+TEST(PrinterSetup, DerivesTheResolutionAcrossAndAlong) {
+  ControllerFixture f;
+  f.controller.setOrientation(core::Orientation::Vertical90);
+  f.controller.setUnits(core::MeasurementUnits::PrinterDots);
+  EXPECT_EQ(f.controller.widthFieldText(), "4");  // 33.02 units at 300 dpi
+  f.controller.clearConfigDirty();
+  f.printer.resolution = app::PrinterResolution{600, 200};
+  f.controller.runPrinterSetup();
+  EXPECT_EQ(f.settings().PrinterDpiX, 600);
+  EXPECT_EQ(f.settings().PrinterDpiY, 200);
+  EXPECT_EQ(f.settings().DpiAcross, 200);  // turned: across the bars is the printer's y axis
+  EXPECT_EQ(f.settings().DpiAlong, 600);
+  EXPECT_EQ(f.controller.widthFieldText(), "3");
+  EXPECT_FALSE(f.controller.state().ConfigDirty);  // as before: Printer Setup is not saved
 }
 
 }  // namespace

@@ -171,3 +171,86 @@ TEST(Robustness, HostileRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+using app::Option;
+using app::Via;
+
+// What an observer of a controller sees, to compare two runs.
+struct Watched : Fixture {
+  std::vector<app::Change> told;
+  Watched() {
+    controller.addObserver([this](app::Change c) { told.push_back(c); });
+  }
+};
+
+// Each request beside the controller actions it stands for, run side by side
+// from the same start: after every step both runs hold the same settings,
+// run state, field texts and picture, and told the window the same changes.
+TEST(Parity, CommandsDoWhatTheirActionsDo) {
+  using Act = std::function<void(app::Controller&)>;
+  const auto store = [](Option option, app::OptionValue value) {
+    return [option, value](app::Controller& c) { c.set(option, value, Via::Command); };
+  };
+  const struct {
+    const char* request;
+    std::vector<Act> actions;
+  } steps[] = {
+      {"[CODE128][MSGTEXT=Ab12][BUILD/COPY]",
+       {[](auto& c) { c.SelectSymbology(12); }, [](auto& c) { c.setMessage("Ab12"); },
+        [](auto& c) { c.BuildSymbol(); }}},
+      {"[QUIETZONES=ON]", {store(Option::QuietZones, true)}},
+      {"[TEXT=OFF]", {[](auto& c) { c.toggle(Option::IncludeText); }}},  // as the menu
+      {"[TEXT=OFF]", {}},                                               // already off
+      {"[BEARERBARS=ON]", {[](auto& c) { c.toggle(Option::BearerBars); }}},
+      {"[TEXTABOVE=ON][FONTBOLD][FONTSIZE=14]",
+       {store(Option::TextAbove, true), store(Option::FontBold, true), store(Option::FontItalic, false),
+        store(Option::FontSize, 14)}},
+      {"[FORECOLOR=NAVY][BACKCOLORRGB=255,255,0][TRANSPARENT]",
+       {store(Option::BarColor, core::Colour{0x800000}), store(Option::BackColor, core::Colour{0x00FFFF}),
+        store(Option::Transparent, true)}},
+      {"[BARWIDTH=15][RATIO=2.2][BARREDUCTION=-10]",
+       {[](auto& c) { c.setWidthFieldText("15.0", true); }, [](auto& c) { c.setRatioIndex(2); },
+        store(Option::BarWidthAdjust, 2 + core::kBarWidthGainBit)}},
+      {"[VERTDOWN][HORIZONTALDPI=600][DOTS][BUILD/COPY]",
+       {[](auto& c) { c.setOrientation(core::Orientation::Vertical90); },
+        [](auto& c) { c.setPrinterResolution(600, 300); },
+        [](auto& c) { c.setUnits(core::MeasurementUnits::PrinterDots); }, [](auto& c) { c.BuildSymbol(); }}},
+      {"[CODE39CHECK=ON][CODE39][MSGTEXT=AB][BUILD/COPY]",
+       {store(Option::CheckDigit, true), [](auto& c) { c.SelectSymbology(1); },
+        [](auto& c) { c.setMessage("AB"); }, [](auto& c) { c.BuildSymbol(); }}},
+      {"[PDF417][PDFCODEWORDS=ON][PDFMAXCOLS=5][PDFMODULEWIDTH=30][BUILD/COPY]",
+       {[](auto& c) { c.SelectSymbology(14); }, store(Option::PdfShowCodewords, 1), store(Option::PdfMaxColumns, 5),
+        store(Option::PdfModuleWidth, 30.0), [](auto& c) { c.setWidthFieldText("30.0", true); },
+        [](auto& c) { c.BuildSymbol(); }}},
+      {"[AZTEC][AZTECECP=23][DMMODULESIZE=40][BUILD/COPY]",
+       {[](auto& c) { c.SelectSymbology(15); }, store(Option::AztecErrorCorrection, 23),
+        store(Option::MatrixModuleSize, 40.0), [](auto& c) { c.BuildSymbol(); }}},
+      {"[NEW]", {[](auto& c) { c.newConfiguration(false); }}},
+  };
+  Watched byCommand, byAction;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.request);
+    byCommand.told.clear();
+    byAction.told.clear();
+    EXPECT_FALSE(byCommand.run(step.request));
+    for (const auto& act : step.actions) act(byAction.controller);
+    const app::Controller& a = byCommand.controller;
+    const app::Controller& b = byAction.controller;
+    EXPECT_TRUE(a.settings() == b.settings());
+    EXPECT_EQ(a.state().SymbolValid, b.state().SymbolValid);
+    EXPECT_EQ(a.state().ConfigDirty, b.state().ConfigDirty);
+    EXPECT_EQ(a.widthFieldText(), b.widthFieldText());
+    EXPECT_EQ(a.heightFieldText(), b.heightFieldText());
+    EXPECT_EQ(a.magnifyFieldText(), b.magnifyFieldText());
+    EXPECT_EQ(a.shownPicture().extentX, b.shownPicture().extentX);
+    EXPECT_EQ(a.shownPicture().extentY, b.shownPicture().extentY);
+    EXPECT_TRUE(a.shownPicture().records == b.shownPicture().records);
+    EXPECT_EQ(byCommand.clipboard.pictures, byAction.clipboard.pictures);
+    EXPECT_EQ(byCommand.told, byAction.told);
+  }
+  EXPECT_TRUE(byCommand.messages.shown.empty());
+}
+
+}  // namespace
