@@ -24,17 +24,19 @@ enum class When : unsigned char {
   PrinterDots,   // fields shown in printer dots follow the resolution
 };
 
-// WhenTurned: a flag held as a number is modified only when it goes on or off.
+// Whether ConfigDirty is set. WhenTurned: a flag held as a number counts as
+// changed only when it goes on or off (-1 and 1 are both on).
 enum class Dirty : unsigned char { No, Yes, WhenChanged, WhenTurned };
 
+// In the order they happen once the value is stored.
 struct Effects {
   bool skipSame = false;  // nothing at all when the option holds the value already
   Dirty dirty = Dirty::No;
-  bool derive = false;
-  When refresh = When::Never;
-  bool settings = false;
-  bool readouts = false;
-  When rebuild = When::Never;
+  bool derive = false;         // DpiAcross / DpiAlong
+  When refresh = When::Never;  // refreshFields()
+  bool settings = false;       // Change::Settings
+  bool readouts = false;       // Change::Readouts
+  When rebuild = When::Never;  // a shown symbol
 };
 
 // Stored and nothing else.
@@ -186,17 +188,16 @@ struct Stored {
   bool turned = false;  // a number or flag went from zero to not or back
 };
 
-// Stores next into the field.
 template <class F>
 Stored store(F& field, F next) {
-  Stored c;
-  c.changed = !(field == next);
+  Stored stored;
+  stored.changed = !(field == next);
   if constexpr (kArithmetic<F>)
-    c.turned = (field != 0) != (next != 0);
+    stored.turned = (field != 0) != (next != 0);
   else
-    c.turned = c.changed;
-  if (c.changed) field = std::move(next);
-  return c;
+    stored.turned = stored.changed;
+  if (stored.changed) field = std::move(next);
+  return stored;
 }
 
 // Collects the effects of the rows a change went through; the conditions are
