@@ -349,7 +349,9 @@ void Interpreter::registerSpineCommands() {
     return false;
   });
   // Set as a command: stored, and nothing else.
-  const auto store = [&c](Option option, app::OptionValue value) { c.set(option, std::move(value), app::Via::Command); };
+  const auto store = [&c](Option option, app::OptionValue value) {
+    c.set(option, std::move(value), app::Via::Command);
+  };
   val("[AZTECECP=", 11, [store](const std::string& v, const std::string&) {
     const long long n = core::roundHalfEven(core::plainNumber(v));
     const bool ok = (n >= 0 && n <= 99) || (n >= 101 && n <= 104) || (n >= 201 && n <= 232);

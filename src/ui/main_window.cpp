@@ -262,7 +262,8 @@ void MainWindow::buildMenus() {
          QKeySequence(Qt::CTRL | Qt::Key_A));
   toggle("C&omment Above Bar Code", Option::CommentAbove, [&c] { return c.settings().CommentAbove; },
          QKeySequence(Qt::CTRL | Qt::Key_O));
-  QAction* autoFont = toggle("Automatic Font &Scaling", Option::AutoFontScaling, [&c] { return c.settings().AutoFontScaling; },
+  QAction* autoFont = toggle("Automatic Font &Scaling", Option::AutoFontScaling,
+                             [&c] { return c.settings().AutoFontScaling; },
          QKeySequence(Qt::CTRL | Qt::Key_S));
   preferences_->addAction(QStringLiteral("&Font..."), this, [this, &c] {
         const auto& st = c.settings();

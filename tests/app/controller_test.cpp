@@ -396,58 +396,61 @@ using app::Via;
 // symbol and a clean configuration, and records what the change did.
 TEST(Options, EffectsByWhoChangesThem) {
   using Act = std::function<void(app::Controller&)>;
+  using S = core::Symbology;
   const struct {
     const char* label;
-    int symbology;
+    core::Symbology symbology;
     Act act;
     bool dirty;
     std::vector<Change> told;  // a rebuild tells Picture and Readouts
   } rows[] = {
-      {"menu quiet zones: modified and rebuilt", 1, [](auto& c) { c.toggle(Option::QuietZones); }, true,
+      {"menu quiet zones: modified and rebuilt", S::Code39, [](auto& c) { c.toggle(Option::QuietZones); }, true,
        {Change::Settings, Change::Picture, Change::Readouts}},
-      {"command quiet zones: stored only", 1, [](auto& c) { c.set(Option::QuietZones, true, Via::Command); }, false,
-       {}},
-      {"menu text with PDF417: not rebuilt", 14, [](auto& c) { c.toggle(Option::IncludeText); }, true,
+      {"command quiet zones: stored only", S::Code39,
+       [](auto& c) { c.set(Option::QuietZones, true, Via::Command); }, false, {}},
+      {"menu text with PDF417: not rebuilt", S::Pdf417, [](auto& c) { c.toggle(Option::IncludeText); }, true,
        {Change::Settings}},
-      {"command text already on: nothing", 1, [](auto& c) { c.set(Option::IncludeText, true, Via::Command); }, false,
-       {}},
-      {"command text turned off: as the menu", 1, [](auto& c) { c.set(Option::IncludeText, false, Via::Command); },
-       true, {Change::Settings, Change::Picture, Change::Readouts}},
-      {"menu check digit with Code 128: read-outs, no rebuild", 12, [](auto& c) { c.toggle(Option::CheckDigit); },
-       true, {Change::Settings, Change::Readouts}},
-      {"menu check digit with Code 39: rebuilt", 1, [](auto& c) { c.toggle(Option::CheckDigit); }, true,
+      {"command text already on: nothing", S::Code39,
+       [](auto& c) { c.set(Option::IncludeText, true, Via::Command); }, false, {}},
+      {"command text turned off: as the menu", S::Code39,
+       [](auto& c) { c.set(Option::IncludeText, false, Via::Command); }, true,
+       {Change::Settings, Change::Picture, Change::Readouts}},
+      {"menu check digit with Code 128: read-outs, no rebuild", S::Code128,
+       [](auto& c) { c.toggle(Option::CheckDigit); }, true, {Change::Settings, Change::Readouts}},
+      {"menu check digit with Code 39: rebuilt", S::Code39, [](auto& c) { c.toggle(Option::CheckDigit); }, true,
        {Change::Settings, Change::Readouts, Change::Picture, Change::Readouts}},
-      {"menu printer warnings: not modified", 1, [](auto& c) { c.toggle(Option::PrinterWarnings); }, false,
+      {"menu printer warnings: not modified", S::Code39, [](auto& c) { c.toggle(Option::PrinterWarnings); }, false,
        {Change::Settings}},
-      {"menu bar colour: rebuilt, not modified", 1, [](auto& c) { c.setBarColour(0x80); }, false,
+      {"menu bar colour: rebuilt, not modified", S::Code39, [](auto& c) { c.setBarColour(0x80); }, false,
        {Change::Settings, Change::Picture, Change::Readouts}},
-      {"menu font with PDF417: not rebuilt", 14, [](auto& c) { c.setFont({"Arial", 12}); }, true,
+      {"menu font with PDF417: not rebuilt", S::Pdf417, [](auto& c) { c.setFont({"Arial", 12}); }, true,
        {Change::Settings}},
-      {"menu font scaling without text: not rebuilt", 1,
+      {"menu font scaling without text: not rebuilt", S::Code39,
        [](auto& c) {
          c.set(Option::IncludeText, false, Via::Command);  // rebuilds, then is taken as the start
          c.clearConfigDirty();
          c.toggle(Option::AutoFontScaling);
        },
        true, {Change::Settings, Change::Picture, Change::Readouts, Change::Settings}},
-      {"units already chosen: nothing", 1, [](auto& c) { c.setUnits(core::MeasurementUnits::Mils); }, false, {}},
-      {"orientation: fields, then rebuilt", 1, [](auto& c) { c.setOrientation(core::Orientation::Vertical90); },
+      {"units already chosen: nothing", S::Code39, [](auto& c) { c.setUnits(core::MeasurementUnits::Mils); }, false,
+       {}},
+      {"orientation: fields, then rebuilt", S::Code39, [](auto& c) { c.setOrientation(core::Orientation::Vertical90); },
        true, {Change::Fields, Change::Readouts, Change::Settings, Change::Picture, Change::Readouts}},
-      {"command code words: labels only", 1, [](auto& c) { c.set(Option::PdfShowCodewords, 1, Via::Command); },
+      {"command code words: labels only", S::Code39, [](auto& c) { c.set(Option::PdfShowCodewords, 1, Via::Command); },
        false, {Change::Fields, Change::Readouts}},
-      {"PDF417 dialog cancelled: redrawn, not modified", 14,
+      {"PDF417 dialog cancelled: redrawn, not modified", S::Pdf417,
        [](auto& c) { c.setFrom(c.settings(), {Option::PdfMaxRows}, Via::Dialog); }, false,
        {Change::Fields, Change::Readouts, Change::Picture, Change::Readouts}},
-      {"PDF417 dialog changed with Code 39: modified only", 1,
+      {"PDF417 dialog changed with Code 39: modified only", S::Code39,
        [](auto& c) {
          core::BarCodeSettings chosen = c.settings();
          chosen.PdfMaxRows = 20;
          c.setFrom(chosen, {Option::PdfMaxRows}, Via::Dialog);
        },
        true, {}},
-      {"Data Matrix dialog OK unchanged: modified", 1,
+      {"Data Matrix dialog OK unchanged: modified", S::Code39,
        [](auto& c) { c.setFrom(c.settings(), {Option::DmEcc, Option::DmFormat}, Via::Dialog); }, true, {}},
-      {"target printer unchanged: told, not modified", 1, [](auto& c) { c.applyTargetPrinter(true, 300, 300); },
+      {"target printer unchanged: told, not modified", S::Code39, [](auto& c) { c.applyTargetPrinter(true, 300, 300); },
        false, {Change::Settings}},
   };
   for (const auto& row : rows) {

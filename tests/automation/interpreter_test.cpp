@@ -198,7 +198,7 @@ TEST(Parity, CommandsDoWhatTheirActionsDo) {
     std::vector<Act> actions;
   } steps[] = {
       {"[CODE128][MSGTEXT=Ab12][BUILD/COPY]",
-       {[](auto& c) { c.SelectSymbology(12); }, [](auto& c) { c.setMessage("Ab12"); },
+       {[](auto& c) { c.SelectSymbology(core::Symbology::Code128); }, [](auto& c) { c.setMessage("Ab12"); },
         [](auto& c) { c.BuildSymbol(); }}},
       {"[QUIETZONES=ON]", {store(Option::QuietZones, true)}},
       {"[TEXT=OFF]", {[](auto& c) { c.toggle(Option::IncludeText); }}},  // as the menu
@@ -218,14 +218,15 @@ TEST(Parity, CommandsDoWhatTheirActionsDo) {
         [](auto& c) { c.setPrinterResolution(600, 300); },
         [](auto& c) { c.setUnits(core::MeasurementUnits::PrinterDots); }, [](auto& c) { c.BuildSymbol(); }}},
       {"[CODE39CHECK=ON][CODE39][MSGTEXT=AB][BUILD/COPY]",
-       {store(Option::CheckDigit, true), [](auto& c) { c.SelectSymbology(1); },
+       {store(Option::CheckDigit, true), [](auto& c) { c.SelectSymbology(core::Symbology::Code39); },
         [](auto& c) { c.setMessage("AB"); }, [](auto& c) { c.BuildSymbol(); }}},
       {"[PDF417][PDFCODEWORDS=ON][PDFMAXCOLS=5][PDFMODULEWIDTH=30][BUILD/COPY]",
-       {[](auto& c) { c.SelectSymbology(14); }, store(Option::PdfShowCodewords, 1), store(Option::PdfMaxColumns, 5),
+       {[](auto& c) { c.SelectSymbology(core::Symbology::Pdf417); }, store(Option::PdfShowCodewords, 1),
+        store(Option::PdfMaxColumns, 5),
         store(Option::PdfModuleWidth, 30.0), [](auto& c) { c.setWidthFieldText("30.0", true); },
         [](auto& c) { c.BuildSymbol(); }}},
       {"[AZTEC][AZTECECP=23][DMMODULESIZE=40][BUILD/COPY]",
-       {[](auto& c) { c.SelectSymbology(15); }, store(Option::AztecErrorCorrection, 23),
+       {[](auto& c) { c.SelectSymbology(core::Symbology::Aztec); }, store(Option::AztecErrorCorrection, 23),
         store(Option::MatrixModuleSize, 40.0), [](auto& c) { c.BuildSymbol(); }}},
       {"[NEW]", {[](auto& c) { c.newConfiguration(false); }}},
   };
