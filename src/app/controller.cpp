@@ -315,8 +315,7 @@ void Controller::setBarWidthStep(int step) {
 }
 
 void Controller::setBarWidthGain(bool gain) {
-  set(Option::BarWidthAdjust,
-      (s_.BarWidthAdjust & core::kBarWidthStepMask) | (gain ? core::kBarWidthGainBit : 0));
+  set(Option::BarWidthAdjust, (s_.BarWidthAdjust & core::kBarWidthStepMask) | (gain ? core::kBarWidthGainBit : 0));
 }
 
 void Controller::setPrinterResolution(int dpiX, int dpiY) {

@@ -21,7 +21,7 @@ enum class When : unsigned char {
   CheckDigitDrawn,  // the check digit option changes the symbol (Code 39)
   TextDrawn,        // a symbology whose text follows the font, its text included
   Pdf417,
-  PrinterDots,   // fields shown in printer dots follow the resolution
+  PrinterDots,  // fields shown in printer dots follow the resolution
 };
 
 // Whether ConfigDirty is set. WhenTurned: a flag held as a number counts as
@@ -48,11 +48,22 @@ constexpr Effects whenDifferent(Effects e) {
   e.skipSame = true;
   return e;
 }
+// The check digit shows in the read-out too.
+constexpr Effects kCheckDigit{
+    .dirty = Dirty::Yes, .settings = true, .readouts = true, .rebuild = When::CheckDigitDrawn};
+// The printer warnings are not what the save prompt guards, except in the
+// target printer dialog.
+constexpr Effects kWarningsMenu{.settings = true};
+constexpr Effects kWarningsDialog{.dirty = Dirty::WhenTurned, .settings = true};
+// The bar colour alone does not mark the configuration modified.
+constexpr Effects kBarColour{.settings = true, .rebuild = When::Always};
+// The code words take the supplement field's place: the labels change.
+constexpr Effects kCodewordsCommand{.refresh = When::Always};
 constexpr Effects kTurn{.dirty = Dirty::Yes, .refresh = When::Always, .settings = true, .rebuild = When::Always};
 constexpr Effects kUnits{.skipSame = true, .dirty = Dirty::Yes, .refresh = When::Always, .settings = true};
 constexpr Effects kResolution{.derive = true, .refresh = When::PrinterDots};
-constexpr Effects kTargetPrinter{.dirty = Dirty::WhenChanged, .derive = true, .refresh = When::PrinterDots,
-                                 .settings = true};
+constexpr Effects kTargetPrinter{
+    .dirty = Dirty::WhenChanged, .derive = true, .refresh = When::PrinterDots, .settings = true};
 // The PDF417 dialog: modified when a value changed; on OK and Cancel alike a
 // shown PDF417 symbol gets its labels again and is rebuilt.
 constexpr Effects kPdf417Dialog{.dirty = Dirty::WhenChanged, .refresh = When::Pdf417, .rebuild = When::Pdf417};
@@ -91,12 +102,9 @@ constexpr std::array kRows{
     Row{Option::QuietZones, &S::QuietZones, menuChoice(When::Always)},
     Row{Option::BearerBars, &S::BearerBars, menuChoice(When::UnlessPdf417),
         whenDifferent(menuChoice(When::UnlessPdf417))},
-    Row{Option::CheckDigit, &S::CheckDigit,
-        {.dirty = Dirty::Yes, .settings = true, .readouts = true, .rebuild = When::CheckDigitDrawn}},
+    Row{Option::CheckDigit, &S::CheckDigit, kCheckDigit},
     Row{Option::MessageWarnings, &S::MessageWarnings, menuChoice(When::Never)},
-    // The printer warnings are not part of what the save prompt guards.
-    Row{Option::PrinterWarnings, &S::PrinterWarnings, {.settings = true}, kPlain,
-        {.dirty = Dirty::WhenTurned, .settings = true}},
+    Row{Option::PrinterWarnings, &S::PrinterWarnings, kWarningsMenu, kPlain, kWarningsDialog},
     Row{Option::FixDriver, &S::FixDriver, menuChoice(When::Never)},
     Row{Option::ImageSaveMode, &S::ImageSaveMode},
     Row{Option::CharacterSet, &S::CharacterSet},
@@ -111,8 +119,7 @@ constexpr std::array kRows{
     Row{Option::FontUnderline, &S::FontUnderline, menuChoice(When::TextDrawn)},
     Row{Option::FontStrikeout, &S::FontStrikeout, menuChoice(When::TextDrawn)},
     Row{Option::TextColor, &S::TextColor, menuChoice(When::TextDrawn)},
-    // The bar colour alone does not mark the configuration modified.
-    Row{Option::BarColor, &S::BarColor, {.settings = true, .rebuild = When::Always}},
+    Row{Option::BarColor, &S::BarColor, kBarColour},
     Row{Option::BackColor, &S::BackColor, menuChoice(When::Always)},
     Row{Option::Transparent, &S::Transparent, menuChoice(When::Always)},
     Row{Option::PrinterDpiX, &S::PrinterDpiX, kResolution, kResolution, kTargetPrinter},
@@ -122,8 +129,7 @@ constexpr std::array kRows{
     Row{Option::PdfOverheadPercent, &S::PdfOverheadPercent, kPlain, kPlain, kPdf417Dialog},
     Row{Option::PdfMaxRows, &S::PdfMaxRows, kPlain, kPlain, kPdf417Dialog},
     Row{Option::PdfMaxColumns, &S::PdfMaxColumns, kPlain, kPlain, kPdf417Dialog},
-    // The code words take the supplement field's place: the labels change.
-    Row{Option::PdfShowCodewords, &S::PdfShowCodewords, kPlain, {.refresh = When::Always}, kPdf417Dialog},
+    Row{Option::PdfShowCodewords, &S::PdfShowCodewords, kPlain, kCodewordsCommand, kPdf417Dialog},
     Row{Option::PdfTruncated, &S::PdfTruncated, kPlain, kPlain, kPdf417Dialog},
     Row{Option::PdfCharacterSet, &S::PdfCharacterSet},
     Row{Option::PdfAspectRatio, &S::PdfAspectRatio},

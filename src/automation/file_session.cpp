@@ -124,8 +124,8 @@ void FileSession::applyConfiguration(const ConfigParseResult& parsed, const std:
 
 bool FileSession::SaveConfigurationAs() {
   app::FileDialogService* files = c_.services().files;
-  const auto name = files ? files->saveFile("Save Stripix Configuration As", kConfigFilters, c_.configFileName())
-                          : std::nullopt;
+  const auto name =
+      files ? files->saveFile("Save Stripix Configuration As", kConfigFilters, c_.configFileName()) : std::nullopt;
   if (!name) return false;
   c_.setConfigFileName(*name);
   WriteConfiguration(*name);
@@ -151,9 +151,8 @@ void FileSession::OpenConfiguration() {
 
 int FileSession::AskSaveChanges() {
   if (!c_.state().ConfigDirty) return kAnswerNone;
-  const app::MessageAnswer answer =
-      c_.ask({saveChangesPrompt(c_.configFileName(), ConfigTitleName), "Stripix", app::MessageIcon::Question,
-              app::MessageButtons::YesNoCancel});
+  const app::MessageAnswer answer = c_.ask({saveChangesPrompt(c_.configFileName(), ConfigTitleName), "Stripix",
+                                            app::MessageIcon::Question, app::MessageButtons::YesNoCancel});
   switch (answer) {
     case app::MessageAnswer::Yes:
       return SaveConfiguration() ? kAnswerYes : kAnswerCancel;

@@ -256,15 +256,18 @@ void MainWindow::buildMenus() {
     return a;
   };
   using app::Option;
-  QAction* includeText = toggle("Include &Text", Option::IncludeText, [&c] { return c.settings().IncludeText; },
-         QKeySequence(Qt::CTRL | Qt::Key_T));
-  QAction* textAbove = toggle("Text &Above Bar Code", Option::TextAbove, [&c] { return c.settings().TextAbove; },
-         QKeySequence(Qt::CTRL | Qt::Key_A));
-  toggle("C&omment Above Bar Code", Option::CommentAbove, [&c] { return c.settings().CommentAbove; },
-         QKeySequence(Qt::CTRL | Qt::Key_O));
-  QAction* autoFont = toggle("Automatic Font &Scaling", Option::AutoFontScaling,
-                             [&c] { return c.settings().AutoFontScaling; },
-         QKeySequence(Qt::CTRL | Qt::Key_S));
+  QAction* includeText = toggle(
+      "Include &Text", Option::IncludeText, [&c] { return c.settings().IncludeText; },
+      QKeySequence(Qt::CTRL | Qt::Key_T));
+  QAction* textAbove = toggle(
+      "Text &Above Bar Code", Option::TextAbove, [&c] { return c.settings().TextAbove; },
+      QKeySequence(Qt::CTRL | Qt::Key_A));
+  toggle(
+      "C&omment Above Bar Code", Option::CommentAbove, [&c] { return c.settings().CommentAbove; },
+      QKeySequence(Qt::CTRL | Qt::Key_O));
+  QAction* autoFont = toggle(
+      "Automatic Font &Scaling", Option::AutoFontScaling, [&c] { return c.settings().AutoFontScaling; },
+      QKeySequence(Qt::CTRL | Qt::Key_S));
   preferences_->addAction(QStringLiteral("&Font..."), this, [this, &c] {
         const auto& st = c.settings();
         QFont initial(QString::fromStdString(st.FontName), st.FontSize);
@@ -309,8 +312,8 @@ void MainWindow::buildMenus() {
   preferences_->addSeparator();
   QAction* quietZones = toggle("Include &Quiet Zones", Option::QuietZones, [&c] { return c.settings().QuietZones; });
   QAction* bearerBars = toggle("Include B&earer Bars", Option::BearerBars, [&c] { return c.settings().BearerBars; });
-  QAction* checkDigit = toggle("&Include Code&39/MSI/I-2of5 Check Digit", Option::CheckDigit,
-         [&c] { return c.settings().CheckDigit; });
+  QAction* checkDigit =
+      toggle("&Include Code&39/MSI/I-2of5 Check Digit", Option::CheckDigit, [&c] { return c.settings().CheckDigit; });
   QMenu* reduction = preferences_->addMenu(QStringLiteral("Bar Width &Reduction / Gain"));
   preferences_->addSeparator();
   QAction* aztecOptions = preferences_->addAction(QStringLiteral("A&ztec Code Advanced Options..."), this,

@@ -202,7 +202,7 @@ TEST(Parity, CommandsDoWhatTheirActionsDo) {
         [](auto& c) { c.BuildSymbol(); }}},
       {"[QUIETZONES=ON]", {store(Option::QuietZones, true)}},
       {"[TEXT=OFF]", {[](auto& c) { c.toggle(Option::IncludeText); }}},  // as the menu
-      {"[TEXT=OFF]", {}},                                               // already off
+      {"[TEXT=OFF]", {}},                                                // already off
       {"[BEARERBARS=ON]", {[](auto& c) { c.toggle(Option::BearerBars); }}},
       {"[TEXTABOVE=ON][FONTBOLD][FONTSIZE=14]",
        {store(Option::TextAbove, true), store(Option::FontBold, true), store(Option::FontItalic, false),
@@ -222,9 +222,8 @@ TEST(Parity, CommandsDoWhatTheirActionsDo) {
         [](auto& c) { c.setMessage("AB"); }, [](auto& c) { c.BuildSymbol(); }}},
       {"[PDF417][PDFCODEWORDS=ON][PDFMAXCOLS=5][PDFMODULEWIDTH=30][BUILD/COPY]",
        {[](auto& c) { c.SelectSymbology(core::Symbology::Pdf417); }, store(Option::PdfShowCodewords, 1),
-        store(Option::PdfMaxColumns, 5),
-        store(Option::PdfModuleWidth, 30.0), [](auto& c) { c.setWidthFieldText("30.0", true); },
-        [](auto& c) { c.BuildSymbol(); }}},
+        store(Option::PdfMaxColumns, 5), store(Option::PdfModuleWidth, 30.0),
+        [](auto& c) { c.setWidthFieldText("30.0", true); }, [](auto& c) { c.BuildSymbol(); }}},
       {"[AZTEC][AZTECECP=23][DMMODULESIZE=40][BUILD/COPY]",
        {[](auto& c) { c.SelectSymbology(core::Symbology::Aztec); }, store(Option::AztecErrorCorrection, 23),
         store(Option::MatrixModuleSize, 40.0), [](auto& c) { c.BuildSymbol(); }}},

@@ -97,8 +97,8 @@ struct ControllerFixture {
   // over whole as a configuration file is (SymbolValid ends false).
   template <class Edit>
   void seed(Edit edit) {
-    app::StoredConfiguration file{controller.settings(), controller.imageFileName(), 0,
-                                  controller.magnifyFieldText(), true};
+    app::StoredConfiguration file{controller.settings(), controller.imageFileName(), 0, controller.magnifyFieldText(),
+                                  true};
     edit(file.settings);
     file.RatioIndex = file.settings.WideToNarrowRatio;
     controller.applyConfiguration(file);
