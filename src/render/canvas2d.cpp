@@ -24,13 +24,13 @@ void Canvas2D::clippedRectangle(long left, long top, long right, long bottom) {
                         rec::Rectangle{{clip(left), clip(top), clip(right), clip(bottom)}});
 }
 
-Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q)
+Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q, const FrameStyle& style)
     : s_(s), W_(W), H_(H), TH_(TH), Q_(Q), turn_(s.Orientation), lower_(s.CommentAbove && TH > 0 ? TH : 0) {
   clip(W);
   clip(H);
   const bool vertical = s.Orientation != core::Orientation::Horizontal;
   PictureRecorder head;
-  frame_ = openFrame(head, s, vertical ? Point{H, -W} : Point{W, -H});
+  frame_ = openFrame(head, s, vertical ? Point{H, -W} : Point{W, -H}, style);
   if (TH > 0) {
     head.setTextColor(s.TextColor);
     FontSpec font;
@@ -43,7 +43,7 @@ Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q)
     font.quality = 0;
     if (s.Orientation == core::Orientation::Vertical90) font.escapement = font.orientation = 900;
     if (s.Orientation == core::Orientation::Vertical270) font.escapement = font.orientation = 2700;
-    font.faceName = s.FontName;
+    font.faceName = s.FontName.substr(0, style.faceNameLimit);
     font_ = head.createFont(font);
     head.selectObject(font_);
   }

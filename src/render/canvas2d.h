@@ -24,8 +24,8 @@ class Canvas2D {
  public:
   // W and H: the whole symbol including quiet zones and the comment band;
   // TH: the comment band (0 without a comment); Q: the left/right quiet zone
-  // the comment is indented by.
-  Canvas2D(const core::BarCodeSettings& settings, int W, int H, int TH, int Q);
+  // the comment is indented by; style: what the symbology keeps of the frame.
+  Canvas2D(const core::BarCodeSettings& settings, int W, int H, int TH, int Q, const FrameStyle& style = {});
 
   // One dark rectangle, corners in the horizontal layout; lowered by the
   // comment band when the comment is above, then turned. Inline: symbols

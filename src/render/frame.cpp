@@ -2,7 +2,7 @@
 
 namespace render {
 
-FrameObjects openFrame(PictureRecorder& rec, const core::BarCodeSettings& s, Point extent) {
+FrameObjects openFrame(PictureRecorder& rec, const core::BarCodeSettings& s, Point extent, const FrameStyle& style) {
   FrameObjects o;
   rec.setWindowOrg(0, 0);
   rec.setWindowExt(extent.x, extent.y);
@@ -19,7 +19,7 @@ FrameObjects openFrame(PictureRecorder& rec, const core::BarCodeSettings& s, Poi
   }
   // Drivers that draw thin rectangles badly get a wide inside-frame pen.
   o.barBrush = rec.createBrush({s.BarColor});
-  o.barPen = rec.createPen({kPenInsideFrame, s.FixDriver ? 200 : 1, s.BarColor});
+  o.barPen = rec.createPen({kPenInsideFrame, style.driverFix && s.FixDriver ? 200 : 1, s.BarColor});
   rec.selectObject(o.barBrush);
   rec.selectObject(o.barPen);
   return o;

@@ -3,7 +3,11 @@
 // stock objects back and the created ones deleted.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "core/settings.h"
+#include "render/bar_width.h"
 #include "render/picture.h"
 
 namespace render {
@@ -18,12 +22,19 @@ struct FrameObjects {
 // The bar width adjustment as a percentage of the narrow bar (or module):
 // positive narrows every bar, negative (gain) widens it. Steps are 5 %.
 inline int barWidthReductionPercent(const core::BarCodeSettings& s) {
-  const int percent = (s.BarWidthAdjust & core::kBarWidthStepMask) * 5;
-  return (s.BarWidthAdjust & core::kBarWidthGainBit) != 0 ? -percent : percent;
+  return barWidthStep(s.BarWidthAdjust).signedPercent();
 }
 
+// What a symbology keeps of the settings' frame. Aztec pictures never took
+// the driver fix and pass at most 31 bytes of the face name on.
+struct FrameStyle {
+  bool driverFix = true;  // FixDriver widens the bar pen
+  std::size_t faceNameLimit = std::string::npos;
+};
+
 // windowExtent: (W, -T), or (T, -W) for a turned picture.
-FrameObjects openFrame(PictureRecorder& rec, const core::BarCodeSettings& s, Point windowExtent);
+FrameObjects openFrame(PictureRecorder& rec, const core::BarCodeSettings& s, Point windowExtent,
+                       const FrameStyle& style = {});
 void closeFrame(PictureRecorder& rec, const FrameObjects& objects);
 
 }  // namespace render
