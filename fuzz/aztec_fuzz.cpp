@@ -1,9 +1,10 @@
-// Aztec: the builder with every option drawn from the input, the symbol
-// encoder with any error correction code, and the picture maker on raw
-// parameters.
-#include "twod/aztec/builder.h"
+// Aztec: the build with every option drawn from the input, the symbol
+// encoder with any error correction code, and the encoder call on raw
+// options with the drawing of its grid.
+#include "app/build_driver.h"
+#include "render/matrix_drawer.h"
+#include "twod/aztec/encode.h"
 #include "twod/aztec/high_level.h"
-#include "twod/aztec/maker.h"
 #include "twod/aztec/symbol.h"
 #include "twod_fuzz.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode < 2) {
     return fuzzsupport::runBuilder(data, size, core::Symbology::Aztec, [](const core::BarCodeSettings& s) {
       twod::aztec::Scratch scratch;
-      return twod::aztec::BuildAztec(s, s.Message, scratch);
+      return app::buildAztec(s, s.Message, scratch);
     });
   }
   FuzzedDataProvider in(data, size);
@@ -30,28 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     return 0;
   }
-  twod::aztec::AztecParams p;
-  p.moduleSize = in.ConsumeIntegralInRange<int>(-100, 100000);
-  p.barWidthAdjustPercent = in.ConsumeIntegralInRange<int>(-200, 200);
-  p.ecCode = in.ConsumeIntegralInRange<int>(-1, 240);
-  p.barColour = in.ConsumeIntegral<std::int32_t>();
-  p.backColour = in.ConsumeBool() ? twod::aztec::kTransparent : in.ConsumeIntegral<std::int32_t>();
-  p.fontFace = in.ConsumeRandomLengthString(40);
-  p.fontSize = in.ConsumeIntegralInRange<int>(-100, 1000);
-  p.textColour = in.ConsumeIntegral<std::int32_t>();
-  p.orientation = in.ConsumeIntegralInRange<int>(0, 3);
-  p.flags = in.ConsumeIntegral<std::uint32_t>();
-  p.comment = in.ConsumeRandomLengthString(twod::aztec::kMaxCommentLength + 20);
-  p.commentLength = in.ConsumeBool() ? static_cast<int>(p.comment.size()) : in.ConsumeIntegralInRange<int>(0, 200);
-  p.message = in.ConsumeRemainingBytesAsString();
-  if (p.message.size() > static_cast<std::size_t>(twod::aztec::kMaxMessageLength))
-    p.message.resize(twod::aztec::kMaxMessageLength);
-  // The record keeps the full length also when the message was cut.
-  p.messageLength = static_cast<int>(p.message.size()) + (in.ConsumeBool() ? 0 : 4000);
-  twod::aztec::AztecPicture out;
-  if (twod::aztec::makeAztec(p, out) == twod::aztec::kStatusOk) {
-    (void)output::writeWmf(out.picture);
-    (void)output::writeSvg(out.picture);
+  // The encoder on raw options, now and then out of range; its grid drawn
+  // with settings from the input.
+  twod::aztec::AztecOptions o;
+  o.errorCorrection = in.ConsumeIntegralInRange<int>(-1, 240);
+  o.menuSymbol = in.ConsumeBool();
+  o.moduleSize = in.ConsumeIntegralInRange<int>(-100, 100000);
+  o.commentLength = in.ConsumeIntegralInRange<std::size_t>(0, 200);
+  o.fontSize = in.ConsumeIntegralInRange<int>(-100, 1000);
+  o.orientation = static_cast<core::Orientation>(in.ConsumeIntegralInRange<int>(0, 3));
+  o.commentAlign = static_cast<core::CommentAlignment>(in.ConsumeIntegralInRange<int>(0, 3));
+  const core::BarCodeSettings s = fuzzsupport::drawSettings(in, core::Symbology::Aztec);
+  const std::string message = in.ConsumeRemainingBytesAsString();
+  const twod::aztec::AztecEncoding encoded = twod::aztec::encodeAztec(o, message);
+  if (!encoded.ok()) return 0;
+  const render::BuildOutcome drawn = render::drawGrid(s, encoded.symbol);
+  if (drawn.built()) {
+    (void)output::writeWmf(drawn.picture);
+    (void)output::writeSvg(drawn.picture);
   }
   return 0;
 }

@@ -1,7 +1,7 @@
-// Data Matrix: the builder with every option drawn from the input, and the
+// Data Matrix: the build with every option drawn from the input, and the
 // encoder's own entry points (any data format and ECC code, ECC 200 square
 // and rectangular) on raw data.
-#include "twod/datamatrix/builder.h"
+#include "app/build_driver.h"
 #include "twod/datamatrix/encoder.h"
 #include "twod/datamatrix/tilde.h"
 #include "twod_fuzz.h"
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   --size;
   if (mode < 2) {
     return fuzzsupport::runBuilder(data, size, core::Symbology::DataMatrix, [](const core::BarCodeSettings& s) {
-      return twod::datamatrix::BuildDataMatrix(s);
+      return app::buildDataMatrix(s, s.Message);
     });
   }
   FuzzedDataProvider in(data, size);

@@ -1,9 +1,9 @@
-// PDF417: the builder with every option drawn from the input, and its stages
+// PDF417: the build with every option drawn from the input, and its stages
 // on their own: each compaction mode, the size choice with the codeword
 // assembly and row patterns, and the reader of the cluster table file.
 #include <string>
 
-#include "twod/pdf417/builder.h"
+#include "app/build_driver.h"
 #include "twod/pdf417/cluster_table.h"
 #include "twod/pdf417/compaction.h"
 #include "twod/pdf417/error_correction.h"
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   --size;
   if (mode < 2) {
     return fuzzsupport::runBuilder(data, size, core::Symbology::Pdf417, [](const core::BarCodeSettings& s) {
-      return twod::pdf417::BuildPdf417(s, s.Message, clusterTable());
+      return app::buildPdf417(s, s.Message, clusterTable());
     });
   }
   FuzzedDataProvider in(data, size);

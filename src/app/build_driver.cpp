@@ -1,13 +1,15 @@
 #include "app/build_driver.h"
 
+#include <memory>
 #include <utility>
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "render/matrix_drawer.h"
 #include "render/renderer.h"
-#include "twod/aztec/builder.h"
-#include "twod/datamatrix/builder.h"
-#include "twod/pdf417/builder.h"
+#include "twod/aztec/encode.h"
+#include "twod/datamatrix/encode.h"
+#include "twod/pdf417/encode.h"
 
 namespace app {
 
@@ -52,14 +54,68 @@ render::BuildOutcome buildLinear(const core::BarCodeSettings& s, BuildScratch& s
 
 render::BuildOutcome buildSymbol(const core::BarCodeSettings& s, BuildScratch& scratch) {
   switch (core::familyOf(s.Symbology)) {
-    case core::Family::Pdf417: return twod::pdf417::BuildPdf417(s, s.Message);
-    case core::Family::Aztec: return twod::aztec::BuildAztec(s, s.Message, scratch.aztec);
-    case core::Family::DataMatrix: return twod::datamatrix::BuildDataMatrix(s);
+    case core::Family::Pdf417:
+    case core::Family::Aztec:
+    case core::Family::DataMatrix: return buildMatrixSymbol(s, s.Message, scratch.aztec);
     case core::Family::Linear:
     case core::Family::UpcEan:
     case core::Family::Postal: break;
   }
   return buildLinear(s, scratch);
+}
+
+render::BuildOutcome buildMatrixSymbol(const core::BarCodeSettings& settings, const std::string& message,
+                                       twod::aztec::Scratch& scratch) {
+  switch (core::familyOf(settings.Symbology)) {
+    case core::Family::Pdf417: return buildPdf417(settings, message);
+    case core::Family::Aztec: return buildAztec(settings, message, scratch);
+    case core::Family::DataMatrix: return buildDataMatrix(settings, message);
+    case core::Family::Linear:
+    case core::Family::UpcEan:
+    case core::Family::Postal: break;
+  }
+  return render::BuildOutcome{};
+}
+
+render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message) {
+  const std::shared_ptr<const twod::pdf417::ClusterTable> table = twod::pdf417::sharedClusterTable();
+  if (!table)
+    return render::BuildOutcome::ownMessage(twod::pdf417::kClusterPromptText, twod::pdf417::kClusterPromptTitle);
+  return buildPdf417(settings, message, *table);
+}
+
+render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message,
+                                 const twod::pdf417::ClusterTable& table) {
+  twod::pdf417::Pdf417Encoding encoded =
+      twod::pdf417::encodePdf417(twod::pdf417::pdf417Options(settings), message, table);
+  if (!encoded.ok()) {
+    render::BuildOutcome failed = render::BuildOutcome::error(encoded.errorCode, encoded.errorDetail);
+    failed.aspectCandidates = std::move(encoded.aspectCandidates);
+    return failed;
+  }
+  render::BuildOutcome out = render::drawRows(settings, encoded.rows);
+  if (out.built()) out.checkText = std::move(encoded.heightText);
+  out.aspectCandidates = std::move(encoded.aspectCandidates);
+  out.supplement = std::move(encoded.codewordText);
+  return out;
+}
+
+render::BuildOutcome buildAztec(const core::BarCodeSettings& settings, std::string_view message,
+                                twod::aztec::Scratch& scratch) {
+  const twod::aztec::AztecEncoding encoded =
+      twod::aztec::encodeAztec(twod::aztec::aztecOptions(settings), message, scratch);
+  if (!encoded.ok()) return twod::aztec::statusOutcome(encoded.status);
+  render::BuildOutcome out = render::drawGrid(settings, encoded.symbol);
+  // The drawing's limits are the encoder's general failure.
+  if (!out.built()) return twod::aztec::statusOutcome(twod::aztec::kStatusFailure);
+  return out;
+}
+
+render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message) {
+  const twod::datamatrix::DataMatrixEncoding encoded =
+      twod::datamatrix::encodeDataMatrix(twod::datamatrix::dataMatrixOptions(settings), message);
+  if (!encoded.ok()) return render::BuildOutcome::error(encoded.errorCode, encoded.errorDetail);
+  return render::drawGrid(settings, encoded.symbol);
 }
 
 }  // namespace app

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/settings.h"
 #include "core/symbology.h"
@@ -13,6 +15,7 @@
 #include "render/outcome.h"
 #include "render/picture.h"
 #include "twod/aztec/scratch.h"
+#include "twod/pdf417/cluster_table.h"
 
 namespace app {
 
@@ -32,5 +35,29 @@ int barHeightUnits(const core::BarCodeSettings& settings);
 
 // The message is the settings' own (checked non-empty by the caller).
 render::BuildOutcome buildSymbol(const core::BarCodeSettings& settings, BuildScratch& scratch);
+
+// The two-dimensional builds: the family's encoder reads the settings and
+// makes its module grid or rows, the matrix drawer makes the picture of it,
+// and the encoder's read-outs join the outcome.
+
+// PDF417, Aztec or Data Matrix, as settings.Symbology says; any other
+// symbology is no matrix symbol and gets an outcome with no error code.
+render::BuildOutcome buildMatrixSymbol(const core::BarCodeSettings& settings, const std::string& message,
+                                       twod::aztec::Scratch& scratch);
+
+// PDF417 with the process-wide cluster table; without one, the file prompt
+// as the build's own message. The outcome carries the height read-out
+// (checkText), the codeword display (supplement, with PdfShowCodewords only)
+// and, in aspect ratio mode, the candidate ratios.
+render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message);
+render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message,
+                                 const twod::pdf417::ClusterTable& table);
+
+// Aztec; a refusal is the encoder's status message.
+render::BuildOutcome buildAztec(const core::BarCodeSettings& settings, std::string_view message,
+                                twod::aztec::Scratch& scratch);
+
+// Data Matrix; a refusal carries the encoder's status as its error code.
+render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message);
 
 }  // namespace app

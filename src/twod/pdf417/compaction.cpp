@@ -77,11 +77,6 @@ std::string convertCharacterSet(std::string_view message, int pdfCharacterSet, i
   return std::string(message);
 }
 
-CompactionResult compactMessage(const core::BarCodeSettings& settings, std::string_view message) {
-  const std::string converted = convertCharacterSet(message, settings.PdfCharacterSet, settings.CharacterSet);
-  return compact(converted, static_cast<Compaction>(settings.PdfCompaction));
-}
-
 CompactionResult compact(std::string_view message, Compaction mode) {
   switch (mode) {
     case Compaction::Auto:

@@ -25,8 +25,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/settings.h"
-
 namespace twod::pdf417 {
 
 using Codeword = std::uint16_t;
@@ -55,9 +53,6 @@ struct CompactionResult {
 // ANSI display set converts ANSI to OEM; 2 (ANSI) with an ASCII display set
 // converts OEM to ANSI; otherwise the message is unchanged.
 std::string convertCharacterSet(std::string_view message, int pdfCharacterSet, int displayCharacterSet);
-
-// Conversion, then compaction in the mode of PdfCompaction.
-CompactionResult compactMessage(const core::BarCodeSettings& settings, std::string_view message);
 
 // Compaction of an already converted message.
 CompactionResult compact(std::string_view message, Compaction mode);

@@ -6,14 +6,15 @@
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ReadBarcode.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "app/build_driver.h"
 #include "support/raster_oracle.h"
-#include "twod/aztec/builder.h"
+#include "twod/aztec/encode.h"
 #include "twod/aztec/high_level.h"
-#include "twod/aztec/maker.h"
 #include "twod/aztec/reed_solomon.h"
 #include "twod/aztec/scratch.h"
 #include "twod/aztec/symbol.h"
@@ -24,16 +25,30 @@ namespace {
 constexpr int kModule = 30;  // 0.001 cm: three pixels a module at 254 dpi
 constexpr int kDpi = 254;
 
-AztecParams record(const std::string& message, int ecCode = 0, bool menu = false) {
-  AztecParams p;
-  p.message = message.substr(0, kMaxMessageLength);
-  p.messageLength = static_cast<int>(message.size());
-  p.moduleSize = kModule;
-  p.ecCode = ecCode;
-  p.fontFace = "Arial";
-  p.fontSize = 10;
-  if (menu) p.flags |= kFlagMenuSymbol;
-  return p;
+core::BarCodeSettings settings(int ecCode = 0, bool menu = false) {
+  core::BarCodeSettings s;
+  s.Symbology = core::Symbology::Aztec;
+  s.MatrixModuleSize = kModule;
+  s.AztecErrorCorrection = ecCode;
+  s.AztecMenuSymbol = menu ? 1 : 0;
+  return s;
+}
+
+// A build, and its status as the encoder call reported it.
+struct Made {
+  int status = kStatusOk;
+  render::Picture picture;
+};
+
+Made build(const core::BarCodeSettings& s, const std::string& message) {
+  Scratch scratch;
+  render::BuildOutcome o = app::buildAztec(s, message, scratch);
+  if (!o.built()) return {o.errorDetail, {}};
+  return {kStatusOk, std::move(o.picture)};
+}
+
+Made make(const std::string& message, int ecCode = 0, bool menu = false) {
+  return build(settings(ecCode, menu), message);
 }
 
 struct Read {
@@ -83,8 +98,8 @@ struct DecodeRow {
 
 void checkRoundTrip(const DecodeRow& row) {
   SCOPED_TRACE(row.label);
-  AztecPicture made;
-  ASSERT_EQ(makeAztec(record(row.message, row.ecCode, row.menu), made), kStatusOk);
+  const Made made = make(row.message, row.ecCode, row.menu);
+  ASSERT_EQ(made.status, kStatusOk);
   const SymbolResult sym = encodeSymbol(row.message, row.ecCode, row.menu);
   if (row.compactLayers) {
     EXPECT_TRUE(sym.symbol.compact);
@@ -160,8 +175,8 @@ TEST(AztecRoundTrip, DefaultLevelAndDamage) {
   const std::string message = "Aztec symbols survive damage: ISO/IEC 24778";
   const Symbol s = encodeSymbol(message, 0, false).symbol;
   EXPECT_GE(100 * (s.checkWords - 3), kDefaultEcPercent * (s.dataWords + s.checkWords));
-  AztecPicture made;
-  ASSERT_EQ(makeAztec(record(message), made), kStatusOk);
+  const Made made = make(message);
+  ASSERT_EQ(made.status, kStatusOk);
   testsupport::GreyImage img = testsupport::rasterise(made.picture, kDpi, kDpi);
   const int margin = 40, pixels = 3;  // the oracle's margin; pixels a module
   for (int y = margin; y < margin + s.matrix.size * pixels; ++y)
@@ -176,9 +191,8 @@ TEST(AztecRoundTrip, MenuSymbols) {
   checkRoundTrip({"menu, next size is full range 1", "MENU SYMBOL 1", 0, true, 0, 1});
   checkRoundTrip({"menu, full range 9", mixedText(300), 0, true, 0, 0});
   checkRoundTrip({"menu, explicit full range 22", "22 LAYERS", 222, true, 0, 22});
-  AztecPicture made;
-  EXPECT_EQ(makeAztec(record("MENU", 102, true), made), kStatusMessageLength);
-  EXPECT_EQ(makeAztec(record("MENU", 223, true), made), kStatusMessageLength);
+  EXPECT_EQ(make("MENU", 102, true).status, kStatusMessageLength);
+  EXPECT_EQ(make("MENU", 223, true).status, kStatusMessageLength);
 }
 
 // The longest message of a kind that fits, and one more that does not.
@@ -212,26 +226,24 @@ TEST(AztecLimits, LongestMessagesThatFit) {
   };
   for (const LimitRow& row : rows) {
     SCOPED_TRACE(row.label);
-    AztecPicture made;
-    ASSERT_EQ(makeAztec(record(ofKind(row.kind, row.longest), row.ecCode), made), kStatusOk);
-    EXPECT_EQ(makeAztec(record(ofKind(row.kind, row.longest + 1), row.ecCode), made), kStatusMessageLength);
+    ASSERT_EQ(make(ofKind(row.kind, row.longest), row.ecCode).status, kStatusOk);
+    EXPECT_EQ(make(ofKind(row.kind, row.longest + 1), row.ecCode).status, kStatusMessageLength);
   }
 }
 
 TEST(AztecLimits, LongestMessagesRead) {
-  // The record holds 3832 characters, the digit capacity of 32 layers.
+  // The encoder takes 3832 characters, the digit capacity of 32 layers.
   for (const LimitRow& row : {LimitRow{"digits", 'd', 0, kMaxMessageLength}, LimitRow{"bytes", 'b', 0, 1914},
                               LimitRow{"compact 4 digits", 'd', 104, 126}}) {
     SCOPED_TRACE(row.label);
     const std::string message = ofKind(row.kind, row.longest);
-    AztecPicture made;
-    ASSERT_EQ(makeAztec(record(message, row.ecCode), made), kStatusOk);
+    const Made made = make(message, row.ecCode);
+    ASSERT_EQ(made.status, kStatusOk);
     const Read r = readBack(made.picture);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, message);
   }
-  AztecPicture made;
-  EXPECT_EQ(makeAztec(record(ofKind('d', kMaxMessageLength + 1)), made), kStatusMessageLength);
+  EXPECT_EQ(make(ofKind('d', kMaxMessageLength + 1)).status, kStatusMessageLength);
 }
 
 TEST(AztecHighLevel, ShortestStreams) {
@@ -372,40 +384,52 @@ TEST(AztecSize, NeverLargerThanPeer) {
   EXPECT_GE(messages, 200);
 }
 
-// Statuses of the call and the messages of the build.
-TEST(AztecStatus, RecordFaults) {
-  AztecPicture made;
-  AztecParams p = record("STATUS");
-  p.comment = std::string(101, 'c');
-  p.commentLength = 100;
-  EXPECT_EQ(makeAztec(p, made), kStatusOk);
-  p.commentLength = 101;
-  EXPECT_EQ(makeAztec(p, made), kStatusCommentLength);
+// Statuses of the encoder call and the messages of the build.
+TEST(AztecStatus, OptionFaults) {
+  const AztecOptions base = aztecOptions(settings());
+  AztecOptions o = base;
+  o.commentLength = 100;
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusOk);
+  o.commentLength = 101;
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusCommentLength);
 
-  p = record("STATUS");
-  p.moduleSize = 0;
-  EXPECT_EQ(makeAztec(p, made), kStatusModuleSize);
-  p.moduleSize = -5;
-  EXPECT_EQ(makeAztec(p, made), kStatusModuleSize);
+  o = base;
+  o.moduleSize = 0;
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusModuleSize);
+  o.moduleSize = -5;
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusModuleSize);
   // 15 modules of 2184 fit 16 bits; of 2185 they do not.
-  p.moduleSize = 2184;
-  EXPECT_EQ(makeAztec(p, made), kStatusOk);
-  p.moduleSize = 2185;
-  EXPECT_EQ(makeAztec(p, made), kStatusModuleSize);
+  o.moduleSize = 2184;
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusOk);
+  o.moduleSize = 2185;
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusModuleSize);
 
   for (int code : {100, 105, 150, 200, 233, -1}) {
-    p = record("STATUS", code);
-    EXPECT_NE(makeAztec(p, made), kStatusOk) << code;
-    EXPECT_NE(makeAztec(p, made), kStatusMessageLength) << code;
+    o = base;
+    o.errorCorrection = code;
+    EXPECT_NE(encodeAztec(o, "STATUS").status, kStatusOk) << code;
+    EXPECT_NE(encodeAztec(o, "STATUS").status, kStatusMessageLength) << code;
   }
-  p = record("STATUS");
-  p.orientation = 2;
-  EXPECT_EQ(makeAztec(p, made), kStatusFailure);
-  EXPECT_EQ(makeAztec(record(""), made), kStatusMessageLength);
-  EXPECT_EQ(makeAztec(record(std::string(200, 'A'), 101), made), kStatusMessageLength);
+  // A field no dialog gives is a general failure.
+  o = base;
+  o.fontSize = -1;
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusFailure);
+  o = base;
+  o.orientation = static_cast<core::Orientation>(3);
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusFailure);
+  o = base;
+  o.commentAlign = static_cast<core::CommentAlignment>(3);
+  EXPECT_EQ(encodeAztec(o, "STATUS").status, kStatusFailure);
+
+  EXPECT_EQ(encodeAztec(base, "").status, kStatusMessageLength);
+  o = base;
+  o.errorCorrection = 101;
+  EXPECT_EQ(encodeAztec(o, std::string(200, 'A')).status, kStatusMessageLength);
   // The level, not the length, is what does not fit.
-  EXPECT_EQ(makeAztec(record(mixedText(1000), 50), made), kStatusOk);
-  EXPECT_EQ(makeAztec(record(mixedText(1000), 99), made), kStatusMessageLength);
+  o.errorCorrection = 50;
+  EXPECT_EQ(encodeAztec(o, mixedText(1000)).status, kStatusOk);
+  o.errorCorrection = 99;
+  EXPECT_EQ(encodeAztec(o, mixedText(1000)).status, kStatusMessageLength);
 }
 
 TEST(AztecStatus, BuildMessages) {
@@ -434,7 +458,7 @@ TEST(AztecStatus, BuildMessages) {
     s.AztecErrorCorrection = row.ec;
     s.Comment = row.comment;
     s.MatrixModuleSize = row.module;
-    const render::BuildOutcome o = BuildAztec(s, row.message, scratch);
+    const render::BuildOutcome o = app::buildAztec(s, row.message, scratch);
     EXPECT_EQ(o.status, render::BuildOutcome::Status::Message);
     EXPECT_EQ(o.message.text, row.text);
     EXPECT_EQ(o.message.title, "Cannot Create Bar Code!");
@@ -443,31 +467,30 @@ TEST(AztecStatus, BuildMessages) {
   }
 }
 
-TEST(AztecRecord, FromSettings) {
+TEST(AztecOptions, FromSettings) {
   core::BarCodeSettings s;
   s.Comment = "Comment";
-  s.CommentAbove = false;
   s.CommentAlign = core::CommentAlignment::Right;
-  s.FontBold = true;
-  s.Transparent = true;
   s.Orientation = core::Orientation::Vertical270;
-  s.BarWidthAdjust = 3 | core::kBarWidthGainBit;
+  s.FontSize = 12;
   s.MatrixModuleSize = 50.5;
   s.AztecErrorCorrection = 204;
-  const AztecParams p = paramsFromSettings(s, std::string(4000, 'x'));
-  EXPECT_EQ(p.flags, 263172U);  // 4 + 1024 + 2 x 131072
-  EXPECT_EQ(p.backColour, kTransparent);
-  EXPECT_EQ(p.orientation, 3);
-  EXPECT_EQ(p.barWidthAdjustPercent, -15);
-  EXPECT_EQ(p.moduleSize, 50);  // half to even
-  EXPECT_EQ(p.ecCode, 204);
-  EXPECT_EQ(p.messageLength, 4000);
-  EXPECT_EQ(p.message.size(), static_cast<std::size_t>(kMaxMessageLength));
+  const AztecOptions o = aztecOptions(s);
+  EXPECT_EQ(o.moduleSize, 50);  // half to even
+  EXPECT_EQ(o.errorCorrection, 204);
+  EXPECT_FALSE(o.menuSymbol);
+  EXPECT_EQ(o.commentLength, 7U);
+  EXPECT_EQ(o.fontSize, 12);
+  EXPECT_EQ(o.orientation, core::Orientation::Vertical270);
+  EXPECT_EQ(o.commentAlign, core::CommentAlignment::Right);
   s.AztecMenuSymbol = 1;
-  s.CommentAbove = true;
-  s.FontBold = false;
-  s.CommentAlign = core::CommentAlignment::Left;
-  EXPECT_EQ(paramsFromSettings(s, "x").flags, kFlagMenuSymbol);
+  s.MatrixModuleSize = 51.5;
+  EXPECT_TRUE(aztecOptions(s).menuSymbol);
+  EXPECT_EQ(aztecOptions(s).moduleSize, 52);
+  s.MatrixModuleSize = 1e12;  // beyond int: the largest, refused as too large a module
+  EXPECT_EQ(encodeAztec(aztecOptions(s), "x").status, kStatusModuleSize);
+  // A message past the encoder's limit is one too long, whatever the level.
+  EXPECT_EQ(encodeAztec(aztecOptions(s), std::string(4000, 'x')).status, kStatusMessageLength);
 }
 
 // Drawing: the house frame of 2-D pictures around the modules.
@@ -484,7 +507,7 @@ TEST(AztecDrawing, SizesTurnsAndComment) {
       SCOPED_TRACE(static_cast<int>(orientation) * 10 + above);
       s.Orientation = orientation;
       s.CommentAbove = above;
-      const render::BuildOutcome o = BuildAztec(s, message, scratch);
+      const render::BuildOutcome o = app::buildAztec(s, message, scratch);
       ASSERT_TRUE(o.built());
       const int band = 352;  // 10 pt x 35.15
       EXPECT_EQ(o.symbolWidth, 19 * 30);
@@ -521,17 +544,19 @@ TEST(AztecDrawing, BarWidthAdjustmentAndColours) {
       if (r.fill == bar) area += static_cast<long>(r.rect.right - r.rect.left) * (r.rect.top - r.rect.bottom);
     return area;
   };
-  AztecPicture plain, thin, thick;
-  AztecParams p = record(message);
-  p.moduleSize = 40;
-  ASSERT_EQ(makeAztec(p, plain), kStatusOk);
-  p.barWidthAdjustPercent = 25;
-  ASSERT_EQ(makeAztec(p, thin), kStatusOk);
-  p.barWidthAdjustPercent = -25;
-  ASSERT_EQ(makeAztec(p, thick), kStatusOk);
+  core::BarCodeSettings s = settings();
+  s.MatrixModuleSize = 40;
+  const Made plain = build(s, message);
+  ASSERT_EQ(plain.status, kStatusOk);
+  s.BarWidthAdjust = 5;  // 25 % reduction
+  const Made thin = build(s, message);
+  ASSERT_EQ(thin.status, kStatusOk);
+  s.BarWidthAdjust = 5 | core::kBarWidthGainBit;
+  const Made thick = build(s, message);
+  ASSERT_EQ(thick.status, kStatusOk);
   EXPECT_LT(darkArea(thin.picture, 0), darkArea(plain.picture, 0));
   EXPECT_GT(darkArea(thick.picture, 0), darkArea(plain.picture, 0));
-  for (const AztecPicture* pic : {&thin, &thick}) {
+  for (const Made* pic : {&thin, &thick}) {
     const Read r = readBack(pic->picture);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, message);
@@ -543,20 +568,42 @@ TEST(AztecDrawing, BarWidthAdjustmentAndColours) {
       EXPECT_GE(r.rect.right - r.rect.left, 40 - 10);
     }
 
-  // Colours, and no background with -1.
-  p = record(message);
-  p.barColour = 0x800000;
-  p.backColour = 0x00FFFF;
-  AztecPicture coloured;
-  ASSERT_EQ(makeAztec(p, coloured), kStatusOk);
+  // Colours, and no background when transparent.
+  s = settings();
+  s.BarColor = 0x800000;
+  s.BackColor = 0x00FFFF;
+  const Made coloured = build(s, message);
+  ASSERT_EQ(coloured.status, kStatusOk);
   const auto rects = render::resolve(coloured.picture).rects();
   ASSERT_FALSE(rects.empty());
   EXPECT_EQ(rects.front().fill, 0x00FFFFU);
   EXPECT_EQ(rects.back().fill, 0x800000U);
-  p.backColour = kTransparent;
-  AztecPicture clear;
-  ASSERT_EQ(makeAztec(p, clear), kStatusOk);
+  s.Transparent = true;
+  const Made clear = build(s, message);
+  ASSERT_EQ(clear.status, kStatusOk);
   for (const render::DrawnRect& r : render::resolve(clear.picture).rects()) EXPECT_EQ(r.fill, 0x800000U);
+}
+
+TEST(AztecDrawing, FrameTakesNoDriverFixAndAShortFaceName) {
+  // Aztec pictures never widened the bar pen for the driver and passed at
+  // most 31 bytes of the face name on; Data Matrix, on the same settings,
+  // does both.
+  core::BarCodeSettings s = settings();
+  s.FixDriver = true;
+  s.Comment = "Face";
+  s.FontName = std::string(31, 'F') + "ace name past 31";
+  Scratch scratch;
+  const render::BuildOutcome aztec = app::buildAztec(s, "FRAME", scratch);
+  const render::BuildOutcome matrix = app::buildDataMatrix(s, "FRAME");
+  ASSERT_TRUE(aztec.built());
+  ASSERT_TRUE(matrix.built());
+  const render::ResolvedPicture a = render::resolve(aztec.picture), m = render::resolve(matrix.picture);
+  ASSERT_EQ(a.texts().size(), 1U);
+  ASSERT_EQ(m.texts().size(), 1U);
+  EXPECT_EQ(a.texts()[0].font.faceName, std::string(31, 'F'));
+  EXPECT_EQ(m.texts()[0].font.faceName, s.FontName);
+  EXPECT_EQ(a.rects().back().pen.width, 1);
+  EXPECT_EQ(m.rects().back().pen.width, 200);
 }
 
 TEST(AztecDrawing, BarsAreRunsAlikeBelow) {
@@ -572,12 +619,12 @@ TEST(AztecDrawing, BarsAreRunsAlikeBelow) {
     const int n = mx.size;
     for (int percent : {0, 25, -25}) {
       SCOPED_TRACE(ecCode * 1000 + percent);
-      AztecParams p = record("BARS 09", ecCode);
-      p.moduleSize = static_cast<int>(m);
-      p.barWidthAdjustPercent = percent;
-      p.barColour = 0x123456;
-      AztecPicture pic;
-      ASSERT_EQ(makeAztec(p, pic), kStatusOk);
+      core::BarCodeSettings s = settings(ecCode);
+      s.MatrixModuleSize = static_cast<double>(m);
+      s.BarWidthAdjust = std::abs(percent) / 5 | (percent < 0 ? core::kBarWidthGainBit : 0);
+      s.BarColor = 0x123456;
+      const Made pic = build(s, "BARS 09");
+      ASSERT_EQ(pic.status, kStatusOk);
       const long d = m * percent / 100;
       const auto below = [&](int x, int y) { return y + 1 < n && mx.at(x, y + 1); };
       std::vector<render::Rect> expected;
@@ -621,9 +668,8 @@ TEST(AztecFuzz, AnyBytesAnyCode) {
     for (char& c : message) c = static_cast<char>(i % 2 ? rng() % alphabet : " .,:\r\n0123456789Aa@\x80"[rng() % 21]);
     const int code = codes[rng() % std::size(codes)];
     const bool menu = rng() % 4 == 0;
-    AztecPicture made;
-    const int status = makeAztec(record(message, code, menu), made);
-    if (status != kStatusOk || i % 15 != 0) continue;
+    const Made made = make(message, code, menu);
+    if (made.status != kStatusOk || i % 15 != 0) continue;
     SCOPED_TRACE(i);
     const Read r = readBack(made.picture);
     ASSERT_TRUE(r.ok);
@@ -631,31 +677,32 @@ TEST(AztecFuzz, AnyBytesAnyCode) {
   }
 }
 
-TEST(AztecFuzz, AnyRecord) {
-  // Every field at random, now and then out of range or disagreeing with
-  // its text: a status, never a crash, and a picture within 16 bits.
+TEST(AztecFuzz, AnySettings) {
+  // Every setting the build reads at random, now and then out of range: a
+  // status, never a crash, and a picture within 16 bits.
   std::mt19937 rng(3832);
-  auto sometimes = [&](int wrong) { return rng() % 4 == 0 ? wrong : 0; };
+  Scratch scratch;
   for (int i = 0; i < 400; ++i) {
-    AztecParams p = record(mixedText(rng() % 200), static_cast<int>(rng() % 240) - 5, rng() % 3 == 0);
-    p.messageLength += sometimes(static_cast<int>(rng() % 5) - 2);
-    p.comment = std::string(rng() % 120, 'c');
-    p.commentLength = static_cast<int>(p.comment.size()) + sometimes(static_cast<int>(rng() % 5) - 2);
-    p.moduleSize = static_cast<int>(rng() % 400) - 5;
-    p.barWidthAdjustPercent = static_cast<int>(rng() % 220) - 110;
-    p.fontSize = static_cast<int>(rng() % 120) - 2;
-    p.orientation = std::array{0, 1, 3, 0, 1, 3, 2, 4}[rng() % 8];
-    p.flags = (static_cast<std::uint32_t>(rng()) & (kFlagCommentBelow | kFlagMenuSymbol | kFlagBold | kFlagItalic)) +
-              static_cast<std::uint32_t>(rng() % 4) * kFlagAlignUnit;
-    AztecPicture made;
-    const int status = makeAztec(p, made);
-    EXPECT_TRUE(status == kStatusOk || status == kStatusFailure || status == kStatusMessageLength ||
-                status == kStatusCommentLength || status == kStatusModuleSize)
-        << status;
-    if (status == kStatusOk) {
-      EXPECT_LE(made.extentX, 32767);
-      EXPECT_LE(made.extentY, 32767);
+    core::BarCodeSettings s = settings(static_cast<int>(rng() % 240) - 5, rng() % 3 == 0);
+    s.Comment = std::string(rng() % 120, 'c');
+    s.MatrixModuleSize = static_cast<double>(rng() % 4000) / 10.0 - 5;
+    s.BarWidthAdjust = static_cast<int>(rng() % 64);
+    s.FontSize = static_cast<int>(rng() % 120) - 2;
+    s.Orientation = static_cast<core::Orientation>(rng() % 3);
+    s.CommentAlign = static_cast<core::CommentAlignment>(rng() % 3);
+    s.CommentAbove = rng() % 2 == 0;
+    s.FontBold = rng() % 2 == 0;
+    s.FontItalic = rng() % 2 == 0;
+    s.QuietZones = rng() % 2 == 0;
+    const render::BuildOutcome o = app::buildAztec(s, mixedText(rng() % 200), scratch);
+    if (!o.built()) {
+      EXPECT_TRUE(o.errorDetail == kStatusFailure || o.errorDetail == kStatusMessageLength ||
+                  o.errorDetail == kStatusCommentLength || o.errorDetail == kStatusModuleSize)
+          << o.errorDetail;
+      continue;
     }
+    EXPECT_LE(o.picture.extentX, 32767);
+    EXPECT_LE(o.picture.extentY, 32767);
   }
 }
 

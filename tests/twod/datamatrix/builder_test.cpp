@@ -1,6 +1,6 @@
-// BuildDataMatrix: the data string it hands the encoder, the picture it
+// The Data Matrix build: the data string it hands the encoder, the picture it
 // draws (read back by zxing-cpp and libdmtx), and its refusals.
-#include "twod/datamatrix/builder.h"
+#include "twod/datamatrix/encode.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "app/build_driver.h"
 #include "core/errors.h"
 #include "render/picture.h"
 #include "support/raster_oracle.h"
@@ -47,7 +48,7 @@ TEST(DataMatrixData, TildesAndNulFollowTheEccAndTildeSettings) {
     core::BarCodeSettings s = dataMatrix(r.message);
     s.DmEcc = r.ecc;
     s.DmTilde = r.tilde;
-    EXPECT_EQ(encoderData(s), r.data);
+    EXPECT_EQ(encoderData(dataMatrixOptions(s), s.Message), r.data);
   }
 }
 
@@ -104,7 +105,7 @@ TEST(DataMatrixBuild, PicturesReadBackAsTheMessage) {
         s.Comment = "Lot 42";
         s.CommentAbove = look.orientation != core::Orientation::Vertical270;
       }
-      const render::BuildOutcome out = BuildDataMatrix(s);
+      const render::BuildOutcome out = app::buildDataMatrix(s, s.Message);
       ASSERT_TRUE(out.built()) << out.errorCode;
       const testsupport::GreyImage image = testsupport::rasterise(out.picture, 300, 300);
       const testsupport::Decoded z = testsupport::decode(image, "DataMatrix");
@@ -150,7 +151,7 @@ TEST_F(DataMatrixDrawing, QuietZonesAddTwoModulesOnEverySide) {
   ASSERT_EQ(m.rows, 8);
   ASSERT_EQ(m.cols, 18);
   s.QuietZones = true;
-  render::BuildOutcome out = BuildDataMatrix(s);
+  render::BuildOutcome out = app::buildDataMatrix(s, s.Message);
   ASSERT_TRUE(out.built());
   EXPECT_EQ(out.symbolWidth, (18 + 4) * 51);
   EXPECT_EQ(out.symbolHeight, (8 + 4) * 51);
@@ -164,7 +165,7 @@ TEST_F(DataMatrixDrawing, QuietZonesAddTwoModulesOnEverySide) {
   s.Comment = "Lot";
   s.FontSize = 10;  // band of 352
   s.Orientation = core::Orientation::Vertical90;
-  out = BuildDataMatrix(s);
+  out = app::buildDataMatrix(s, s.Message);
   ASSERT_TRUE(out.built());
   EXPECT_EQ(out.symbolHeight, (8 + 4) * 51 + 352);
   EXPECT_EQ(out.picture.extentX, (8 + 4) * 51 + 352);  // turned: the height runs across the page
@@ -174,7 +175,7 @@ TEST_F(DataMatrixDrawing, QuietZonesAddTwoModulesOnEverySide) {
 TEST_F(DataMatrixDrawing, ReductionTrimsRunEndsAndTheBottomEdge) {
   const Matrix m = matrix();
   s.BarWidthAdjust = 2;  // 10 %: d = 5
-  const render::BuildOutcome out = BuildDataMatrix(s);
+  const render::BuildOutcome out = app::buildDataMatrix(s, s.Message);
   ASSERT_TRUE(out.built());
   EXPECT_EQ(out.symbolWidth, 18 * 51 - 5);
   EXPECT_EQ(out.symbolHeight, 8 * 51 - 5);
@@ -216,7 +217,7 @@ TEST_F(DataMatrixDrawing, ReductionTrimsRunEndsAndTheBottomEdge) {
 TEST_F(DataMatrixDrawing, GainGrowsEveryModuleRightAndDown) {
   const Matrix m = matrix();
   s.BarWidthAdjust = 1 | core::kBarWidthGainBit;  // 5 % gain: d = -3
-  const render::BuildOutcome out = BuildDataMatrix(s);
+  const render::BuildOutcome out = app::buildDataMatrix(s, s.Message);
   ASSERT_TRUE(out.built());
   EXPECT_EQ(out.symbolWidth, 18 * 51 + 3);
   for (const render::Rect& r : moduleRects(out.picture)) {
@@ -256,7 +257,7 @@ TEST_F(DataMatrixDrawing, RefusalsCarryTheirCodes) {
     x.DmTilde = r.tilde;
     x.DmEcc = r.ecc;
     x.MatrixModuleSize = r.moduleSize;
-    const render::BuildOutcome out = BuildDataMatrix(x);
+    const render::BuildOutcome out = app::buildDataMatrix(x, x.Message);
     EXPECT_EQ(out.status, render::BuildOutcome::Status::Error);
     EXPECT_EQ(out.errorCode, r.code);
     EXPECT_EQ(core::composeErrorText(out.errorCode), r.text);

@@ -76,14 +76,14 @@ TEST(Pdf417ClusterTable, IsFoundBesideTheProgram) {
 TEST(Pdf417ClusterTable, BuildsUseTheProcessTable) {
   // Loaded lazily from beside the program, or the one the controller installs.
   const core::BarCodeSettings s;
-  const auto reference = BuildPdf417(s, "ABC", pdf417test::installedTable()).picture.records;
-  EXPECT_EQ(BuildPdf417(s, "ABC").picture.records, reference);
+  const auto reference = app::buildPdf417(s, "ABC", pdf417test::installedTable()).picture.records;
+  EXPECT_EQ(app::buildPdf417(s, "ABC").picture.records, reference);
   auto reversed = std::make_shared<ClusterTable>(pdf417test::installedTable());
   std::reverse(reversed->patterns[0].begin(), reversed->patterns[0].end());
   installClusterTable(reversed);
-  EXPECT_NE(BuildPdf417(s, "ABC").picture.records, reference);
+  EXPECT_NE(app::buildPdf417(s, "ABC").picture.records, reference);
   installClusterTable(nullptr);  // back to the file
-  EXPECT_EQ(BuildPdf417(s, "ABC").picture.records, reference);
+  EXPECT_EQ(app::buildPdf417(s, "ABC").picture.records, reference);
 }
 
 // Byte compaction: 5 codewords are one 48-bit number, 6 bytes.
@@ -104,8 +104,12 @@ struct Symbol {
 
 testsupport::Decoded readSymbol(const Symbol& symbol, const ClusterTable& table) {
   core::BarCodeSettings s;
-  const auto rows = rowPatterns(symbol.sequence, symbol.rows, symbol.columns, 0, false, table);
-  const render::BuildOutcome out = drawRows(s, rows, 26, 77);
+  render::ElementRows rows;
+  rows.moduleWidth = 26;
+  rows.rowHeight = 77;
+  for (const std::string& row : rowPatterns(symbol.sequence, symbol.rows, symbol.columns, 0, false, table))
+    rows.addRow(row);
+  const render::BuildOutcome out = render::drawRows(s, rows);
   EXPECT_TRUE(out.built());
   return pdf417test::readBack(out.picture);
 }

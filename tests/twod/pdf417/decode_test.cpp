@@ -13,7 +13,7 @@
 namespace {
 
 using core::BarCodeSettings;
-using twod::pdf417::BuildPdf417;
+using app::buildPdf417;
 
 std::string allBytes(int from, int to) {
   std::string s;
@@ -128,7 +128,7 @@ TEST(Pdf417RoundTrip, EveryMessageDecodesToItsBytes) {
     SCOPED_TRACE(*row.label ? row.label : row.message.c_str());
     BarCodeSettings s;
     row.configure(s);
-    const render::BuildOutcome out = BuildPdf417(s, row.message, pdf417test::installedTable());
+    const render::BuildOutcome out = buildPdf417(s, row.message, pdf417test::installedTable());
     ASSERT_TRUE(out.built()) << "error " << out.errorCode;
     const testsupport::Decoded d = pdf417test::readBack(out.picture);
     ASSERT_TRUE(d.ok);
@@ -165,7 +165,7 @@ TEST(Pdf417RoundTrip, RandomInputsBuildOrRefuseCleanly) {
       m.push_back(kind == 0 ? static_cast<char>(rng() % 256)
                   : kind == 1 ? static_cast<char>('0' + rng() % 10)
                               : "AZaz09 ,.\r\n\t\x80\xff"[rng() % 14]);
-    const render::BuildOutcome out = BuildPdf417(s, m, pdf417test::installedTable());
+    const render::BuildOutcome out = buildPdf417(s, m, pdf417test::installedTable());
     if (!out.built()) {
       const std::vector<int> refusals = {19, 20, 21, 24, 25, 26, 27, 28};
       EXPECT_NE(std::find(refusals.begin(), refusals.end(), out.errorCode), refusals.end()) << out.errorCode;

@@ -24,7 +24,7 @@ int modules(const std::string& widths) {
 TEST(Pdf417Layout, TenLettersWithDefaultSettings) {
   BarCodeSettings s;
   s.PdfShowCodewords = 1;
-  const render::BuildOutcome out = BuildPdf417(s, "ABCDEFGHIJ", pdf417test::installedTable());
+  const render::BuildOutcome out = app::buildPdf417(s, "ABCDEFGHIJ", pdf417test::installedTable());
   ASSERT_TRUE(out.built());
   EXPECT_EQ(out.aspectCandidates, (std::vector<std::string>{"0.065", "0.099", "0.144", "0.344"}));
   // 10 rows of 1 column: MW 26 x (5 columns x 17 + 1), MH 77 x 10.
@@ -38,7 +38,7 @@ TEST(Pdf417Layout, TenLettersWithDefaultSettings) {
 
   s.PdfShowCodewords = 0;
   s.Units = core::MeasurementUnits::Metric;
-  const render::BuildOutcome quiet = BuildPdf417(s, "ABCDEFGHIJ", pdf417test::installedTable());
+  const render::BuildOutcome quiet = app::buildPdf417(s, "ABCDEFGHIJ", pdf417test::installedTable());
   EXPECT_TRUE(quiet.supplement.empty());
   EXPECT_EQ(quiet.checkText, "0.77 cm");
 }
@@ -263,7 +263,7 @@ TEST(Pdf417Layout, BuildRefusals) {
     SCOPED_TRACE(c.label);
     BarCodeSettings s;
     c.configure(s);
-    const render::BuildOutcome out = BuildPdf417(s, c.message, pdf417test::installedTable());
+    const render::BuildOutcome out = app::buildPdf417(s, c.message, pdf417test::installedTable());
     EXPECT_FALSE(out.built());
     EXPECT_EQ(out.errorCode, c.error);
   }
@@ -298,12 +298,12 @@ TEST(Pdf417Layout, LargestAcceptedSizesBuild) {
   // 416 data codewords with the descriptor at level 8: 928 in all.
   s.PdfCompaction = 3;
   s.PdfSecurityLevel = 8;
-  const render::BuildOutcome full = BuildPdf417(s, std::string(496, 'x'), pdf417test::installedTable());
+  const render::BuildOutcome full = app::buildPdf417(s, std::string(496, 'x'), pdf417test::installedTable());
   EXPECT_TRUE(full.built()) << full.errorCode;
   // A negative module width is not refused here.
   BarCodeSettings negative;
   negative.PdfModuleWidth = -25.4;
-  EXPECT_NE(BuildPdf417(negative, "ABC", pdf417test::installedTable()).errorCode, core::kErrPdfModuleWidth);
+  EXPECT_NE(app::buildPdf417(negative, "ABC", pdf417test::installedTable()).errorCode, core::kErrPdfModuleWidth);
 }
 
 TEST(Pdf417Layout, ModuleSizesRoundUpByHalf) {
@@ -322,27 +322,27 @@ render::DrawnRect firstBar(const render::Picture& picture) {
 TEST(Pdf417Layout, QuietZonesBarAdjustmentAndComment) {
   BarCodeSettings s;
   const auto& table = pdf417test::installedTable();
-  const render::BuildOutcome plain = BuildPdf417(s, "ABCDEFGHIJ", table);
+  const render::BuildOutcome plain = app::buildPdf417(s, "ABCDEFGHIJ", table);
   ASSERT_TRUE(plain.built());
   // The start pattern's 8-module bar at the top left.
   EXPECT_EQ(firstBar(plain.picture).rect, (render::Rect{0, 0, 208, -77}));
 
   s.QuietZones = true;  // two modules left and right only
-  const render::BuildOutcome quiet = BuildPdf417(s, "ABCDEFGHIJ", table);
+  const render::BuildOutcome quiet = app::buildPdf417(s, "ABCDEFGHIJ", table);
   EXPECT_EQ(quiet.symbolWidth, plain.symbolWidth + 4 * 26);
   EXPECT_EQ(quiet.symbolHeight, plain.symbolHeight);
   EXPECT_EQ(firstBar(quiet.picture).rect, (render::Rect{52, 0, 260, -77}));
 
   s.QuietZones = false;
   s.BarWidthAdjust = 3;  // 15 % of a module off the right edge: 3.9 -> 4
-  EXPECT_EQ(firstBar(BuildPdf417(s, "ABCDEFGHIJ", table).picture).rect, (render::Rect{0, 0, 204, -77}));
+  EXPECT_EQ(firstBar(app::buildPdf417(s, "ABCDEFGHIJ", table).picture).rect, (render::Rect{0, 0, 204, -77}));
   s.BarWidthAdjust = 2 | core::kBarWidthGainBit;  // 10 % wider: 2.6 -> 3
-  EXPECT_EQ(firstBar(BuildPdf417(s, "ABCDEFGHIJ", table).picture).rect, (render::Rect{0, 0, 211, -77}));
+  EXPECT_EQ(firstBar(app::buildPdf417(s, "ABCDEFGHIJ", table).picture).rect, (render::Rect{0, 0, 211, -77}));
 
   s.BarWidthAdjust = 0;
   s.Comment = "Note";
   s.FontSize = 10;  // 351.5 -> 352 units above the rows
-  const render::BuildOutcome commented = BuildPdf417(s, "ABCDEFGHIJ", table);
+  const render::BuildOutcome commented = app::buildPdf417(s, "ABCDEFGHIJ", table);
   EXPECT_EQ(commented.symbolHeight, 770 + 352);
   EXPECT_EQ(firstBar(commented.picture).rect, (render::Rect{0, -352, 208, -429}));
   const auto texts = render::resolve(commented.picture).texts();
@@ -351,7 +351,7 @@ TEST(Pdf417Layout, QuietZonesBarAdjustmentAndComment) {
   EXPECT_EQ(texts[0].at, (render::Point{0, 0}));
 
   s.Orientation = core::Orientation::Vertical90;
-  const render::BuildOutcome turned = BuildPdf417(s, "ABCDEFGHIJ", table);
+  const render::BuildOutcome turned = app::buildPdf417(s, "ABCDEFGHIJ", table);
   EXPECT_EQ(turned.picture.extentX, commented.symbolHeight);
   EXPECT_EQ(turned.picture.extentY, commented.symbolWidth);
   // (H + y2, -x2, H + y1, -x1) of the horizontal bar (0, -352, 208, -429).

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "support/raster_oracle.h"
-#include "twod/pdf417/builder.h"
+#include "app/build_driver.h"
+#include "twod/pdf417/encode.h"
 #include "twod/pdf417/cluster_table.h"
 
 namespace pdf417test {

@@ -1,0 +1,69 @@
+#include "twod/datamatrix/encode.h"
+
+#include <utility>
+
+#include "twod/datamatrix/encoder.h"
+
+namespace twod::datamatrix {
+
+namespace {
+
+// Set once the encoder has been initialised and has passed its self-test;
+// a failed initialisation is tried again at the next build.
+bool gEncoderReady = false;
+
+bool prepareEncoder() {
+  if (gEncoderReady) return true;
+  if (initialise(0) != 0) return true;  // carry on; encode() reports what it can
+  gEncoderReady = selfTest() == 0;
+  return gEncoderReady;
+}
+
+DataMatrixEncoding failure(int code, int detail = -1) {
+  DataMatrixEncoding e;
+  e.errorCode = code;
+  e.errorDetail = detail;
+  return e;
+}
+
+}  // namespace
+
+DataMatrixOptions dataMatrixOptions(const core::BarCodeSettings& s) {
+  DataMatrixOptions o;
+  o.format = s.DmFormat;
+  o.ecc = s.DmEcc;
+  o.literalTildes = s.DmTilde == 1;
+  o.moduleSize = s.MatrixModuleSize;
+  return o;
+}
+
+std::string encoderData(const DataMatrixOptions& o, std::string_view m) {
+  if (o.ecc != kEccCode200) return std::string(m);
+  if (m.find('~') == m.npos && m.find('\0') == m.npos) return std::string(m);  // nothing to escape
+  std::string data;
+  data.reserve(m.size() + 8);
+  for (char c : m) {
+    if (c == '~') data += o.literalTildes ? "~~" : "~";
+    else if (c == '\0') data += "~@";
+    else data += c;
+  }
+  return data;
+}
+
+DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& o, std::string_view message) {
+  const std::string data = encoderData(o, message);
+  // A failed self-test means a broken encoder: say so rather than end silently.
+  if (!prepareEncoder()) return failure(kStatusSelfTestFailed);
+
+  Matrix m = encode(o.format, o.ecc, data);
+  if (m.status > 0) return failure(m.status, m.errorPosition);
+  DataMatrixEncoding out;
+  out.symbol.grid.rows = m.rows;
+  out.symbol.grid.cols = m.cols;
+  out.symbol.grid.cells = std::move(m.cells);
+  out.symbol.moduleSize = o.moduleSize;
+  out.symbol.style = kGridStyle;
+  return out;
+}
+
+}  // namespace twod::datamatrix
