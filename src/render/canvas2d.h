@@ -28,9 +28,10 @@ class Canvas2D {
   Canvas2D(const core::BarCodeSettings& settings, int W, int H, int TH, int Q, const FrameStyle& style = {});
 
   // One dark rectangle, corners in the horizontal layout; lowered by the
-  // comment band when the comment is above, then turned. Inline: symbols
-  // draw thousands, and each is a record built in place.
-  void bar(long x1, long y1, long x2, long y2) {
+  // comment band when the comment is above, then turned. Inline, also where
+  // one file calls it from many loops: symbols draw thousands, and each is
+  // a record built in place.
+  [[gnu::always_inline]] void bar(long x1, long y1, long x2, long y2) {
     y1 -= lower_;
     y2 -= lower_;
     switch (turn_) {
