@@ -4,6 +4,7 @@
 // render/matrix_drawer.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -19,7 +19,7 @@
 
 namespace twod::aztec {
 
-// The size and error correction code of the parameter record:
+// The size and error correction code (the AztecErrorCorrection setting):
 // 0 default (23 % of the symbol's codeword area plus 3 codewords), 1..99 that
 // percentage, 101..104 compact with code - 100 layers, 201..232 full range
 // with code - 200 layers.
