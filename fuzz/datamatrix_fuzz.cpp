@@ -31,9 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
   if (mode < 2) {
-    return fuzzsupport::runBuilder(data, size, core::Symbology::DataMatrix, [](const core::BarCodeSettings& s) {
-      return app::buildDataMatrix(s, s.Message);
-    });
+    return fuzzsupport::runBuilder(data, size, core::Symbology::DataMatrix,
+                                   [](const core::BarCodeSettings& s) { return app::buildDataMatrix(s, s.Message); });
   }
   FuzzedDataProvider in(data, size);
   if (mode == 2) {

@@ -227,8 +227,10 @@ BuildOutcome drawRuns(const core::BarCodeSettings& s, const GridSymbol& symbol) 
         }
     }
   };
-  if (d != 0) draw(std::true_type{});
-  else draw(std::false_type{});
+  if (d != 0)
+    draw(std::true_type{});
+  else
+    draw(std::false_type{});
   return finished(canvas, W, H);
 }
 
@@ -293,10 +295,8 @@ int commentBand(const core::BarCodeSettings& settings) { return Canvas2D::commen
 
 BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol) {
   switch (symbol.style.shapes) {
-    case ModuleShapes::Runs:
-      return drawRuns(settings, symbol);
-    case ModuleShapes::EachModule:
-      break;
+    case ModuleShapes::Runs: return drawRuns(settings, symbol);
+    case ModuleShapes::EachModule: break;
   }
   return drawEachModule(settings, symbol);
 }

@@ -125,8 +125,7 @@ TEST(MatrixDrawer, EachOrientationTurnsTheModulesAndPutsTheBandOnTheTopsSide) {
       s.CommentAbove = c.above;
       s.Comment = "c";
       s.FontSize = 2;  // a band of 70
-      const render::BuildOutcome o =
-          render::drawGrid(s, symbolOf({"XX.X", "X...", "XXXX"}, 10, shapes));
+      const render::BuildOutcome o = render::drawGrid(s, symbolOf({"XX.X", "X...", "XXXX"}, 10, shapes));
       ASSERT_TRUE(o.built());
       // The size as drawn before the turn; the picture as it lies.
       EXPECT_EQ(o.symbolWidth, 40);
@@ -151,9 +150,9 @@ TEST(MatrixDrawer, RowsTurnLikeGrids) {
   render::ElementRows rows;
   rows.moduleWidth = 10;
   rows.rowHeight = 10;
-  rows.addRow("211");   // XX.X
-  rows.addRow("13");    // X...
-  rows.addRow("4");     // XXXX
+  rows.addRow("211");  // XX.X
+  rows.addRow("13");   // X...
+  rows.addRow("4");    // XXXX
   for (const auto& [orientation, modules] :
        {std::pair{core::Orientation::Horizontal, kUpright}, std::pair{core::Orientation::Vertical90, kClockwise},
         std::pair{core::Orientation::Vertical270, kAnticlockwise}}) {
@@ -224,20 +223,45 @@ TEST(MatrixDrawer, ReductionAndGainMoveTheEdgesEachShapeMoves) {
       // A module's right edge moves unless a dark module follows over a light
       // one below; one that follows two dark modules reaches back over the
       // gap; the bottom edge rises over a light module. The extent shrinks.
-      {"modules, reduction", {"XX.", "X.X"}, ModuleShapes::EachModule, reduce,
-       {{0, 0, 18, -20}, {18, 0, 38, -18}, {0, -20, 18, -38}, {40, -20, 58, -38}}, 58, 38},
+      {"modules, reduction",
+       {"XX.", "X.X"},
+       ModuleShapes::EachModule,
+       reduce,
+       {{0, 0, 18, -20}, {18, 0, 38, -18}, {0, -20, 18, -38}, {40, -20, 58, -38}},
+       58,
+       38},
       // Every module grows right and down, and so does the extent.
-      {"modules, gain", {"XX.", "X.X"}, ModuleShapes::EachModule, gain,
-       {{0, 0, 22, -22}, {20, 0, 42, -22}, {0, -20, 22, -42}, {40, -20, 62, -42}}, 62, 42},
+      {"modules, gain",
+       {"XX.", "X.X"},
+       ModuleShapes::EachModule,
+       gain,
+       {{0, 0, 22, -22}, {20, 0, 42, -22}, {0, -20, 22, -42}, {40, -20, 62, -42}},
+       62,
+       42},
       // A run ends where the module below changes; its right end moves
       // unless a dark module follows, its bottom where the row below is
       // light. The extent stays.
-      {"runs, reduction", {"XXX.", "XX.X"}, ModuleShapes::Runs, reduce,
-       {{0, 0, 40, -20}, {40, 0, 58, -18}, {0, -20, 38, -38}, {60, -20, 78, -38}}, 80, 40},
-      {"runs, gain", {"XXX.", "XX.X"}, ModuleShapes::Runs, gain,
-       {{0, 0, 40, -20}, {40, 0, 62, -22}, {0, -20, 42, -42}, {60, -20, 82, -42}}, 80, 40},
-      {"runs, none", {"XXX.", "XX.X"}, ModuleShapes::Runs, 0,
-       {{0, 0, 40, -20}, {40, 0, 60, -20}, {0, -20, 40, -40}, {60, -20, 80, -40}}, 80, 40},
+      {"runs, reduction",
+       {"XXX.", "XX.X"},
+       ModuleShapes::Runs,
+       reduce,
+       {{0, 0, 40, -20}, {40, 0, 58, -18}, {0, -20, 38, -38}, {60, -20, 78, -38}},
+       80,
+       40},
+      {"runs, gain",
+       {"XXX.", "XX.X"},
+       ModuleShapes::Runs,
+       gain,
+       {{0, 0, 40, -20}, {40, 0, 62, -22}, {0, -20, 42, -42}, {60, -20, 82, -42}},
+       80,
+       40},
+      {"runs, none",
+       {"XXX.", "XX.X"},
+       ModuleShapes::Runs,
+       0,
+       {{0, 0, 40, -20}, {40, 0, 60, -20}, {0, -20, 40, -40}, {60, -20, 80, -40}},
+       80,
+       40},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -289,14 +313,15 @@ TEST(MatrixDrawer, SixteenBitLimit) {
     EXPECT_EQ(gridError(40000, shapes, 0), core::kErrDrawingLimits);
     EXPECT_EQ(gridError(0, shapes, 0), core::kErrDrawingLimits);
     // The comment band counts into the height.
-    EXPECT_EQ(gridError(10000, shapes, 78), 0);  // 30000 + 2742
+    EXPECT_EQ(gridError(10000, shapes, 78), 0);                        // 30000 + 2742
     EXPECT_EQ(gridError(10000, shapes, 79), core::kErrDrawingLimits);  // 30000 + 2777
   }
   render::ElementRows rows;
   rows.moduleWidth = 1000;
   rows.rowHeight = 10;
   EXPECT_EQ(render::drawRows(settings(), rows).errorCode, core::kErrDrawingLimits);  // no row
-  rows.addRow("9999");  // 36 modules of 1000
+  // 36 modules of 1000 across.
+  rows.addRow("9999");
   const render::BuildOutcome wide = render::drawRows(settings(), rows);
   EXPECT_EQ(wide.errorCode, core::kErrDrawingLimits);
   EXPECT_EQ(wide.errorDetail, 36000);

@@ -18,12 +18,9 @@ std::string statusText(int status) {
       return "Invalid message length. Possible causes: Either the message is too long or the selected error "
              "correction level is too large or the number of data layers specicfied does not provide enough symbol "
              "area for the complete message to be encoded.";
-    case kStatusCommentLength:
-      return "Invalid Comment length. Comments cannot exceed 100 characters.";
-    case kStatusModuleSize:
-      return "Invalid module size.";
-    default:
-      return "Cannot Create an Aztec Symbol.";
+    case kStatusCommentLength: return "Invalid Comment length. Comments cannot exceed 100 characters.";
+    case kStatusModuleSize: return "Invalid module size.";
+    default: return "Cannot Create an Aztec Symbol.";
   }
 }
 
@@ -39,8 +36,7 @@ bool knownOrientation(core::Orientation o) {
 }
 
 bool knownAlignment(core::CommentAlignment a) {
-  return a == core::CommentAlignment::Left || a == core::CommentAlignment::Center ||
-         a == core::CommentAlignment::Right;
+  return a == core::CommentAlignment::Left || a == core::CommentAlignment::Center || a == core::CommentAlignment::Right;
 }
 
 }  // namespace

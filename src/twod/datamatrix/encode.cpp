@@ -43,9 +43,12 @@ std::string encoderData(const DataMatrixOptions& o, std::string_view m) {
   std::string data;
   data.reserve(m.size() + 8);
   for (char c : m) {
-    if (c == '~') data += o.literalTildes ? "~~" : "~";
-    else if (c == '\0') data += "~@";
-    else data += c;
+    if (c == '~')
+      data += o.literalTildes ? "~~" : "~";
+    else if (c == '\0')
+      data += "~@";
+    else
+      data += c;
   }
   return data;
 }

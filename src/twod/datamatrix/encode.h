@@ -16,8 +16,8 @@ inline constexpr render::GridStyle kGridStyle{render::ModuleShapes::EachModule, 
 
 // What the Data Matrix encoder reads of the settings.
 struct DataMatrixOptions {
-  int format = 6;   // DmFormat: the data format of ECC 000-140
-  int ecc = 26;     // DmEcc: the ECC code (26 is ECC 200)
+  int format = 6;             // DmFormat: the data format of ECC 000-140
+  int ecc = 26;               // DmEcc: the ECC code (26 is ECC 200)
   bool literalTildes = true;  // DmTilde 1: a "~" is itself, not a tilde sequence
   double moduleSize = 50.8;   // 0.001 cm
 };

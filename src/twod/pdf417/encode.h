@@ -18,10 +18,10 @@ namespace twod::pdf417 {
 // What the PDF417 encoder reads of the settings.
 struct Pdf417Options {
   Compaction compaction = Compaction::AutoNumeric;  // PdfCompaction
-  int characterSet = 0;         // PdfCharacterSet: 0 display set, 1 ASCII, 2 ANSI
-  int displayCharacterSet = 0;  // CharacterSet: 0 ASCII (OEM), 1 ANSI
-  int securityLevel = 9;        // 0..8, 9 automatic
-  int overheadPercent = 11;     // the automatic level's share of check words
+  int characterSet = 0;                             // PdfCharacterSet: 0 display set, 1 ASCII, 2 ANSI
+  int displayCharacterSet = 0;                      // CharacterSet: 0 ASCII (OEM), 1 ANSI
+  int securityLevel = 9;                            // 0..8, 9 automatic
+  int overheadPercent = 11;                         // the automatic level's share of check words
   SizeMode sizeMode = SizeMode::AspectRatio;
   double aspectRatio = 0.5;
   int maxRows = kMaxRows;
@@ -41,8 +41,8 @@ struct Pdf417Encoding {
   int errorCode = 0;     // a code of core/errors.h, 0 when encoded
   int errorDetail = -1;  // position or value at fault
   render::ElementRows rows;
-  std::string heightText;  // the height read-out, rows and comment band: "0.30 \"" or "0.77 cm"
-  std::string codewordText;  // the codeword display, with showCodewords only
+  std::string heightText;                     // the height read-out, rows and comment band: "0.30 \"" or "0.77 cm"
+  std::string codewordText;                   // the codeword display, with showCodewords only
   std::vector<std::string> aspectCandidates;  // aspect ratio mode: the ratios offered, "#0.000"
   bool ok() const { return errorCode == 0; }
 };

@@ -12,8 +12,8 @@
 
 namespace {
 
-using core::BarCodeSettings;
 using app::buildPdf417;
+using core::BarCodeSettings;
 
 std::string allBytes(int from, int to) {
   std::string s;

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "support/raster_oracle.h"
 #include "app/build_driver.h"
-#include "twod/pdf417/encode.h"
+#include "support/raster_oracle.h"
 #include "twod/pdf417/cluster_table.h"
+#include "twod/pdf417/encode.h"
 
 namespace pdf417test {
 
