@@ -258,9 +258,11 @@ class RowDrawer {
     std::size_t n = widths.size();
     // Eight elements from a bar on: four bars, no parity to track. A row
     // starts on a bar and each step takes an even number, so every step
-    // does, and so does the tail after the last one.
+    // does, and so does the tail after the last one. One bar and its space
+    // out of line: four copies of the record store inlined here run slower
+    // (a large symbol's build takes a tenth longer) for fewer instructions.
     for (; n >= 8; n -= 8, p += 8) {
-      auto pair = [&](int i) {
+      auto pair = [&](int i) __attribute__((noinline)) {
         const long long barWidth = length[static_cast<unsigned char>(p[i])];
         canvas.bar(static_cast<long>(left), yTop, static_cast<long>(left + barWidth - trim), yBottom);
         left += barWidth + length[static_cast<unsigned char>(p[i + 1])];
