@@ -158,23 +158,19 @@ TEST_F(AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
 namespace {
 
 // A run killed while writing once left its partly written temporary in the
-// folder. Where the file system has unnamed files, the replacement gets a
-// name only after its content is complete.
+// folder. Where the file system has unnamed files, the replacement has no
+// name until it is put, complete, in place.
 TEST_F(AtomicWrite, ReplacementHasNoNameUntilComplete) {
-  std::string temp = "stale";
-  const int fd = output::openReplacement(dir_.string(), "abc.svg", &temp);
-  ASSERT_GE(fd, 0);
-  if (!temp.empty()) {
-    ::close(fd);
-    GTEST_SKIP() << "no unnamed files in " << dir_;
-  }
-  ASSERT_EQ(::write(fd, "svg", 3), 3);
-  EXPECT_EQ(fileCount(), 0u);
-  ASSERT_EQ(output::nameReplacement(fd, dir_.string(), "abc.svg", &temp), 0);
-  ::close(fd);
-  EXPECT_EQ(fs::path(temp).parent_path(), dir_);
-  EXPECT_EQ(fs::path(temp).filename().string().rfind(".abc.svg.", 0), 0u) << temp;
-  EXPECT_EQ(contents(temp), "svg");
+  const fs::path target = dir_ / "abc.svg";
+  ASSERT_TRUE(output::writeFileAtomically(target.string(), {'o', 'l', 'd'}));
+  output::Replacement r = output::prepareReplacement(target.string(), "svg", 3);
+  if (r.fd < 0) GTEST_SKIP() << "no unnamed files in " << dir_;
+  EXPECT_EQ(fileCount(), 1u);
+  EXPECT_EQ(contents(target), "old");
+  std::string error;
+  ASSERT_TRUE(output::putReplacement(r, "svg", 3, &error)) << error;
+  EXPECT_EQ(r.fd, -1);
+  EXPECT_EQ(contents(target), "svg");
   EXPECT_EQ(fileCount(), 1u);
 }
 
