@@ -541,6 +541,11 @@ void Controller::clearPicture() {
 bool Controller::savePictureTo(const std::string& path) {
   const render::Picture& picture = *picture_;
   if (path.empty() || picture.empty()) return true;
+  if (output::holdsNul(path)) {
+    ask({pictureSaveErrorText(output::shownName(path), "A file name cannot hold a NUL character."), "Stripix",
+         MessageIcon::Exclamation, MessageButtons::Ok});
+    return false;
+  }
   const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
   // SVG is written as it is made, not copied into a byte vector first.
   std::string svg;

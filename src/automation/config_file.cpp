@@ -322,8 +322,14 @@ ConfigParseResult parseConfiguration(std::string_view bytes, const ConfigData& b
       if (u != 0 && u != 1000 && u != 2540) r.bad();
       return static_cast<core::MeasurementUnits>(u);
     };
-    d.MessageFileName = field(2).text();
-    d.ImageFileName = field(3).text();
+    // A name with a NUL in it names no file; this program never writes one.
+    const auto fileName = [&](int n) {
+      std::string name = field(n).text();
+      if (output::holdsNul(name)) r.bad();
+      return name;
+    };
+    d.MessageFileName = fileName(2);
+    d.ImageFileName = fileName(3);
     s.PdfCharacterSet = static_cast<int>(field(4).integer(0, 2));
     d.MessageFileOpen = field(5).flag();
     // A stored 0 (files of early versions) is Code 39.
