@@ -560,8 +560,10 @@ bool Controller::savePictureTo(const std::string& path) {
   if (size == 0) {
     error = "the picture could not be converted";
   } else if (writer_ != nullptr) {
-    if (svg.empty()) svg.assign(bytes.begin(), bytes.end());
-    writer_->write(path, std::move(svg));
+    if (svg.empty())
+      writer_->write(path, std::move(bytes));
+    else
+      writer_->write(path, std::move(svg));
     return true;
   } else if (output::writeFileAtomically(path, data, size, &error)) {
     return true;
