@@ -153,6 +153,20 @@ TEST_F(AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
   EXPECT_FALSE(output::writeFileAtomically("", {'x'}, &error));
 }
 
+// The system would read a NUL as the end of the name and write "a": the
+// name is refused whole, for pictures and for flushed files alike.
+TEST_F(AtomicWrite, NamesHoldingANulAreRefused) {
+  using namespace std::string_literals;
+  const std::string name = (dir_ / "a").string() + "\0.png"s;
+  std::string error;
+  EXPECT_FALSE(output::writeFileAtomically(name, {'x'}, &error));
+  EXPECT_NE(error.find("a\\0.png: a file name cannot hold a NUL character"), std::string::npos) << error;
+  const auto failure = output::saveFile(name, "x", 1, output::Durability::Flushed);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->reason, "a file name cannot hold a NUL character");
+  EXPECT_EQ(fileCount(), 0u);
+}
+
 }  // namespace
 
 namespace {
