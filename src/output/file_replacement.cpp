@@ -499,6 +499,41 @@ Outcome put(Replacement& r, const std::uint8_t* bytes, std::size_t size, Durabil
     ~FdCloser() { closeQuietly(fd); }
   } closer{fd};
 
+  // The complete file linked in under its name, which succeeds only while
+  // nothing holds the name, not even a symbolic link: 0, EEXIST, or the
+  // failure already reported.
+  Outcome linkFailure;
+  auto linkNew = [&]() -> int {
+    if (durability == Durability::Flushed && ::fsync(fd) != 0) {
+      linkFailure = failed("Cannot write", path, errno);
+      return -1;
+    }
+    const int linked = linkUnnamed(fd, path.c_str());
+    if (linked == EEXIST) return EEXIST;
+    if (linked != 0) {
+      linkFailure = failed("Cannot write", path, linked);
+      return -1;
+    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
+      const int err = errno;  // the data may not all have reached the file: take it back
+      ::unlink(path.c_str());
+      linkFailure = failed("Cannot write", path, err);
+      return -1;
+    }
+    if (durability == Durability::Flushed) syncFolder(FolderOf(path).c_str());
+    return 0;
+  };
+  // Most saves in a batch make a new name: the link is tried before any
+  // look at the name.
+  if (fd >= 0 && r.writeError == 0) {
+    if (const int linked = linkNew(); linked == 0)
+      return {};
+    else if (linked != EEXIST)
+      return linkFailure;
+  }
+
   // A few rounds for a name that changes while it is looked at.
   for (int round = 0; round < 8; ++round) {
     struct stat named {};
@@ -518,21 +553,11 @@ Outcome put(Replacement& r, const std::uint8_t* bytes, std::size_t size, Durabil
         continue;
       }
       if (r.writeError != 0) return failed("Cannot write", path, r.writeError);
-      if (durability == Durability::Flushed && ::fsync(fd) != 0) return failed("Cannot write", path, errno);
-      // The complete file is linked in under its name, which succeeds only
-      // while nothing holds the name, not even a symbolic link.
-      const int linked = linkUnnamed(fd, path.c_str());
-      if (linked == EEXIST) continue;
-      if (linked != 0) return failed("Cannot write", path, linked);
-      const int closed = ::close(fd);
-      fd = -1;
-      if (closed != 0) {
-        const int err = errno;  // the data may not all have reached the file: take it back
-        ::unlink(path.c_str());
-        return failed("Cannot write", path, err);
-      }
-      if (durability == Durability::Flushed) syncFolder(FolderOf(path).c_str());
-      return {};
+      if (const int linked = linkNew(); linked == 0)
+        return {};
+      else if (linked != EEXIST)
+        return linkFailure;
+      continue;
     }
 
     // A taken name.
