@@ -410,11 +410,13 @@ int writeInPlace(const std::string& path, const struct stat& expected, const std
 }
 
 // Without unnamed files: the whole new file under a temporary name in the
-// folder, then linked in (a free name) or renamed over the target. The
-// temporary exists for the whole write, inside the critical section.
-// linked: the name was free and now holds the file.
-Outcome saveThroughTemporary(const Target& t, bool replacing, const std::uint8_t* bytes, std::size_t size,
-                             Durability durability, bool& nameTaken, bool& writeInPlaceInstead) {
+// folder, then linked in under a free name, or renamed over the target (a
+// file, whose owner, group and mode it takes, or a link that leads
+// nowhere). The temporary exists for the whole write, inside the critical
+// section. nameTaken: the free name was taken meanwhile; writeInPlaceInstead:
+// the file cannot be replaced whole. Neither is a failure.
+Outcome saveThroughTemporary(const Target& t, bool renameOver, bool replacing, const std::uint8_t* bytes,
+                             std::size_t size, Durability durability, bool& nameTaken, bool& writeInPlaceInstead) {
   nameTaken = false;
   writeInPlaceInstead = false;
   const FolderOf folder(t.path);
@@ -462,7 +464,7 @@ Outcome saveThroughTemporary(const Target& t, bool replacing, const std::uint8_t
     ::unlink(temp.c_str());
     return failed("Cannot write", t.path, err);
   }
-  if (!replacing) {
+  if (!renameOver) {
     // Only while the name is still free.
     if (::link(temp.c_str(), t.path.c_str()) != 0) {
       err = errno;
@@ -477,7 +479,7 @@ Outcome saveThroughTemporary(const Target& t, bool replacing, const std::uint8_t
   } else if (::rename(temp.c_str(), t.path.c_str()) != 0) {
     err = errno;
     ::unlink(temp.c_str());
-    if (err == EPERM || err == EACCES) {
+    if (replacing && (err == EPERM || err == EACCES)) {
       writeInPlaceInstead = true;
       return {};
     }
@@ -548,7 +550,7 @@ Outcome put(Replacement& r, const std::uint8_t* bytes, std::size_t size, Durabil
         Target t;
         t.path = path;
         bool taken = false, inPlace = false;
-        Outcome o = saveThroughTemporary(t, false, bytes, size, durability, taken, inPlace);
+        Outcome o = saveThroughTemporary(t, false, false, bytes, size, durability, taken, inPlace);
         if (!o.ok || !taken) return o;
         continue;
       }
@@ -602,7 +604,7 @@ Outcome put(Replacement& r, const std::uint8_t* bytes, std::size_t size, Durabil
         inPlace = true;  // the folder takes no new file; the file itself is writable
       } else {
         bool taken = false;
-        Outcome o = saveThroughTemporary(t, replacingFile, bytes, size, durability, taken, inPlace);
+        Outcome o = saveThroughTemporary(t, true, replacingFile, bytes, size, durability, taken, inPlace);
         if (!o.ok || !inPlace) return o;
       }
     }

@@ -167,6 +167,38 @@ TEST_F(AtomicWrite, NamesHoldingANulAreRefused) {
   EXPECT_EQ(fileCount(), 0u);
 }
 
+// Where the file system has no unnamed files (prepared as such: no file,
+// EOPNOTSUPP), a temporary name in the folder serves and goes: a free name,
+// a file replaced with its mode kept, a link that leads nowhere, a file
+// with a second hard link (written in place), a folder in the way.
+TEST_F(AtomicWrite, WithoutUnnamedFilesATemporaryServesAndGoes) {
+  auto save = [&](const fs::path& p, const std::string& bytes) {
+    output::Replacement r;
+    r.path = p.string();
+    r.openError = EOPNOTSUPP;
+    return output::putReplacement(r, bytes.data(), bytes.size(), output::Durability::Flushed);
+  };
+  EXPECT_FALSE(save(dir_ / "new.svg", "new"));
+  EXPECT_EQ(contents(dir_ / "new.svg"), "new");
+  ::chmod((dir_ / "new.svg").c_str(), 0604);
+  EXPECT_FALSE(save(dir_ / "new.svg", "again"));
+  EXPECT_EQ(contents(dir_ / "new.svg"), "again");
+  EXPECT_EQ(fs::status(dir_ / "new.svg").permissions() & fs::perms::mask, fs::perms(0604));
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.svg");
+  EXPECT_FALSE(save(dir_ / "dangling.svg", "d"));
+  EXPECT_FALSE(fs::is_symlink(dir_ / "dangling.svg"));
+  EXPECT_EQ(contents(dir_ / "dangling.svg"), "d");
+  fs::create_hard_link(dir_ / "new.svg", dir_ / "twin.svg");
+  EXPECT_FALSE(save(dir_ / "twin.svg", "both"));
+  EXPECT_EQ(contents(dir_ / "new.svg"), "both");
+  EXPECT_EQ(fs::hard_link_count(dir_ / "new.svg"), 2u);
+  fs::create_directory(dir_ / "taken.svg");
+  const auto failure = save(dir_ / "taken.svg", "x");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->text(), "Cannot replace " + (dir_ / "taken.svg").string() + ": Is a directory");
+  EXPECT_EQ(fileCount(), 4u);
+}
+
 }  // namespace
 
 namespace {
