@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!positional.empty()) options.configFile = positional.front();
-  // Before any thread exists: a stop request then waits for a save in flight.
+  // A stop request waits for a save in flight.
   output::finishSavesOnTermination();
   if (options.requests.empty()) return stripix::runWindow(argc, argv, options);
   return stripix::runHeadless(options);

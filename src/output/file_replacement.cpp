@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,7 +18,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
 
 namespace output {
@@ -48,6 +45,10 @@ struct Guard {
   std::mutex window;
   Pending* pending = nullptr;  // shared with the helper; null while there is none
   bool helperTried = false;
+  // For the signal handler, which may take no lock: whether a critical
+  // section runs, and a stop signal that came during one.
+  std::atomic<int> inSection{0};
+  std::atomic<int> stopSignal{0};
 };
 
 // Never destroyed: a signal may take the lock while the process exits.
@@ -56,9 +57,10 @@ Guard& guard() {
   return *kGuard;
 }
 
-// The helper: a grandchild of the run (so never a zombie of it), in a
-// process group of its own (so a kill of the run's group leaves it to clean
-// up), holding only the read end of a pipe whose write end the run holds.
+// The helper: a child of the run that outlives it (so it is never left a
+// zombie of the run while the run goes on), in a process group of its own
+// (so a kill of the run's group leaves it to clean up), holding only the
+// read end of a pipe whose write end the run holds.
 // It wakes when the run is gone, however it ended, and removes the pending
 // temporary, if any. It keeps standard output and error open, so whoever
 // reads them sees their end only once the cleaning is done. Being a copy of
@@ -96,21 +98,39 @@ void startHelper(Guard& g) {
     ::munmap(page, sizeof(Pending));
     return;
   }
-  const pid_t middle = ::_Fork();
-  if (middle == 0) {
-    if (::_Fork() != 0) ::_exit(0);
-    helperMain(pending, lifeline[0], lifeline[1]);
-  }
+  const pid_t helper = ::_Fork();
+  if (helper == 0) helperMain(pending, lifeline[0], lifeline[1]);
   ::close(lifeline[0]);
-  if (middle < 0) {
+  if (helper < 0) {
     ::close(lifeline[1]);
     ::munmap(page, sizeof(Pending));
     return;
   }
-  int status = 0;
-  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-  }
   g.pending = pending;  // the write end stays open, close-on-exec, until the run ends
+}
+
+// Ends the process by sig as if no handler had been there.
+void endBySignal(int sig) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  ::sigemptyset(&plain.sa_mask);
+  ::sigaction(sig, &plain, nullptr);
+  sigset_t one;
+  ::sigemptyset(&one);
+  ::sigaddset(&one, sig);
+  ::sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+// A stop signal outside a critical section ends the run at once; within
+// one it is kept, and the section ends the run when it closes. (A signal
+// that slips in just as a section opens can end the run inside it; the
+// helper then removes the temporary, as after SIGKILL.)
+void onStopSignal(int sig) {
+  Guard& g = guard();
+  g.stopSignal.store(sig);
+  if (g.inSection.load() == 0 && g.stopSignal.exchange(0) == sig) endBySignal(sig);
 }
 
 // Holds the lock for one critical section; arm() names the temporary that
@@ -120,8 +140,14 @@ class CriticalSection {
   CriticalSection() : lock_(guard().window) {
     Guard& g = guard();
     if (!g.helperTried) startHelper(g);
+    g.inSection.store(1);
   }
-  ~CriticalSection() { disarm(); }
+  ~CriticalSection() {
+    disarm();
+    Guard& g = guard();
+    g.inSection.store(0);
+    if (const int sig = g.stopSignal.exchange(0); sig != 0) endBySignal(sig);
+  }
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
 
@@ -729,34 +755,16 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
 }
 
 void finishSavesOnTermination() {
-  sigset_t handled;
-  ::sigemptyset(&handled);
+  guard();  // made now, not first in a signal handler
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     struct sigaction current {};
-    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::sigaddset(&handled, sig);
+    if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction handler {};
+    handler.sa_handler = onStopSignal;
+    handler.sa_flags = SA_RESTART;
+    ::sigemptyset(&handler.sa_mask);
+    ::sigaction(sig, &handler, nullptr);
   }
-  {
-    // The helper is made now, while the process is small: its copy of the
-    // memory costs little.
-    const std::lock_guard lock(guard().window);
-    if (!guard().helperTried) startHelper(guard());
-  }
-  if (::pthread_sigmask(SIG_BLOCK, &handled, nullptr) != 0) return;
-  std::thread([handled] {
-    int sig = 0;
-    while (::sigwait(&handled, &sig) != 0) {
-    }
-    // Taken and never given back: a save in its critical section finishes,
-    // and none starts another.
-    guard().window.lock();
-    ::signal(sig, SIG_DFL);
-    sigset_t one;
-    ::sigemptyset(&one);
-    ::sigaddset(&one, sig);
-    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    ::raise(sig);
-    ::_exit(128 + sig);
-  }).detach();
 }
 
 }  // namespace output

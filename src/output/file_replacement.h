@@ -28,8 +28,9 @@
 //   old, part new.
 // - A temporary name exists only between linking the complete replacement
 //   and the rename, inside one critical section: SIGTERM, SIGINT and SIGHUP
-//   wait for it (finishSavesOnTermination), and a helper process that lives
-//   as long as the run removes a temporary left by SIGKILL. Temporary names
+//   wait for it (finishSavesOnTermination), and a helper process, started by
+//   the first such section and living as long as the run, removes a
+//   temporary left by SIGKILL. Temporary names
 //   are "." NAME "." and six letters, NAME cut so the whole stays within
 //   NAME_MAX (255 bytes) however long the target's name.
 #pragma once
@@ -88,9 +89,9 @@ bool holdsNul(std::string_view name);
 std::string shownName(std::string_view name);
 
 // Makes SIGTERM, SIGINT and SIGHUP (those not ignored) wait for a save in
-// its critical section and then end the process by that signal as before.
-// Call once at the start of main, before any other thread exists: it blocks
-// them in the calling thread, which the threads started later inherit.
+// its critical section and then end the process by that signal as before;
+// outside one they end it at once, as without a handler. Call once at the
+// start of main.
 void finishSavesOnTermination();
 
 }  // namespace output

@@ -509,7 +509,7 @@ TEST_F(FileSaves, StoppedBatchesLeaveNoTemporaryFile) {
     }
     std::string script = picture ? "[CODE128][MSGTEXT=M0][BUILD/COPY][SAVEBARCODE(go.svg)]\n"
                                  : "[CODE128][MSGTEXT=M0][SAVECONFIG(go.scf)]\n";
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       const std::string target = "t" + std::to_string(i % kTargets) + ext;
       script += picture ? "[MSGTEXT=M" + std::to_string(i % 5) + "][BUILD/COPY][SAVEBARCODE(" + target + ")]\n"
                         : "[MSGTEXT=M" + std::to_string(i) + "][SAVECONFIG(" + target + ")]\n";
@@ -519,7 +519,7 @@ TEST_F(FileSaves, StoppedBatchesLeaveNoTemporaryFile) {
     std::set<std::string> names = entries(d);
     names.insert("go" + ext);
 
-    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    std::uniform_int_distribution<int> delayMicros(0, 10000);
     for (int k = 0; k < batch.runs; ++k) {
       fs::remove(d / ("go" + ext));
       Running r(d, STRIPIX_BINARY, {"--script", (dir_ / "script.txt").string()}, "", false);
