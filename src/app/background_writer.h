@@ -42,9 +42,9 @@ class BackgroundWriter {
 
  private:
   struct Job {
-    std::string text;                 // the bytes, when handed over as text
+    std::string text;                  // the bytes, when handed over as text
     std::vector<std::uint8_t> binary;  // else these
-    output::Replacement file;         // its path; once prepared, the file made
+    output::Replacement file;          // its path; once prepared, the file made
     const void* data() const { return binary.empty() ? static_cast<const void*>(text.data()) : binary.data(); }
     std::size_t size() const { return binary.empty() ? text.size() : binary.size(); }
   };

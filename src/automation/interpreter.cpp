@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/numeric.h"
-#include "output/file_replacement.h"
 #include "core/symbology.h"
+#include "output/file_replacement.h"
 
 namespace automation {
 namespace {

@@ -76,8 +76,7 @@ Guard& guard() {
   if (readEnd > 3) ::syscall(SYS_close_range, 3u, static_cast<unsigned>(readEnd - 1), 0u);
   ::syscall(SYS_close_range, static_cast<unsigned>(readEnd + 1), ~0u, 0u);
   char byte = 0;
-  while (::read(readEnd, &byte, 1) < 0 && errno == EINTR) {
-  }
+  while (::read(readEnd, &byte, 1) < 0 && errno == EINTR) {}
   if (pending->armed.load() != 0) {
     struct stat st {};
     if (::lstat(pending->path, &st) == 0 && st.st_dev == pending->dev && st.st_ino == pending->ino)

@@ -77,8 +77,7 @@ std::optional<SaveFailure> saveFile(const std::string& path, const void* data, s
                                     Durability durability = Durability::Cached);
 
 // The same as writes that report one text ("Cannot write a.png: reason").
-bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                         std::string* error = nullptr);
+bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
 bool putReplacement(Replacement& replacement, const void* data, std::size_t size, std::string* error);
 

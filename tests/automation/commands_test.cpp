@@ -306,7 +306,7 @@ TEST_F(Commands, NamesHoldingANulAreRefusedWhereverTheyComeFrom) {
   const std::string name = path("Start") + "\0.scf"s;
   const std::string refusal = invalidFileNameText(name);
   EXPECT_NE(refusal.find("Start\\0.scf"), std::string::npos) << refusal;
-  controller.CommandLineConfig = name;
+  controller.setCommandLineConfig(name);
   controller.InitialiseSettings();
   EXPECT_EQ(settings().Symbology, core::Symbology::Code39);
   EXPECT_TRUE(messages.showed(refusal));

@@ -130,8 +130,7 @@ class Running {
     ::close(errFd_);
     int status = 0;
     rusage usage{};
-    while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {}
     pid_ = -1;
     if (WIFEXITED(status)) f.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) f.signal = WTERMSIG(status);
@@ -297,8 +296,8 @@ TEST_F(FileSaves, ReplacingAFileKeepsWhatItHadOrRefuses) {
          return d;
        },
        false, "Cannot replace NAME: Is a directory", "Error Saving File: NAME - Is a directory"},
-      {"a free 255-byte name: made", false, false,
-       [&](const fs::path& b, const std::string&) { return b / "long"; }, true, nullptr, nullptr},
+      {"a free 255-byte name: made", false, false, [&](const fs::path& b, const std::string&) { return b / "long"; },
+       true, nullptr, nullptr},
       {"a taken 255-byte name: replaced whole", false, false,
        [&](const fs::path& b, const std::string& n) {
          const fs::path d = b / "long";
@@ -334,7 +333,7 @@ TEST_F(FileSaves, ReplacingAFileKeepsWhatItHadOrRefuses) {
       const std::string request =
           picture ? "[CODE39][MSGTEXT=AB][BUILD/COPY][SAVEBARCODE(" + name + ")]" : "[SAVECONFIG(" + name + ")]";
       const Finished f = run(d, {"--exec", request}, "", row.asNobody);
-      EXPECT_EQ(f.exitStatus, 0) << f.err;  // a failed save is reported, not refused
+      EXPECT_EQ(f.exitStatus, 0) << f.err;   // a failed save is reported, not refused
       EXPECT_EQ(entries(d), expectedNames);  // nothing left beside it
 
       struct stat after {};

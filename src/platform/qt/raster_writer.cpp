@@ -157,8 +157,8 @@ bool pngStart(PngStream& s, int width, int height, bool mono, int dpiX, int dpiY
                mono ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (mono) png_set_PLTE(s.png, s.info, palette, 2);
-  png_set_pHYs(s.png, s.info, static_cast<png_uint_32>(dotsPerMetre(dpiX)), static_cast<png_uint_32>(dotsPerMetre(dpiY)),
-               PNG_RESOLUTION_METER);
+  png_set_pHYs(s.png, s.info, static_cast<png_uint_32>(dotsPerMetre(dpiX)),
+               static_cast<png_uint_32>(dotsPerMetre(dpiY)), PNG_RESOLUTION_METER);
   png_write_info(s.png, s.info);
   return true;
 }
@@ -182,7 +182,8 @@ class PngEncoder {
     stream_.out = &out;
   }
   ~PngEncoder() {
-    if (stream_.png != nullptr) png_destroy_write_struct(&stream_.png, stream_.info != nullptr ? &stream_.info : nullptr);
+    if (stream_.png != nullptr)
+      png_destroy_write_struct(&stream_.png, stream_.info != nullptr ? &stream_.info : nullptr);
   }
   PngEncoder(const PngEncoder&) = delete;
   PngEncoder& operator=(const PngEncoder&) = delete;
@@ -214,7 +215,10 @@ class PngEncoder {
 class BmpEncoder {
  public:
   BmpEncoder(std::vector<std::uint8_t>& out, int width, int height, bool mono)
-      : out_(out), width_(width), height_(height), mono_(mono),
+      : out_(out),
+        width_(width),
+        height_(height),
+        mono_(mono),
         stride_(static_cast<std::size_t>(rowBytes(width, mono ? 1 : 24))) {}
 
   bool start(int dpiX, int dpiY) {

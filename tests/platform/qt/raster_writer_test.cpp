@@ -179,7 +179,8 @@ Bytes wholeImageFile(const render::Picture& picture, PictureFileKind kind, int d
   for (const auto& shape : resolved.shapes) {
     auto bw = [](render::Colour c) { return (c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF; };
     if (const auto* r = std::get_if<render::DrawnRect>(&shape))
-      mono = mono && (!r->filled || bw(r->fill)) && (!r->outlined || r->pen.style == render::kPenNull || bw(r->pen.colour));
+      mono = mono && (!r->filled || bw(r->fill)) &&
+             (!r->outlined || r->pen.style == render::kPenNull || bw(r->pen.colour));
     else if (const auto& t = std::get<render::DrawnText>(shape); !t.text.empty())
       mono = mono && bw(t.colour) && (t.bkMode != render::kBkOpaque || bw(t.bkColour));
   }
@@ -217,7 +218,9 @@ TEST(RasterWriter, BandsGiveTheBytesOfTheWholeImage) {
     samples::Code39Layout layout;
     layout.textHeight = 350;
     layout.escapementTurn = turn;
-    samples.push_back({turn == 0 ? "code 39, text" : turn == 1 ? "code 39 turned 90" : "code 39 turned 270",
+    samples.push_back({turn == 0   ? "code 39, text"
+                       : turn == 1 ? "code 39 turned 90"
+                                   : "code 39 turned 270",
                        samples::code39Abc(layout)});
   }
   samples.push_back({"colour, turned bold text", samples::handmade()});
