@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-qpa-plugins
+  qt6-base-dev libgl-dev qt6-qpa-plugins libpng-dev
   fonts-liberation
   libgtest-dev libgmock-dev
   libzxing-dev zxing-cpp-tools libdmtx-dev dmtx-utils zbar-tools libwmf-bin fonts-urw-base35 libxml2-utils librsvg2-bin

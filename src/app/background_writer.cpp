@@ -27,15 +27,26 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::write(std::string path, std::string bytes) {
+  Job job;
+  job.text = std::move(bytes);
+  job.file.path = std::move(path);
+  queue(std::move(job));
+}
+
+void BackgroundWriter::write(std::string path, std::vector<std::uint8_t> bytes) {
+  Job job;
+  job.binary = std::move(bytes);
+  job.file.path = std::move(path);
+  queue(std::move(job));
+}
+
+void BackgroundWriter::queue(Job job) {
   std::unique_lock lock(mutex_);
   // One job always fits, however large.
   roomForMaker_.wait(lock, [this] {
     return toPrepare_.empty() || (toPrepare_.size() < kMaxJobs && queuedBytes_ < kMaxBytes);
   });
-  queuedBytes_ += bytes.size();
-  Job job;
-  job.bytes = std::move(bytes);
-  job.file.path = std::move(path);
+  queuedBytes_ += job.size();
   toPrepare_.push_back(std::move(job));
   if (!preparer_.joinable()) {
     preparer_ = std::thread([this] { prepareLoop(); });
@@ -64,7 +75,7 @@ void BackgroundWriter::prepareLoop() {
     preparing_ = true;
     lock.unlock();
     if (room) roomForMaker_.notify_one();
-    job.file = output::prepareReplacement(std::move(job.file.path), job.bytes.data(), job.bytes.size());
+    job.file = output::prepareReplacement(std::move(job.file.path), job.data(), job.size());
     lock.lock();
     preparing_ = false;
     toPut_.push_back(std::move(job));
@@ -88,10 +99,10 @@ void BackgroundWriter::putLoop() {
     lock.unlock();
     if (room) workForPreparer_.notify_one();
     std::string error;
-    const bool written = output::putReplacement(job.file, job.bytes.data(), job.bytes.size(), &error);
+    const bool written = output::putReplacement(job.file, job.data(), job.size(), &error);
     lock.lock();
     putting_ = false;
-    queuedBytes_ -= job.bytes.size();
+    queuedBytes_ -= job.size();
     if (!written) failures_.push_back({std::move(job.file.path), std::move(error)});
     if (idle()) {
       lock.unlock();

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -26,8 +27,10 @@ class BackgroundWriter {
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-  // Queues the write; waits while the queue is full.
+  // Queues the write; waits while the queue is full. The bytes are kept,
+  // not copied, until the file is in place.
   void write(std::string path, std::string bytes);
+  void write(std::string path, std::vector<std::uint8_t> bytes);
 
   struct Failure {
     std::string path;
@@ -39,9 +42,13 @@ class BackgroundWriter {
 
  private:
   struct Job {
-    std::string bytes;
-    output::Replacement file;  // its path; once prepared, the file made
+    std::string text;                  // the bytes, when handed over as text
+    std::vector<std::uint8_t> binary;  // else these
+    output::Replacement file;          // its path; once prepared, the file made
+    const void* data() const { return binary.empty() ? static_cast<const void*>(text.data()) : binary.data(); }
+    std::size_t size() const { return binary.empty() ? text.size() : binary.size(); }
   };
+  void queue(Job job);
   void prepareLoop();
   void putLoop();
   bool idle() const { return toPrepare_.empty() && toPut_.empty() && !preparing_ && !putting_; }

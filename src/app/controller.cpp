@@ -541,6 +541,11 @@ void Controller::clearPicture() {
 bool Controller::savePictureTo(const std::string& path) {
   const render::Picture& picture = *picture_;
   if (path.empty() || picture.empty()) return true;
+  if (output::holdsNul(path)) {
+    ask({pictureSaveErrorText(output::shownName(path), "A file name cannot hold a NUL character."), "Stripix",
+         MessageIcon::Exclamation, MessageButtons::Ok});
+    return false;
+  }
   const PictureFileKind kind = output::pictureKindForPath(path, s_.ImageSaveMode);
   // SVG is written as it is made, not copied into a byte vector first.
   std::string svg;
@@ -555,8 +560,10 @@ bool Controller::savePictureTo(const std::string& path) {
   if (size == 0) {
     error = "the picture could not be converted";
   } else if (writer_ != nullptr) {
-    if (svg.empty()) svg.assign(bytes.begin(), bytes.end());
-    writer_->write(path, std::move(svg));
+    if (svg.empty())
+      writer_->write(path, std::move(bytes));
+    else
+      writer_->write(path, std::move(svg));
     return true;
   } else if (output::writeFileAtomically(path, data, size, &error)) {
     return true;

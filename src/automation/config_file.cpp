@@ -322,8 +322,14 @@ ConfigParseResult parseConfiguration(std::string_view bytes, const ConfigData& b
       if (u != 0 && u != 1000 && u != 2540) r.bad();
       return static_cast<core::MeasurementUnits>(u);
     };
-    d.MessageFileName = field(2).text();
-    d.ImageFileName = field(3).text();
+    // A name with a NUL in it names no file; this program never writes one.
+    const auto fileName = [&](int n) {
+      std::string name = field(n).text();
+      if (output::holdsNul(name)) r.bad();
+      return name;
+    };
+    d.MessageFileName = fileName(2);
+    d.ImageFileName = fileName(3);
     s.PdfCharacterSet = static_cast<int>(field(4).integer(0, 2));
     d.MessageFileOpen = field(5).flag();
     // A stored 0 (files of early versions) is Code 39.
@@ -457,67 +463,9 @@ ConfigReadResult readConfigurationFile(const std::string& path, const ConfigData
 }
 
 std::optional<std::string> writeFileReplacing(const std::string& path, std::string_view bytes) {
-  namespace fs = std::filesystem;
-  fs::path target(path);
-  std::error_code ec;
-  // Replace what a symbolic link points at, not the link.
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  // Unnamed until complete where the system allows it (output/picture_files.h).
-  std::string name;
-  const int fd = output::openReplacement(dir.string(), target.filename().string(), &name);
-  if (fd < 0) return std::string(std::strerror(errno));
-
-  auto fail = [&](int err) -> std::optional<std::string> {
-    ::close(fd);
-    if (!name.empty()) ::unlink(name.c_str());
-    return std::string(std::strerror(err));
-  };
-
-  // Keep the permissions of the file being replaced; a new file gets the usual ones.
-  struct stat old {};
-  mode_t mode = 0;
-  if (::stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd, mode) != 0) return fail(errno);
-
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    if (n == 0) return fail(ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (const int err = output::nameReplacement(fd, dir.string(), target.filename().string(), &name); err != 0)
-    return fail(err);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(name.c_str());
-    return std::string(std::strerror(err));
-  }
-  if (::rename(name.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(name.c_str());
-    return std::string(std::strerror(err));
-  }
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  // Flushed: a configuration is not made again, as a picture can be.
+  if (auto failure = output::saveFile(path, bytes.data(), bytes.size(), output::Durability::Flushed))
+    return std::move(failure->reason);
   return std::nullopt;
 }
 

@@ -83,8 +83,9 @@ struct ConfigReadResult {
 };
 ConfigReadResult readConfigurationFile(const std::string& path, const ConfigData& base = {});
 
-// Writes bytes to path through a temporary file in the same folder that then
-// replaces path. On failure path is untouched and the error text is returned.
+// Saves bytes under path as output::saveFile does (file_replacement.h),
+// flushed to the disk. On failure path is untouched and the system's reason
+// is returned.
 std::optional<std::string> writeFileReplacing(const std::string& path, std::string_view bytes);
 
 // The file name part of a path (after the last "/" or "\").

@@ -4,6 +4,7 @@
 #include "automation/message_file.h"
 #include "core/numeric.h"
 #include "core/symbology.h"
+#include "output/file_replacement.h"
 
 namespace automation {
 
@@ -64,9 +65,17 @@ ConfigData FileSession::currentData() const {
 }
 
 // Each file access first waits for the picture saves still being written,
-// which may be the very file.
+// which may be the very file. A name holding a NUL is refused (the commands
+// refuse it before they come here; this holds for every other caller).
+
+bool FileSession::refusedName(const std::string& path) {
+  if (!output::holdsNul(path)) return false;
+  c_.ask({invalidFileNameText(path), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
+  return true;
+}
 
 bool FileSession::WriteConfiguration(const std::string& path) {
+  if (refusedName(path)) return false;
   c_.settleSaves();
   if (const auto error = writeFileReplacing(path, serializeConfiguration(currentData()))) {
     c_.beep();
@@ -79,6 +88,7 @@ bool FileSession::WriteConfiguration(const std::string& path) {
 }
 
 bool FileSession::ReadConfiguration(const std::string& path) {
+  if (refusedName(path)) return false;
   c_.settleSaves();
   // The whole file is parsed before anything changes: a damaged file changes nothing.
   const ConfigReadResult read = readConfigurationFile(path, currentData());
@@ -170,6 +180,7 @@ void FileSession::apply(const StepOutcome& outcome) {
 }
 
 void FileSession::ReadMessageFromFile(const std::string& path) {
+  if (refusedName(path)) return;
   c_.settleSaves();
   const WholeFileResult r = automation::readMessageFromFile(path);
   if (r.errorCode != 0) {
@@ -185,6 +196,7 @@ void FileSession::ReadMessageFromFile(const std::string& path) {
 }
 
 void FileSession::OpenMessageFile(const std::string& path) {
+  if (refusedName(path)) return;
   c_.settleSaves();
   MessageFileResult r = loadMessageFile(path);
   if (!r.ok) {

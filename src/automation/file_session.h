@@ -75,6 +75,7 @@ class FileSession final : public app::FileSessionPort {
   void apply(const StepOutcome& outcome);
   void applyConfiguration(const ConfigParseResult& parsed, const std::string& path);
   void setTitleFrom(const std::string& path);
+  bool refusedName(const std::string& path);  // says so when the name holds a NUL
 
   app::Controller& c_;
   int reserved47_ = kConfigReservedFresh;

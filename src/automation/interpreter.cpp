@@ -7,6 +7,7 @@
 
 #include "core/numeric.h"
 #include "core/symbology.h"
+#include "output/file_replacement.h"
 
 namespace automation {
 namespace {
@@ -26,6 +27,14 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 std::string withoutBlanks(std::string_view text) { return std::string(trimBlanks(text)); }
+
+}  // namespace
+
+std::string invalidFileNameText(std::string_view name) {
+  return "Invalid File Name: " + output::shownName(name) + "\r\nA file name cannot hold a NUL character.";
+}
+
+namespace {
 
 // Three character codes (red, green, blue) to a colour; a shorter text is
 // padded at the front with NULs.
@@ -153,7 +162,14 @@ bool Interpreter::ExecuteCommands(std::string_view request) {
         // Between "(" and the last two characters; file names keep their case.
         const std::size_t start = e.prefix.size();
         const std::string name = n >= start + 2 ? withoutBlanks(std::string_view(command).substr(start, n - 2 - start)) : "";
-        if (e.action(name)) refused = true;
+        // The system would take a NUL for the end of the name and use
+        // another file: such a name is refused before anything is done.
+        if (output::holdsNul(name)) {
+          c_.ask({invalidFileNameText(name), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
+          refused = true;
+        } else if (e.action(name)) {
+          refused = true;
+        }
         handled = true;
         break;
       }

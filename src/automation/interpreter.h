@@ -24,6 +24,10 @@ std::string DecodeCodeNotation(std::string_view value);
 // else is black.
 core::Colour ColourByName(std::string_view name);
 
+// The message for a file command whose name holds a NUL character, which is
+// refused (the NUL shown as "\0").
+std::string invalidFileNameText(std::string_view name);
+
 class Interpreter {
  public:
   explicit Interpreter(app::Controller& controller);

@@ -10,6 +10,7 @@
 
 #include "app/controller.h"
 #include "automation/interpreter.h"
+#include "output/file_replacement.h"
 #include "platform/headless/headless_services.h"
 #include "runner.h"
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!positional.empty()) options.configFile = positional.front();
+  // A stop request waits for a save in flight.
+  output::finishSavesOnTermination();
   if (options.requests.empty()) return stripix::runWindow(argc, argv, options);
   return stripix::runHeadless(options);
 }

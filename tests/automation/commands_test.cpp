@@ -295,6 +295,30 @@ TEST_F(Commands, ConfigurationNamedAtStartUpIsOpenedAndNewOpensItAgain) {
   EXPECT_EQ(settings().Message, "123456789012");
 }
 
+// Names that reach the file session without a command (the configuration
+// named at start-up, a file dialog's answer) are refused as the commands
+// refuse them: the system would cut the name at the NUL and open "Start".
+TEST_F(Commands, NamesHoldingANulAreRefusedWhereverTheyComeFrom) {
+  using namespace std::string_literals;
+  ConfigData d;
+  d.settings.Symbology = core::Symbology::Ean13;
+  ASSERT_FALSE(writeFileReplacing(path("Start"), serializeConfiguration(d)));
+  const std::string name = path("Start") + "\0.scf"s;
+  const std::string refusal = invalidFileNameText(name);
+  EXPECT_NE(refusal.find("Start\\0.scf"), std::string::npos) << refusal;
+  controller.setCommandLineConfig(name);
+  controller.InitialiseSettings();
+  EXPECT_EQ(settings().Symbology, core::Symbology::Code39);
+  EXPECT_TRUE(messages.showed(refusal));
+  messages.shown.clear();
+  EXPECT_FALSE(files.WriteConfiguration(name));
+  EXPECT_TRUE(messages.showed(refusal));
+  dialogs.name = name;
+  files.OpenConfiguration();
+  EXPECT_EQ(settings().Symbology, core::Symbology::Code39);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 TEST_F(Commands, ExitRequestClosesWhenTheConversationEnds) {
   EXPECT_FALSE(interpreter.conversationEnded());
   run("[APPEXIT][MSGTEXT=X]");

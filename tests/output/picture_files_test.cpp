@@ -153,28 +153,70 @@ TEST_F(AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
   EXPECT_FALSE(output::writeFileAtomically("", {'x'}, &error));
 }
 
+// The system would read a NUL as the end of the name and write "a": the
+// name is refused whole, for pictures and for flushed files alike.
+TEST_F(AtomicWrite, NamesHoldingANulAreRefused) {
+  using namespace std::string_literals;
+  const std::string name = (dir_ / "a").string() + "\0.png"s;
+  std::string error;
+  EXPECT_FALSE(output::writeFileAtomically(name, {'x'}, &error));
+  EXPECT_NE(error.find("a\\0.png: a file name cannot hold a NUL character"), std::string::npos) << error;
+  const auto failure = output::saveFile(name, "x", 1, output::Durability::Flushed);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->reason, "a file name cannot hold a NUL character");
+  EXPECT_EQ(fileCount(), 0u);
+}
+
+// Where the file system has no unnamed files (prepared as such: no file,
+// EOPNOTSUPP), a temporary name in the folder serves and goes: a free name,
+// a file replaced with its mode kept, a link that leads nowhere, a file
+// with a second hard link (written in place), a folder in the way.
+TEST_F(AtomicWrite, WithoutUnnamedFilesATemporaryServesAndGoes) {
+  auto save = [&](const fs::path& p, const std::string& bytes) {
+    output::Replacement r;
+    r.path = p.string();
+    r.openError = EOPNOTSUPP;
+    return output::putReplacement(r, bytes.data(), bytes.size(), output::Durability::Flushed);
+  };
+  EXPECT_FALSE(save(dir_ / "new.svg", "new"));
+  EXPECT_EQ(contents(dir_ / "new.svg"), "new");
+  ::chmod((dir_ / "new.svg").c_str(), 0604);
+  EXPECT_FALSE(save(dir_ / "new.svg", "again"));
+  EXPECT_EQ(contents(dir_ / "new.svg"), "again");
+  EXPECT_EQ(fs::status(dir_ / "new.svg").permissions() & fs::perms::mask, fs::perms(0604));
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.svg");
+  EXPECT_FALSE(save(dir_ / "dangling.svg", "d"));
+  EXPECT_FALSE(fs::is_symlink(dir_ / "dangling.svg"));
+  EXPECT_EQ(contents(dir_ / "dangling.svg"), "d");
+  fs::create_hard_link(dir_ / "new.svg", dir_ / "twin.svg");
+  EXPECT_FALSE(save(dir_ / "twin.svg", "both"));
+  EXPECT_EQ(contents(dir_ / "new.svg"), "both");
+  EXPECT_EQ(fs::hard_link_count(dir_ / "new.svg"), 2u);
+  fs::create_directory(dir_ / "taken.svg");
+  const auto failure = save(dir_ / "taken.svg", "x");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->text(), "Cannot replace " + (dir_ / "taken.svg").string() + ": Is a directory");
+  EXPECT_EQ(fileCount(), 4u);
+}
+
 }  // namespace
 
 namespace {
 
 // A run killed while writing once left its partly written temporary in the
-// folder. Where the file system has unnamed files, the replacement gets a
-// name only after its content is complete.
+// folder. Where the file system has unnamed files, the replacement has no
+// name until it is put, complete, in place.
 TEST_F(AtomicWrite, ReplacementHasNoNameUntilComplete) {
-  std::string temp = "stale";
-  const int fd = output::openReplacement(dir_.string(), "abc.svg", &temp);
-  ASSERT_GE(fd, 0);
-  if (!temp.empty()) {
-    ::close(fd);
-    GTEST_SKIP() << "no unnamed files in " << dir_;
-  }
-  ASSERT_EQ(::write(fd, "svg", 3), 3);
-  EXPECT_EQ(fileCount(), 0u);
-  ASSERT_EQ(output::nameReplacement(fd, dir_.string(), "abc.svg", &temp), 0);
-  ::close(fd);
-  EXPECT_EQ(fs::path(temp).parent_path(), dir_);
-  EXPECT_EQ(fs::path(temp).filename().string().rfind(".abc.svg.", 0), 0u) << temp;
-  EXPECT_EQ(contents(temp), "svg");
+  const fs::path target = dir_ / "abc.svg";
+  ASSERT_TRUE(output::writeFileAtomically(target.string(), {'o', 'l', 'd'}));
+  output::Replacement r = output::prepareReplacement(target.string(), "svg", 3);
+  if (r.fd < 0) GTEST_SKIP() << "no unnamed files in " << dir_;
+  EXPECT_EQ(fileCount(), 1u);
+  EXPECT_EQ(contents(target), "old");
+  std::string error;
+  ASSERT_TRUE(output::putReplacement(r, "svg", 3, &error)) << error;
+  EXPECT_EQ(r.fd, -1);
+  EXPECT_EQ(contents(target), "svg");
   EXPECT_EQ(fileCount(), 1u);
 }
 

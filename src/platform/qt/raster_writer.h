@@ -9,6 +9,7 @@
 // pixel; any other colour gives a 24-bit image with smoothed text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,8 +27,18 @@ bool ensureGuiApp();
 // The PNG or BMP bytes of the picture; empty on failure (no GUI application
 // possible, a vector kind, zero or non-positive resolution, an empty or
 // excessively large image, an encoder error).
+//
+// The image is painted and encoded in bands of about kRasterBandBytes of
+// painting surface (whole rows, at least one), each on the image's own
+// coordinates clipped to the band, and the PNG is compressed as the rows
+// come; so memory stays near a band and the file, whatever the image's size:
+// for PNG the compressed file, for BMP the file itself (for black and white
+// the 1-bit image). The bytes are the same for any band height.
+constexpr std::size_t kRasterBandBytes = std::size_t{4} << 20;
 std::vector<std::uint8_t> encodeRaster(const render::Picture& picture, app::PictureFileKind kind, int dpiX,
                                        int dpiY);
+std::vector<std::uint8_t> encodeRasterInBands(const render::Picture& picture, app::PictureFileKind kind, int dpiX,
+                                              int dpiY, std::size_t bandBytes);
 
 class QtRasterService : public app::RasterService {
  public:

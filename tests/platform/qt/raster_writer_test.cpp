@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QPainter>
 
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "output/sample_pictures.h"
+#include "platform/qt/picture_painter.h"
 #include "support/raster_oracle.h"
 #include "support/required_tool.h"
 
@@ -162,6 +166,78 @@ TEST(RasterWriter, BarsLandOnWholeDotsAndColourKeepsColour) {
     row += p == qRgb(255, 0, 0) ? 'R' : p == qRgb(255, 255, 255) ? '.' : '?';
   }
   EXPECT_EQ(row, "..RRR.....R.........");
+}
+
+// The file as Qt makes it from the whole image painted at once: the one
+// painter on a white image (grey for black and white, without antialiased
+// text; else RGB32), then 1-bit or RGB888, the resolution set, QImage::save.
+Bytes wholeImageFile(const render::Picture& picture, PictureFileKind kind, int dpiX, int dpiY) {
+  if (!platform::ensureGuiApp()) return {};
+  const int width = expectedPixels(picture.extentX, dpiX), height = expectedPixels(picture.extentY, dpiY);
+  const render::ResolvedPicture resolved = render::resolve(picture);
+  bool mono = true;
+  for (const auto& shape : resolved.shapes) {
+    auto bw = [](render::Colour c) { return (c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF; };
+    if (const auto* r = std::get_if<render::DrawnRect>(&shape))
+      mono = mono && (!r->filled || bw(r->fill)) &&
+             (!r->outlined || r->pen.style == render::kPenNull || bw(r->pen.colour));
+    else if (const auto& t = std::get<render::DrawnText>(shape); !t.text.empty())
+      mono = mono && bw(t.colour) && (t.bkMode != render::kBkOpaque || bw(t.bkColour));
+  }
+  QImage image(width, height, mono ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    platform::PaintOptions options;
+    options.antialiasText = !mono;
+    platform::paintPicture(painter, resolved, QRectF(0, 0, width, height), options);
+  }
+  image = mono ? image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither)
+               : image.convertToFormat(QImage::Format_RGB888);
+  image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
+  image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, kind == PictureFileKind::Png ? "PNG" : "BMP");
+  return {bytes.begin(), bytes.end()};
+}
+
+// Files are painted and encoded a band at a time to keep memory near a
+// band; the bytes must be those of the whole image, whatever the band
+// height: one row, a few rows (bands that cut through text and bars), the
+// default. Black and white with text in three orientations, colour with
+// antialiased turned text, at square and unequal resolutions.
+TEST(RasterWriter, BandsGiveTheBytesOfTheWholeImage) {
+  struct Sample {
+    const char* label;
+    render::Picture picture;
+  };
+  std::vector<Sample> samples;
+  for (int turn = 0; turn < 3; ++turn) {
+    samples::Code39Layout layout;
+    layout.textHeight = 350;
+    layout.escapementTurn = turn;
+    samples.push_back({turn == 0   ? "code 39, text"
+                       : turn == 1 ? "code 39 turned 90"
+                                   : "code 39 turned 270",
+                       samples::code39Abc(layout)});
+  }
+  samples.push_back({"colour, turned bold text", samples::handmade()});
+  for (const Sample& sample : samples) {
+    for (const auto& [dpiX, dpiY] : {std::pair{300, 300}, std::pair{203, 577}}) {
+      for (const PictureFileKind kind : {PictureFileKind::Png, PictureFileKind::Bmp}) {
+        const Bytes whole = wholeImageFile(sample.picture, kind, dpiX, dpiY);
+        ASSERT_FALSE(whole.empty());
+        for (const std::size_t band : {std::size_t{1}, std::size_t{5000}, platform::kRasterBandBytes}) {
+          SCOPED_TRACE(std::string(sample.label) + (kind == PictureFileKind::Png ? " PNG " : " BMP ") +
+                       std::to_string(dpiX) + "x" + std::to_string(dpiY) + " band " + std::to_string(band));
+          EXPECT_EQ(platform::encodeRasterInBands(sample.picture, kind, dpiX, dpiY, band), whole);
+        }
+        EXPECT_EQ(platform::encodeRaster(sample.picture, kind, dpiX, dpiY), whole);
+      }
+    }
+  }
 }
 
 TEST(RasterWriter, RefusesWhatItCannotPaint) {
