@@ -56,7 +56,7 @@ render::BuildOutcome buildSymbol(const core::BarCodeSettings& s, BuildScratch& s
   switch (core::familyOf(s.Symbology)) {
     case core::Family::Pdf417:
     case core::Family::Aztec:
-    case core::Family::DataMatrix: return buildMatrixSymbol(s, s.Message, scratch.aztec);
+    case core::Family::DataMatrix: return buildMatrixSymbol(s, s.Message, scratch);
     case core::Family::Linear:
     case core::Family::UpcEan:
     case core::Family::Postal: break;
@@ -65,11 +65,14 @@ render::BuildOutcome buildSymbol(const core::BarCodeSettings& s, BuildScratch& s
 }
 
 render::BuildOutcome buildMatrixSymbol(const core::BarCodeSettings& settings, const std::string& message,
-                                       twod::aztec::Scratch& scratch) {
+                                       BuildScratch& scratch) {
   switch (core::familyOf(settings.Symbology)) {
-    case core::Family::Pdf417: return buildPdf417(settings, message);
-    case core::Family::Aztec: return buildAztec(settings, message, scratch);
-    case core::Family::DataMatrix: return buildDataMatrix(settings, message);
+    case core::Family::Pdf417:
+      if (!scratch.clusterTable) scratch.clusterTable = twod::pdf417::loadClusterTable(
+          twod::pdf417::defaultClusterTablePath()).table;
+      return buildPdf417(settings, message, scratch.clusterTable.get());
+    case core::Family::Aztec: return buildAztec(settings, message, scratch.aztec);
+    case core::Family::DataMatrix: return buildDataMatrix(settings, message, scratch.dataMatrixReady);
     case core::Family::Linear:
     case core::Family::UpcEan:
     case core::Family::Postal: break;
@@ -77,17 +80,12 @@ render::BuildOutcome buildMatrixSymbol(const core::BarCodeSettings& settings, co
   return render::BuildOutcome{};
 }
 
-render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message) {
-  const std::shared_ptr<const twod::pdf417::ClusterTable> table = twod::pdf417::sharedClusterTable();
-  if (!table)
-    return render::BuildOutcome::ownMessage(twod::pdf417::kClusterPromptText, twod::pdf417::kClusterPromptTitle);
-  return buildPdf417(settings, message, *table);
-}
-
 render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message,
-                                 const twod::pdf417::ClusterTable& table) {
+                                 const twod::pdf417::ClusterTable* table) {
+  if (table == nullptr)
+    return render::BuildOutcome::ownMessage(twod::pdf417::kClusterPromptText, twod::pdf417::kClusterPromptTitle);
   twod::pdf417::Pdf417Encoding encoded =
-      twod::pdf417::encodePdf417(twod::pdf417::pdf417Options(settings), message, table);
+      twod::pdf417::encodePdf417(twod::pdf417::pdf417Options(settings), message, *table);
   if (!encoded.ok()) {
     render::BuildOutcome failed = render::BuildOutcome::error(encoded.errorCode, encoded.errorDetail);
     failed.aspectCandidates = std::move(encoded.aspectCandidates);
@@ -111,9 +109,10 @@ render::BuildOutcome buildAztec(const core::BarCodeSettings& settings, std::stri
   return out;
 }
 
-render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message) {
+render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message,
+                                     bool& encoderReady) {
   const twod::datamatrix::DataMatrixEncoding encoded =
-      twod::datamatrix::encodeDataMatrix(twod::datamatrix::dataMatrixOptions(settings), message);
+      twod::datamatrix::encodeDataMatrix(twod::datamatrix::dataMatrixOptions(settings), message, encoderReady);
   if (!encoded.ok()) return render::BuildOutcome::error(encoded.errorCode, encoded.errorDetail);
   return render::drawGrid(settings, encoded.symbol);
 }

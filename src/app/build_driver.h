@@ -5,6 +5,7 @@
 // the outcome for the controller to apply.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ struct BuildScratch {
   std::optional<core::Symbology> tablesFor;  // the symbology tables was filled for
   render::Picture spare;  // a picture no one holds any more, recorded over by the next linear build
   twod::aztec::Scratch aztec;
+  bool dataMatrixReady = false;  // the Data Matrix encoder passed its self-test
+  // The PDF417 patterns, read once a run: by the controller when PDF417 is
+  // chosen (from a path the user gave, perhaps), else by the first build.
+  std::shared_ptr<const twod::pdf417::ClusterTable> clusterTable;
 };
 
 // The narrow bar width and bar height in whole 0.001 cm, as every build and
@@ -43,21 +48,31 @@ render::BuildOutcome buildSymbol(const core::BarCodeSettings& settings, BuildScr
 // PDF417, Aztec or Data Matrix, as settings.Symbology says; any other
 // symbology is no matrix symbol and gets an outcome with no error code.
 render::BuildOutcome buildMatrixSymbol(const core::BarCodeSettings& settings, const std::string& message,
-                                       twod::aztec::Scratch& scratch);
+                                       BuildScratch& scratch);
 
-// PDF417 with the process-wide cluster table; without one, the file prompt
+// PDF417 with the given cluster table; without one (null), the file prompt
 // as the build's own message. The outcome carries the height read-out
 // (checkText), the codeword display (supplement, with PdfShowCodewords only)
 // and, in aspect ratio mode, the candidate ratios.
-render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message);
 render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message,
-                                 const twod::pdf417::ClusterTable& table);
+                                 const twod::pdf417::ClusterTable* table);
+inline render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message,
+                                        const twod::pdf417::ClusterTable& table) {
+  return buildPdf417(settings, message, &table);
+}
 
 // Aztec; a refusal is the encoder's status message.
 render::BuildOutcome buildAztec(const core::BarCodeSettings& settings, std::string_view message,
                                 twod::aztec::Scratch& scratch);
 
 // Data Matrix; a refusal carries the encoder's status as its error code.
-render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message);
+// encoderReady as twod::datamatrix::encodeDataMatrix keeps it; without it,
+// the encoder is tested afresh.
+render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message,
+                                     bool& encoderReady);
+inline render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message) {
+  bool ready = false;
+  return buildDataMatrix(settings, message, ready);
+}
 
 }  // namespace app

@@ -173,13 +173,13 @@ void Controller::SelectSymbology(Symbology id) {
 // PDF417; when the file is missing the user is asked for its path until it
 // reads or the question is cancelled.
 bool Controller::loadClusterTable() {
-  if (twod::pdf417::sharedClusterTable()) return true;
+  if (scratch_.clusterTable) return true;
   settleSaves();
   std::string path = twod::pdf417::defaultClusterTablePath();
   for (;;) {
     auto load = twod::pdf417::loadClusterTable(path);
     if (load.ok()) {
-      twod::pdf417::installClusterTable(load.table);
+      scratch_.clusterTable = load.table;
       return true;
     }
     for (int i = 0; i < 3; ++i) beep();

@@ -8,15 +8,13 @@ namespace twod::datamatrix {
 
 namespace {
 
-// Set once the encoder has been initialised and has passed its self-test;
-// a failed initialisation is tried again at the next build.
-bool gEncoderReady = false;
-
-bool prepareEncoder() {
-  if (gEncoderReady) return true;
+// ready: the caller's note that the encoder passed its self-test; a failed
+// one is tried again at the next build.
+bool prepareEncoder(bool& ready) {
+  if (ready) return true;
   if (initialise(0) != 0) return true;  // carry on; encode() reports what it can
-  gEncoderReady = selfTest() == 0;
-  return gEncoderReady;
+  ready = selfTest() == 0;
+  return ready;
 }
 
 DataMatrixEncoding failure(int code, int detail = -1) {
@@ -53,10 +51,10 @@ std::string encoderData(const DataMatrixOptions& o, std::string_view m) {
   return data;
 }
 
-DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& o, std::string_view message) {
+DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& o, std::string_view message, bool& encoderReady) {
   const std::string data = encoderData(o, message);
   // A failed self-test means a broken encoder: say so rather than end silently.
-  if (!prepareEncoder()) return failure(kStatusSelfTestFailed);
+  if (!prepareEncoder(encoderReady)) return failure(kStatusSelfTestFailed);
 
   Matrix m = encode(o.format, o.ecc, data);
   if (m.status > 0) return failure(m.status, m.errorPosition);

@@ -36,8 +36,9 @@ struct DataMatrixEncoding {
 // unchanged.
 std::string encoderData(const DataMatrixOptions& options, std::string_view message);
 
-// Prepares the encoder once (a failed self-test is reported, and tried again
-// next time), then encodes the message.
-DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& options, std::string_view message);
+// Prepares the encoder unless encoderReady says it passed its self-test
+// before (a failed self-test is reported, and tried again next time), then
+// encodes the message. The caller keeps encoderReady from build to build.
+DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& options, std::string_view message, bool& encoderReady);
 
 }  // namespace twod::datamatrix

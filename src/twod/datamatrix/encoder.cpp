@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 
 #include "twod/datamatrix/encodation.h"
 #include "twod/datamatrix/legacy/legacy.h"
@@ -14,8 +13,6 @@
 namespace twod::datamatrix {
 
 namespace {
-
-std::atomic<bool> gInitialised{false};
 
 Matrix failure(int status, int position = -1) {
   Matrix m;
@@ -66,7 +63,6 @@ int selfTest() {
     if (m.cell(i, 1) != 1 || m.cell(10, i) != 1) return 3;           // finder
     if (m.cell(1, i) != (i % 2) || m.cell(i, 10) != 1 - (i % 2)) return 3;  // clock track
   }
-  gInitialised = true;
   return 0;
 }
 
@@ -79,7 +75,6 @@ Matrix encodeEcc200(std::string_view data, bool rectangular) {
 Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
   switch (dmEcc) {
     case kEccCode200:
-      if (!gInitialised) return failure(kStatusNotInitialised);
       if (data.empty()) return failure(kStatusTooShort);
       return encodeEcc200(data);
     // ECC 000-140 symbols come from their own encoder (legacy/).
@@ -88,7 +83,6 @@ Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
     case 6:
     case 8:
     case 12: {
-      if (!gInitialised) return failure(kStatusNotInitialised);
       legacy::LegacySymbol symbol = legacy::encodeLegacy(dmFormat, dmEcc, data);
       if (symbol.status != 0) return failure(symbol.status, symbol.detail);
       Matrix m;

@@ -22,7 +22,6 @@ inline constexpr int kStatusTooLong = 1024;           // more than a 144x144 sym
 inline constexpr int kStatusTooLongForShape = 3024;   // "~r": more than a 16x48 symbol holds
 inline constexpr int kStatusInvalidData = 1025;       // a bad tilde sequence
 inline constexpr int kStatusUnknownEcc = 1031;        // not one of the six ECC codes
-inline constexpr int kStatusNotInitialised = 1032;    // encode() before a passed self-test
 inline constexpr int kStatusSelfTestFailed = 1033;    // the self-test did not pass
 
 struct Matrix {

@@ -2,22 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 namespace twod::pdf417 {
 
 namespace {
-
-std::mutex& tableMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<const ClusterTable>& installed() {
-  static std::shared_ptr<const ClusterTable> table;
-  return table;
-}
 
 bool isPattern(const std::string& field) {
   if (field.size() != 8) return false;
@@ -92,20 +81,6 @@ std::string programDirectory() {
 std::string defaultClusterTablePath() {
   const std::string dir = programDirectory();
   return dir.empty() ? std::string(kClusterFileName) : (std::filesystem::path(dir) / kClusterFileName).string();
-}
-
-void installClusterTable(std::shared_ptr<const ClusterTable> table) {
-  std::lock_guard<std::mutex> lock(tableMutex());
-  installed() = std::move(table);
-}
-
-std::shared_ptr<const ClusterTable> sharedClusterTable() {
-  std::lock_guard<std::mutex> lock(tableMutex());
-  if (!installed()) {
-    ClusterTableLoad load = loadClusterTable(defaultClusterTablePath());
-    if (load.ok()) installed() = load.table;
-  }
-  return installed();
 }
 
 }  // namespace twod::pdf417

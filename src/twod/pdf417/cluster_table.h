@@ -45,12 +45,6 @@ std::string programDirectory();
 // "Cluster.Dat" in the program's directory.
 std::string defaultClusterTablePath();
 
-// The table the process builds with: installed by the controller after a
-// successful load (possibly from a path the user gave), or loaded lazily from
-// the default path on first use. Null while neither has succeeded.
-void installClusterTable(std::shared_ptr<const ClusterTable> table);
-std::shared_ptr<const ClusterTable> sharedClusterTable();
-
 // The prompt shown when the file is missing, and its title.
 inline constexpr char kClusterPromptTitle[] = "Stripix File I/O Error!";
 inline constexpr char kClusterPromptText[] =

@@ -22,7 +22,7 @@ using namespace std::string_literals;
 
 core::BarCodeSettings dataMatrix(std::string message) {
   core::BarCodeSettings s;
-  s.Symbology = core::Symbology::Bpo4State;
+  s.Symbology = core::Symbology::DataMatrix;
   s.Message = std::move(message);
   return s;
 }

@@ -73,17 +73,22 @@ TEST(Pdf417ClusterTable, IsFoundBesideTheProgram) {
     EXPECT_EQ(std::set<std::string>(cluster.begin(), cluster.end()).size(), cluster.size());
 }
 
-TEST(Pdf417ClusterTable, BuildsUseTheProcessTable) {
-  // Loaded lazily from beside the program, or the one the controller installs.
-  const core::BarCodeSettings s;
+TEST(Pdf417ClusterTable, BuildsUseTheTableTheyAreGiven) {
+  core::BarCodeSettings s;
+  s.Symbology = core::Symbology::Pdf417;
+  s.Message = "ABC";
   const auto reference = app::buildPdf417(s, "ABC", pdf417test::installedTable()).picture.records;
-  EXPECT_EQ(app::buildPdf417(s, "ABC").picture.records, reference);
+  // A build without a table reads the one beside the program, once.
+  app::BuildScratch scratch;
+  EXPECT_EQ(app::buildSymbol(s, scratch).picture.records, reference);
+  ASSERT_TRUE(scratch.clusterTable);
   auto reversed = std::make_shared<ClusterTable>(pdf417test::installedTable());
   std::reverse(reversed->patterns[0].begin(), reversed->patterns[0].end());
-  installClusterTable(reversed);
-  EXPECT_NE(app::buildPdf417(s, "ABC").picture.records, reference);
-  installClusterTable(nullptr);  // back to the file
-  EXPECT_EQ(app::buildPdf417(s, "ABC").picture.records, reference);
+  scratch.clusterTable = reversed;  // as the controller keeps one read from a path the user gave
+  EXPECT_NE(app::buildSymbol(s, scratch).picture.records, reference);
+  const render::BuildOutcome none = app::buildPdf417(s, "ABC", nullptr);
+  EXPECT_EQ(none.status, render::BuildOutcome::Status::Message);
+  EXPECT_EQ(none.message.text, kClusterPromptText);
 }
 
 // Byte compaction: 5 codewords are one 48-bit number, 6 bytes.
