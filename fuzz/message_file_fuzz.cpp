@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < steps; ++i) steering.push_back(static_cast<char>(in.ConsumeIntegralInRange<int>(-1, 1)));
 
   const std::string text = in.ConsumeRemainingBytesAsString();
-  std::vector<std::string> entries = automation::parseMessageEntries(text);
-  for (const std::string& e : entries) {
-    (void)automation::messageForEntry(e, symbology);
-    (void)automation::splitUpcEanEntry(e, symbology);
+  automation::MessageEntries entries = automation::parseMessageEntries(text);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    (void)automation::messageForEntry(entries[i], symbology);
+    (void)automation::splitUpcEanEntry(entries[i], symbology);
   }
   (void)sequence.openFile(std::move(entries), symbology);
   for (char step : steering) (void)sequence.advance(step, symbology);

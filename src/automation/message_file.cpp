@@ -1,9 +1,9 @@
 #include "automation/message_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
+#include "automation/input_file.h"
 #include "core/errors.h"
 #include "core/symbology.h"
 
@@ -38,60 +38,11 @@ std::string padded(std::string_view r, std::size_t digits) {
   return out;
 }
 
-struct FileBytes {
-  bool ok = false;
-  std::string error;
-  std::string bytes;
-};
-
-// Reads at most limit + 1 bytes, so a too long file is known without reading it all.
-FileBytes readFile(const std::string& path, std::size_t limit) {
-  FileBytes out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    out.error = std::strerror(errno);
-    return out;
-  }
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    out.bytes.append(buf, n);
-    if (n < sizeof buf) {
-      if (std::ferror(f)) {
-        out.error = std::strerror(errno != 0 ? errno : EIO);
-        std::fclose(f);
-        return out;
-      }
-      break;
-    }
-    if (out.bytes.size() > limit) break;
-  }
-  std::fclose(f);
-  out.ok = true;
-  return out;
-}
-
-}  // namespace
-
-WholeFileResult readMessageFromFile(const std::string& path) {
-  WholeFileResult result;
-  FileBytes file = readFile(path, kMaxWholeFileMessage);
-  if (!file.ok) {
-    result.fileError = file.error;
-    return result;
-  }
-  if (file.bytes.size() > kMaxWholeFileMessage) {
-    result.errorCode = core::kErrMessageTooLarge;
-    return result;
-  }
-  result.ok = true;
-  result.message = std::move(file.bytes);
-  return result;
-}
-
-std::vector<std::string> parseMessageEntries(std::string_view text) {
-  std::vector<std::string> entries;
-  entries.reserve(std::max<std::size_t>(10, text.size() / 10));
+// Calls emit(start, length) for each entry of text in order; stops when emit
+// returns false. Entries never overlap and come in order, so each can be
+// moved to the front of the same bytes as it is found.
+template <class Emit>
+void scanEntries(std::string_view text, Emit emit) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   auto skipLineEnd = [&] {
@@ -105,20 +56,19 @@ std::vector<std::string> parseMessageEntries(std::string_view text) {
       skipLineEnd();
       continue;
     }
-    std::string entry;
     if (text[i] == '"') {
       const std::size_t close = text.find('"', i + 1);
       if (close == std::string_view::npos) {
-        entries.emplace_back(text.substr(i + 1));
+        emit(i + 1, n - i - 1);
         break;
       }
-      entries.emplace_back(text.substr(i + 1, close - i - 1));
+      if (!emit(i + 1, close - i - 1)) return;
       i = close + 1;
       while (i < n && text[i] != ',' && !isLineEnd(text[i])) ++i;
     } else {
       const std::size_t start = i;
       while (i < n && text[i] != ',' && !isLineEnd(text[i])) ++i;
-      entries.emplace_back(text.substr(start, i - start));
+      if (!emit(start, i - start)) return;
     }
     // A comma ends the entry; when the line ends right after it, no empty
     // entry follows (the loop skips that line end as a blank line).
@@ -128,18 +78,94 @@ std::vector<std::string> parseMessageEntries(std::string_view text) {
       skipLineEnd();
     }
   }
-  return entries;
 }
 
-MessageFileResult loadMessageFile(const std::string& path) {
-  MessageFileResult result;
-  FileBytes file = readFile(path, static_cast<std::size_t>(-1) / 2);
+std::string tooManyEntriesText() { return "More than " + std::to_string(kMaxMessageFileEntries) + " entries"; }
+
+}  // namespace
+
+MessageEntries::MessageEntries(std::initializer_list<std::string_view> entries) {
+  for (std::string_view e : entries) push_back(e);
+}
+
+std::vector<std::string> MessageEntries::list() const {
+  std::vector<std::string> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+  return out;
+}
+
+void MessageEntries::push_back(std::string_view entry) {
+  if (bytes_.size() + entry.size() > UINT32_MAX) throw std::length_error("message entries");
+  bytes_ += entry;
+  ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+}
+
+void MessageEntries::clear() {
+  std::string().swap(bytes_);
+  std::vector<std::uint32_t>().swap(ends_);
+}
+
+bool MessageEntries::parseInPlace(std::string bytes, std::size_t maxEntries) {
+  clear();
+  if (bytes.size() > UINT32_MAX) throw std::length_error("message entries");
+  std::size_t kept = 0;
+  bool fits = true;
+  scanEntries(bytes, [&](std::size_t start, std::size_t length) {
+    if (ends_.size() >= maxEntries) {
+      fits = false;
+      return false;
+    }
+    if (length != 0 && kept != start) std::memmove(bytes.data() + kept, bytes.data() + start, length);
+    kept += length;
+    ends_.push_back(static_cast<std::uint32_t>(kept));
+    return true;
+  });
+  if (!fits) {
+    clear();
+    return false;
+  }
+  bytes.resize(kept);
+  // Give back the room of what was dropped when that is most of it.
+  if (kept < bytes.capacity() / 2) bytes.shrink_to_fit();
+  bytes_ = std::move(bytes);
+  return true;
+}
+
+WholeFileResult readMessageFromFile(const std::string& path) {
+  WholeFileResult result;
+  InputFileRead file = readInputFile(path, kMaxWholeFileMessage);
+  if (file.tooLarge) {
+    result.errorCode = core::kErrMessageTooLarge;
+    return result;
+  }
   if (!file.ok) {
     result.fileError = file.error;
     return result;
   }
   result.ok = true;
-  result.entries = parseMessageEntries(file.bytes);
+  result.message = std::move(file.bytes);
+  return result;
+}
+
+MessageEntries parseMessageEntries(std::string_view text) {
+  MessageEntries entries;
+  entries.parseInPlace(std::string(text), static_cast<std::size_t>(-1));
+  return entries;
+}
+
+MessageFileResult loadMessageFile(const std::string& path) {
+  MessageFileResult result;
+  InputFileRead file = readInputFile(path, kMaxMessageFileBytes);
+  if (!file.ok) {
+    result.fileError = file.error;
+    return result;
+  }
+  if (!result.entries.parseInPlace(std::move(file.bytes), kMaxMessageFileEntries)) {
+    result.fileError = tooManyEntriesText();
+    return result;
+  }
+  result.ok = true;
   return result;
 }
 

@@ -11,6 +11,8 @@
 // end of a line; two commas in a row give an empty entry.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,32 @@ namespace automation {
 
 inline constexpr std::size_t kMaxWholeFileMessage = 3072;
 
+// The entries of a message file in one block of bytes with the end of each,
+// so a file of many short entries takes little more room than the file.
+class MessageEntries {
+ public:
+  MessageEntries() = default;
+  MessageEntries(std::initializer_list<std::string_view> entries);
+
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
+  std::vector<std::string> list() const;  // copies of every entry
+  void push_back(std::string_view entry);
+  void clear();
+
+  // The entries of a file's bytes, kept in those same bytes. Stops, false,
+  // when there would be more than maxEntries.
+  bool parseInPlace(std::string bytes, std::size_t maxEntries);
+
+ private:
+  std::string bytes_;
+  std::vector<std::uint32_t> ends_;  // bytes are limited far below 4 GiB
+};
+
 struct WholeFileResult {
   bool ok = false;
   int errorCode = 0;      // core::kErrMessageTooLarge when the file is too long
@@ -28,16 +56,19 @@ struct WholeFileResult {
   std::string message;
 };
 
-// The whole file as the message, bytes unchanged, at most 3072 bytes.
+// The whole file as the message, bytes unchanged, at most 3072 bytes; a
+// longer file is never read past byte 3073.
 WholeFileResult readMessageFromFile(const std::string& path);
 
-std::vector<std::string> parseMessageEntries(std::string_view text);
+MessageEntries parseMessageEntries(std::string_view text);
 
 struct MessageFileResult {
   bool ok = false;
-  std::string fileError;
-  std::vector<std::string> entries;
+  std::string fileError;  // the system's text, or why the file was refused
+  MessageEntries entries;
 };
+// At most kMaxMessageFileBytes giving at most kMaxMessageFileEntries entries
+// (automation/input_file.h); a larger file is refused whole.
 MessageFileResult loadMessageFile(const std::string& path);
 
 // How an entry becomes the message (and, for UPC/EAN, the supplement).

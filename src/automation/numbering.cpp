@@ -74,7 +74,7 @@ StepOutcome MessageSequence::advance(int step, core::Symbology symbology) {
   return out;
 }
 
-StepOutcome MessageSequence::openFile(std::vector<std::string> entries, core::Symbology symbology) {
+StepOutcome MessageSequence::openFile(MessageEntries entries, core::Symbology symbology) {
   file.MessageLines = std::move(entries);
   file.MessageLineIndex = 1;
   file.MessageFileOpen = true;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/message_file.h"
 #include "core/symbology.h"
 
 namespace automation {
@@ -40,7 +41,7 @@ struct MessageFileState {
   std::string MessageSourceName;  // last file read whole
   std::string MessageFileName;
   bool MessageFileOpen = false;
-  std::vector<std::string> MessageLines;  // entry k is MessageLines[k - 1]
+  MessageEntries MessageLines;  // entry k is MessageLines[k - 1]
   int MessageLineIndex = 0;
   int messageLineCount() const { return static_cast<int>(MessageLines.size()); }
 };
@@ -72,7 +73,7 @@ class MessageSequence {
 
   // Loads entries as the open message file and shows entry 1 (a step error
   // when there are none). Numbering on is suspended.
-  StepOutcome openFile(std::vector<std::string> entries, core::Symbology symbology);
+  StepOutcome openFile(MessageEntries entries, core::Symbology symbology);
   // Discards the entries of a file that could not be read: nothing to step.
   void discardFile();
   // Closes the file; resumes suspended numbering. The outcome is the

@@ -1,12 +1,16 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "app/background_writer.h"
 #include "app/controller.h"
 #include "automation/file_session.h"
+#include "automation/input_file.h"
 #include "automation/interpreter.h"
 #include "platform/headless/headless_services.h"
 #include "qt_module.h"
@@ -16,25 +20,49 @@ namespace stripix {
 namespace {
 
 // Runs each line of a script as one request; false when it cannot be read.
+// Only a regular file is opened (a FIFO would wait for a writer, a device
+// might never end) or standard input for "-"; a line past the request limit
+// ends the script unrun, as an unreadable one.
 bool runScript(app::Controller& controller, automation::Interpreter& interpreter, const std::string& name,
                bool& refused) {
-  std::ifstream file;
-  std::istream* in = &std::cin;
+  int fd = STDIN_FILENO;
   if (name != "-") {
     controller.settleSaves();
-    file.open(name, std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "stripix: cannot read %s\n", name.c_str());
+    std::string error;
+    fd = automation::openInputFile(name, &error);
+    if (fd < 0) {
+      // The system's own reasons as before; a file refused for its kind says why.
+      if (error == automation::kNotRegularFile || error == std::strerror(EISDIR))
+        std::fprintf(stderr, "stripix: cannot read %s: %s\n", name.c_str(), error.c_str());
+      else
+        std::fprintf(stderr, "stripix: cannot read %s\n", name.c_str());
       return false;
     }
-    in = &file;
   }
+  const std::string shown = name == "-" ? "standard input" : name;
+  automation::LineReader reader(fd, automation::kMaxRequestBytes);
   std::string line;
-  while (std::getline(*in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (interpreter.ExecuteCommands(line)) refused = true;
+  bool ok = true;
+  for (;;) {
+    const auto next = reader.next(line);
+    if (next == automation::LineReader::Result::Line) {
+      if (interpreter.ExecuteCommands(line)) refused = true;
+      continue;
+    }
+    if (next == automation::LineReader::Result::TooLong) {
+      controller.settleSaves();  // after the reports of what ran before it
+      std::fprintf(stderr, "stripix: cannot read %s: line %zu is longer than %zu bytes\n", shown.c_str(),
+                   reader.lineNumber(), automation::kMaxRequestBytes);
+      ok = false;
+    } else if (next == automation::LineReader::Result::Failed) {
+      controller.settleSaves();
+      std::fprintf(stderr, "stripix: cannot read %s: %s\n", shown.c_str(), reader.error().c_str());
+      ok = false;
+    }
+    break;
   }
-  return true;
+  if (fd != STDIN_FILENO) ::close(fd);
+  return ok;
 }
 
 }  // namespace

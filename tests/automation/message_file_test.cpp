@@ -40,7 +40,7 @@ TEST(MessageFileEntries, CommasAndLineEndsSeparateEntries) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(parseMessageEntries(row.text), row.entries);
+    EXPECT_EQ(parseMessageEntries(row.text).list(), row.entries);
   }
 }
 
@@ -122,7 +122,7 @@ TEST_F(MessageFiles, WholeFileIsTheMessageUpTo3072Bytes) {
 TEST_F(MessageFiles, MessageFileLoadsItsEntries) {
   const MessageFileResult r = loadMessageFile(write("list.txt", "ONE,\"T,WO\"\r\nTHREE\r\n"));
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.entries, (Entries{"ONE", "T,WO", "THREE"}));
+  EXPECT_EQ(r.entries.list(), (Entries{"ONE", "T,WO", "THREE"}));
   EXPECT_FALSE(loadMessageFile((dir_ / "none").string()).ok);
 }
 
