@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "automation/input_file.h"
 #include "core/numeric.h"
 #include "output/picture_files.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr std::string_view kPastEnd = "Input past end of file";
 constexpr std::string_view kBadValue = "Bad value in field ";
-// A configuration is a few kilobytes; anything far larger is not one.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 int boolValue(bool b) { return b ? -1 : 0; }
 
@@ -45,6 +44,7 @@ class Writer {
   void flag(bool b) { integer(boolValue(b)); }
   void number(double v) { text(numberString(v)); }
   void raw(std::string_view s) { out_ += s; }
+  void reserve(std::size_t n) { out_.reserve(n); }
   std::string take() { return std::move(out_); }
 
  private:
@@ -122,17 +122,18 @@ class Reader {
     if (pos_ >= in_.size()) pastEnd();
     if (in_[pos_] != '"') bad();
     const std::size_t open = pos_;
-    std::string out;
+    // Found first, then copied into a text of its own size: a text may be
+    // most of the file.
     std::size_t i = open + 1;
+    std::size_t length = 0;
     while (i < in_.size()) {
-      const char c = in_[i];
-      if (c != '"') {
-        out += c;
+      if (in_[i] != '"') {
+        ++length;
         ++i;
         continue;
       }
       if (i + 1 < in_.size() && in_[i + 1] == '"') {
-        out += '"';
+        ++length;
         i += 2;
         continue;
       }
@@ -141,6 +142,12 @@ class Reader {
       while (j < in_.size() && isBlank(in_[j])) ++j;
       if (j >= in_.size() || in_[j] == '\n' || (in_[j] == '\r' && j + 1 < in_.size() && in_[j + 1] == '\n') ||
           (in_[j] == '\r' && j + 1 == in_.size())) {
+        std::string out;
+        out.reserve(length);
+        for (std::size_t k = open + 1; k < i; ++k) {
+          out += in_[k];
+          if (in_[k] == '"') ++k;  // the second of a pair
+        }
         pos_ = i + 1;
         if (pos_ < in_.size()) line();  // the line end; the last line may have none
         return out;
@@ -148,9 +155,13 @@ class Reader {
       break;
     }
     // Bare quotes: the line from its first to its last quote.
+    const bool ranOut = i >= in_.size();
     pos_ = open;
     const std::string_view l = line();
     const std::size_t last = l.rfind('"');
+    // The file ended inside the text: a field cut short, unless its line is
+    // a whole field of an older writer, closed by its last quote.
+    if (ranOut && (last == 0 || !trimBlanks(l.substr(last + 1)).empty())) pastEnd();
     if (last == 0) bad();
     return std::string(l.substr(1, last - 1));
   }
@@ -179,11 +190,16 @@ class Reader {
   }
 
   std::string raw(long long count) {
+    const std::size_t at = skipRaw(count);
+    return std::string(in_.substr(at, static_cast<std::size_t>(count)));
+  }
+  // Passes over count raw bytes; where they start.
+  std::size_t skipRaw(long long count) {
     if (count < 0) bad();
     if (static_cast<unsigned long long>(count) > in_.size() - pos_) pastEnd();
-    std::string out(in_.substr(pos_, static_cast<std::size_t>(count)));
+    const std::size_t at = pos_;
     pos_ += static_cast<std::size_t>(count);
-    return out;
+    return at;
   }
 
   // Only line ends, blanks or an end-of-file mark remain.
@@ -200,6 +216,13 @@ class Reader {
   std::size_t pos_ = 0;
   int field_ = 1;
 };
+
+// Whether bytes are the signature line, or the start of it, and nothing else.
+bool couldBeCutSignature(std::string_view bytes) {
+  while (!bytes.empty() && isBlank(bytes.front())) bytes.remove_prefix(1);
+  const std::string line = "\"" + std::string(kConfigSignature) + "\"\r\n";
+  return bytes.size() < line.size() && std::string_view(line).substr(0, bytes.size()) == bytes;
+}
 
 constexpr int kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr int kIntMin = std::numeric_limits<std::int32_t>::min();
@@ -223,7 +246,15 @@ std::string numberString(double value) {
 
 std::string serializeConfiguration(const ConfigData& d) {
   const core::BarCodeSettings& s = d.settings;
+  const std::string& message = s.Message;
   Writer w;
+  // Room for the whole file at once: a large message is not copied over and
+  // over as the file grows.
+  std::size_t size = 4096 + message.size() + d.NumberingPreamble.size() + d.NumberingPostamble.size();
+  for (const std::string* t : {&d.MessageFileName, &d.ImageFileName, &s.FontName, &d.MagnifyText, &d.WidthText,
+                               &d.HeightText, &s.Supplement, &s.Comment})
+    size += 2 * t->size();
+  w.reserve(size);
   w.text(kConfigSignature);                                    // 1
   w.text(d.MessageFileName);                                   // 2
   w.text(d.ImageFileName);                                     // 3
@@ -285,10 +316,10 @@ std::string serializeConfiguration(const ConfigData& d) {
   w.number(d.NumberingWidth);                                  // 59
   w.integer(static_cast<long long>(d.NumberingPreamble.size()));   // 60
   w.integer(static_cast<long long>(d.NumberingPostamble.size()));  // 61
-  w.integer(static_cast<long long>(s.Message.size()));             // 62
+  w.integer(static_cast<long long>(message.size()));               // 62
   w.raw(d.NumberingPreamble);                                  // 63
   w.raw(d.NumberingPostamble);                                 // 64
-  w.raw(s.Message);                                            // 65
+  w.raw(message);                                              // 65
   w.text(s.Comment);                                           // 66
   w.number(static_cast<int>(s.CommentAlign));                  // 67
   w.number(s.AztecErrorCorrection);                            // 68
@@ -300,7 +331,16 @@ std::string serializeConfiguration(const ConfigData& d) {
   return w.take();
 }
 
-ConfigParseResult parseConfiguration(std::string_view bytes, const ConfigData& base) {
+namespace {
+
+struct Span {
+  std::size_t at = 0;
+  std::size_t length = 0;
+};
+
+// message: when given, the message is not copied but its place in bytes is
+// kept there, for a caller that owns the bytes to take it from them.
+ConfigParseResult parse(std::string_view bytes, const ConfigData& base, Span* message) {
   ConfigParseResult result;
   result.data = base;
   ConfigData& d = result.data;
@@ -308,7 +348,15 @@ ConfigParseResult parseConfiguration(std::string_view bytes, const ConfigData& b
   Reader r(bytes);
   try {
     r.setField(1);
-    if (r.text() != kConfigSignature) {
+    // A file that does not begin with the signature is no configuration at
+    // all (a picture, a text); only the signature line cut short is damage.
+    std::string signature;
+    try {
+      signature = r.text();
+    } catch (const Damage&) {
+      if (couldBeCutSignature(bytes)) throw;
+    }
+    if (signature != kConfigSignature) {
       result.status = ConfigParseStatus::BadSignature;
       result.data = base;
       return result;
@@ -395,7 +443,13 @@ ConfigParseResult parseConfiguration(std::string_view bytes, const ConfigData& b
     const long long m = field(62).integer(0, kIntMax);
     d.NumberingPreamble = field(63).raw(p);
     d.NumberingPostamble = field(64).raw(q);
-    s.Message = field(65).raw(m);
+    if (message) {
+      message->at = field(65).skipRaw(m);
+      message->length = static_cast<std::size_t>(m);
+      s.Message.clear();
+    } else {
+      s.Message = field(65).raw(m);
+    }
     if (!r.atEnd()) {
       s.Comment = field(66).text();
       result.parts.comment = true;
@@ -423,42 +477,40 @@ ConfigParseResult parseConfiguration(std::string_view bytes, const ConfigData& b
   return result;
 }
 
+}  // namespace
+
+ConfigParseResult parseConfiguration(std::string_view bytes, const ConfigData& base) {
+  return parse(bytes, base, nullptr);
+}
+
 ConfigReadResult readConfigurationFile(const std::string& path, const ConfigData& base) {
   ConfigReadResult result;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    result.error = std::strerror(errno);
-    return result;
-  }
-  std::string bytes;
-  char buf[65536];
-  bool failed = false;
-  int err = 0;
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    bytes.append(buf, n);
-    if (n < sizeof buf) {
-      if (std::ferror(f)) {
-        failed = true;
-        err = errno;
-      }
-      break;
-    }
-    if (bytes.size() > kMaxFileBytes) break;
-  }
-  std::fclose(f);
-  if (failed) {
-    result.error = std::strerror(err != 0 ? err : EIO);
+  InputFileRead file = readInputFile(path, kMaxConfigFileBytes);
+  if (!file.ok && !file.tooLarge) {
+    result.error = file.error;
     return result;
   }
   result.opened = true;
-  if (bytes.size() > kMaxFileBytes) {
+  if (file.tooLarge) {
     result.parse.status = ConfigParseStatus::Damaged;
     result.parse.data = base;
-    result.parse.reason = "File too large";
+    result.parse.reason = kFileTooLarge;
     return result;
   }
-  result.parse = parseConfiguration(bytes, base);
+  Span message;
+  result.parse = parse(file.bytes, base, &message);
+  if (result.parse.status == ConfigParseStatus::Ok) {
+    // When the message is most of the file, the file's bytes become it in
+    // place rather than being copied; a smaller one is copied out.
+    std::string& bytes = file.bytes;
+    if (message.length >= bytes.size() / 2) {
+      bytes.resize(message.at + message.length);
+      bytes.erase(0, message.at);
+      result.parse.data.settings.Message = std::move(bytes);
+    } else {
+      result.parse.data.settings.Message = bytes.substr(message.at, message.length);
+    }
+  }
   return result;
 }
 

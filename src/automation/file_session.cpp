@@ -1,5 +1,6 @@
 #include "automation/file_session.h"
 
+#include "automation/input_file.h"
 #include "automation/interpreter.h"
 #include "automation/message_file.h"
 #include "core/numeric.h"
@@ -77,7 +78,11 @@ bool FileSession::refusedName(const std::string& path) {
 bool FileSession::WriteConfiguration(const std::string& path) {
   if (refusedName(path)) return false;
   c_.settleSaves();
-  if (const auto error = writeFileReplacing(path, serializeConfiguration(currentData()))) {
+  const std::string bytes = serializeConfiguration(currentData());
+  // What is saved must open again: a file the reader would refuse is not written.
+  const auto error = bytes.size() > kMaxConfigFileBytes ? std::optional<std::string>(kFileTooLarge)
+                                                        : writeFileReplacing(path, bytes);
+  if (error) {
     c_.beep();
     c_.ask({saveErrorText(path, *error), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
     return false;
@@ -91,7 +96,7 @@ bool FileSession::ReadConfiguration(const std::string& path) {
   if (refusedName(path)) return false;
   c_.settleSaves();
   // The whole file is parsed before anything changes: a damaged file changes nothing.
-  const ConfigReadResult read = readConfigurationFile(path, currentData());
+  ConfigReadResult read = readConfigurationFile(path, currentData());
   if (read.opened && read.parse.status == ConfigParseStatus::BadSignature) {
     c_.ask({badSignatureText(path)});
     return false;
@@ -107,7 +112,7 @@ bool FileSession::ReadConfiguration(const std::string& path) {
   return true;
 }
 
-void FileSession::applyConfiguration(const ConfigParseResult& parsed, const std::string& path) {
+void FileSession::applyConfiguration(ConfigParseResult& parsed, const std::string& path) {
   const ConfigData& d = parsed.data;
   sequence.file.MessageFileName = d.MessageFileName;
   reserved47_ = d.Reserved47;
@@ -120,7 +125,9 @@ void FileSession::applyConfiguration(const ConfigParseResult& parsed, const std:
   n.NumberingPostamble = d.NumberingPostamble;
   if (n.NumberingEnabled != 0) n.NumberingSuspended = false;
 
-  c_.applyConfiguration({d.settings, d.ImageFileName, d.RatioIndex, d.MagnifyText, parsed.parts.comment});
+  // The settings move rather than copy: the message may be most of the file.
+  c_.applyConfiguration(
+      {std::move(parsed.data.settings), d.ImageFileName, d.RatioIndex, d.MagnifyText, parsed.parts.comment});
   setTitleFrom(path);
 
   if (n.NumberingEnabled != 0) {
@@ -316,15 +323,21 @@ void FileSession::registerCommands(Interpreter& interpreter) {
     return false;
   });
   interpreter.addValueCommand("[INCSTART=", 11, [this, number](const std::string& v, const std::string&) {
-    sequence.numbering.NumberingCounter = number(v);
+    const double n = number(v);
+    if (!core::inRequestRange(n)) return true;
+    sequence.numbering.NumberingCounter = n;
     return false;
   });
   interpreter.addValueCommand("[INCVALUE=", 11, [this, number](const std::string& v, const std::string&) {
-    sequence.numbering.NumberingStep = number(v);
+    const double n = number(v);
+    if (!core::inRequestRange(n)) return true;
+    sequence.numbering.NumberingStep = n;
     return false;
   });
   interpreter.addValueCommand("[INCWIDTH=", 11, [this, number](const std::string& v, const std::string&) {
-    sequence.numbering.NumberingWidth = number(v);
+    const double n = number(v);
+    if (!core::inRequestRange(n)) return true;
+    sequence.numbering.NumberingWidth = n;
     return false;
   });
 

@@ -73,7 +73,7 @@ class FileSession final : public app::FileSessionPort {
 
  private:
   void apply(const StepOutcome& outcome);
-  void applyConfiguration(const ConfigParseResult& parsed, const std::string& path);
+  void applyConfiguration(ConfigParseResult& parsed, const std::string& path);
   void setTitleFrom(const std::string& path);
   bool refusedName(const std::string& path);  // says so when the name holds a NUL
 
