@@ -126,6 +126,12 @@ bool Interpreter::conversationEnded() {
   return true;
 }
 
+std::vector<std::string> Interpreter::valueCommandPrefixes() const {
+  std::vector<std::string> out;
+  for (const auto& e : values_) out.push_back(e.prefix);
+  return out;
+}
+
 const std::vector<std::string>& Interpreter::windowOnlyKeywords() {
   static const std::vector<std::string> kWindowOnly{"[APPNORMAL]", "[APPMINIMIZE]"};
   return kWindowOnly;
@@ -337,11 +343,15 @@ void Interpreter::registerSpineCommands() {
     return false;
   });
   val("[LEFTPRINTMARGIN=", 17, [&c](const std::string& v, const std::string&) {
-    c.setPrintMargins(core::plainNumber(v), c.topMargin());
+    const double n = core::plainNumber(v);
+    if (!core::inRequestRange(n)) return true;
+    c.setPrintMargins(n, c.topMargin());
     return false;
   });
   val("[TOPPRINTMARGIN=", 16, [&c](const std::string& v, const std::string&) {
-    c.setPrintMargins(c.leftMargin(), core::plainNumber(v));
+    const double n = core::plainNumber(v);
+    if (!core::inRequestRange(n)) return true;
+    c.setPrintMargins(c.leftMargin(), n);
     return false;
   });
   val("[MSGTEXT=", 9, [&c](const std::string& v, const std::string&) {
@@ -379,7 +389,9 @@ void Interpreter::registerSpineCommands() {
   // only while the symbology it is given for is selected.
   const auto moduleSize = [&c, store, number, sep](core::Symbology family) {
     return [&c, store, number, sep, family](const std::string& v, const std::string&) {
-      const std::string text = core::formatNumber(number(v), "##0.0#", sep());
+      const double n = number(v);
+      if (!core::inRequestRange(n)) return true;
+      const std::string text = core::formatNumber(n, "##0.0#", sep());
       store(Option::MatrixModuleSize, core::localeNumber(text, sep()));
       if (c.settings().Symbology == family) c.setWidthFieldText(text, true);
       return false;
@@ -416,11 +428,15 @@ void Interpreter::registerSpineCommands() {
   val("[PDFMAXCOLS=", 13, ranged(Option::PdfMaxColumns, 0, false, 31));
   val("[PDFMAXROWS=", 13, ranged(Option::PdfMaxRows, 2, false, 91));
   val("[PDFASPECT=", 12, [store, number](const std::string& v, const std::string&) {
-    store(Option::PdfAspectRatio, number(v));
+    const double n = number(v);
+    if (!core::inRequestRange(n)) return true;
+    store(Option::PdfAspectRatio, n);
     return false;
   });
   val("[PDFMODULEWIDTH=", 17, [&c, store, number, sep](const std::string& v, const std::string&) {
-    const std::string text = core::formatNumber(number(v), "##0.0#", sep());
+    const double n = number(v);
+    if (!core::inRequestRange(n)) return true;
+    const std::string text = core::formatNumber(n, "##0.0#", sep());
     store(Option::PdfModuleWidth, core::localeNumber(text, sep()));
     if (c.settings().Symbology == core::Symbology::Pdf417) c.setWidthFieldText(text, true);
     return false;
@@ -433,18 +449,24 @@ void Interpreter::registerSpineCommands() {
     return false;
   });
   val("[PDFMODULEHEIGHT=", 18, [&c, store, number, sep](const std::string& v, const std::string&) {
-    const std::string text = core::formatNumber(number(v), "#0.0#", sep());
+    const double n = number(v);
+    if (!core::inRequestRange(n)) return true;
+    const std::string text = core::formatNumber(n, "#0.0#", sep());
     store(Option::PdfModuleHeight, core::localeNumber(text, sep()));
     if (c.settings().Symbology == core::Symbology::Pdf417) c.setHeightFieldText(text);
     return false;
   });
   val("[BARWIDTH=", 11, [&c, number, sep](const std::string& v, const std::string&) {
-    c.setWidthFieldText(core::formatNumber(number(v), "##0.0#", sep()), true);
+    const double n = number(v);
+    if (!core::inRequestRange(n)) return true;
+    c.setWidthFieldText(core::formatNumber(n, "##0.0#", sep()), true);
     return false;
   });
   val("[BARHEIGHT=", 12, [&c, number, sep](const std::string& v, const std::string&) {
     if (c.settings().Symbology == core::Symbology::Pdf417) return true;
-    c.setHeightFieldText(core::formatNumber(number(v), "##0.0#", sep()));
+    const double n = number(v);
+    if (!core::inRequestRange(n)) return true;
+    c.setHeightFieldText(core::formatNumber(n, "##0.0#", sep()));
     return false;
   });
   val("[SUPPLEMENT=", 14, [&c](const std::string& v, const std::string&) {
@@ -459,7 +481,9 @@ void Interpreter::registerSpineCommands() {
   });
   val("[MAGNIFY=", 10, [&c, sep](const std::string& v, const std::string&) {
     if (!core::isUpcEan(c.settings().Symbology)) return true;
-    c.setMagnifyFieldText(core::formatNumber(core::plainNumber(v), "###", sep()), true);
+    const double n = core::plainNumber(v);
+    if (!core::inRequestRange(n)) return true;
+    c.setMagnifyFieldText(core::formatNumber(n, "###", sep()), true);
     return false;
   });
   val("[RATIO=", 8, [&c, number, sep](const std::string& v, const std::string&) {
@@ -477,8 +501,10 @@ void Interpreter::registerSpineCommands() {
   });
   val("[FONTSIZE=", 11, [store](const std::string& v, const std::string&) {
     const double n = std::trunc(core::plainNumber(v));
-    // Sizes beyond the drawing range would overflow a picture's coordinates.
-    store(Option::FontSize, static_cast<int>(std::clamp(n, -32768.0, 32767.0)));
+    // A negative size has no text height (a configuration refuses it); sizes
+    // beyond the drawing range would overflow a picture's coordinates.
+    if (n < 0) return true;
+    store(Option::FontSize, static_cast<int>(std::min(n, 32767.0)));
     return false;
   });
   const auto named = [store](Option option) {

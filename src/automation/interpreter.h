@@ -53,6 +53,9 @@ class Interpreter {
   void addValueCommand(std::string prefix, std::size_t minLength, ValueAction action);
   void addFileCommand(std::string prefix, std::size_t minLength, FileAction action);
 
+  // The prefixes of the value commands, in the order they are tried.
+  std::vector<std::string> valueCommandPrefixes() const;
+
   // Keywords the runner accepts but that do nothing without a window.
   static const std::vector<std::string>& windowOnlyKeywords();
 

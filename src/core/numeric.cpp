@@ -2,9 +2,83 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace core {
+
+namespace {
+
+constexpr double kExactWhole = 9007199254740992.0;  // 2^53: every whole number below is exact
+
+// The 15 significant digits of v > 0 rounded at fraction digit maxFrac (half
+// away from zero) and written without the point: v x 10^maxFrac as a whole number.
+std::string scaledDigits(double v, int maxFrac) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", v);  // d.dddddddddddddde+XX
+  std::string mantissa;
+  for (const char* p = buf; *p != 'e'; ++p)
+    if (*p != '.') mantissa += *p;
+  const int pointAt = std::atoi(std::strchr(buf, 'e') + 1) + 1;  // digits before the point
+  std::string whole;
+  std::string frac;
+  if (pointAt >= static_cast<int>(mantissa.size())) {
+    whole = mantissa + std::string(static_cast<std::size_t>(pointAt) - mantissa.size(), '0');
+  } else if (pointAt > 0) {
+    whole = mantissa.substr(0, static_cast<std::size_t>(pointAt));
+    frac = mantissa.substr(static_cast<std::size_t>(pointAt));
+  } else {
+    whole = "0";
+    frac = std::string(static_cast<std::size_t>(-pointAt), '0') + mantissa;
+  }
+  const auto keep = static_cast<std::size_t>(maxFrac);
+  bool up = false;
+  if (frac.size() > keep) {
+    up = frac[keep] >= '5';
+    frac.resize(keep);
+  }
+  frac.append(keep - frac.size(), '0');
+  std::string digits = whole + frac;
+  for (std::size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      up = false;
+    }
+  }
+  if (up) digits.insert(0, 1, '1');
+  return digits;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number and nothing else: an optional sign, digits with an
+// optional point, an optional exponent. strtod would also take hexadecimal
+// forms, "inf" and "nan", which a request never means.
+bool isDecimalText(std::string_view t) {
+  std::size_t i = 0;
+  // The blanks strtod itself passes over.
+  while (i < t.size() && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digits = false;
+  while (i < t.size() && isDigit(t[i])) { ++i; digits = true; }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && isDigit(t[i])) { ++i; digits = true; }
+  }
+  if (!digits) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    bool exponent = false;
+    while (i < t.size() && isDigit(t[i])) { ++i; exponent = true; }
+    if (!exponent) return false;
+  }
+  return i == t.size();
+}
+
+}  // namespace
 
 std::string formatNumber(double value, std::string_view picture, char decimalSeparator) {
   const auto point = picture.find('.');
@@ -20,15 +94,26 @@ std::string formatNumber(double value, std::string_view picture, char decimalSep
   }
 
   // Take the value to 15 significant digits, then round the decimal text.
+  if (!std::isfinite(value)) value = 0;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15g", value);
   const double clean = std::strtod(buf, nullptr);
   const double scale = std::pow(10.0, maxFrac);
-  double scaled = std::round(std::fabs(clean) * scale);  // half away from zero
-  const bool negative = clean < 0 && scaled > 0;
-
-  std::snprintf(buf, sizeof buf, "%.0f", scaled);
-  std::string digits = buf;
+  const double product = std::fabs(clean) * scale;
+  // The value scaled to a whole number of its last shown digit, as decimal digits.
+  std::string digits;
+  bool negative = false;
+  if (product < kExactWhole) {
+    const double scaled = std::round(product);  // half away from zero
+    negative = clean < 0 && scaled > 0;
+    std::snprintf(buf, sizeof buf, "%.0f", scaled);
+    digits = buf;
+  } else {
+    // Past 2^53 the product is no longer exact and its binary digits would
+    // show as noise: round the 15 digits themselves.
+    digits = scaledDigits(std::fabs(clean), maxFrac);
+    negative = clean < 0;
+  }
   if (static_cast<int>(digits.size()) <= maxFrac) digits.insert(0, maxFrac + 1 - digits.size(), '0');
   std::string whole = digits.substr(0, digits.size() - maxFrac);
   std::string frac = digits.substr(digits.size() - maxFrac);
@@ -73,6 +158,7 @@ double localeNumber(std::string_view text, char decimalSeparator) {
     if (c == decimalSeparator) c = '.';
     else if (c == '.' && decimalSeparator != '.') return 0;
   }
+  if (!isDecimalText(t)) return 0;
   char* end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
   if (end == t.c_str() || *end != '\0') return 0;

@@ -30,11 +30,18 @@ inline long long roundHalfEven(double v) {
 // the value is taken to 15 significant digits (so 2.55 shows as 2.6 with "0.0").
 std::string formatNumber(double value, std::string_view picture, char decimalSeparator = '.');
 
+// Numbers are kept to 15 significant digits, so from 1E15 on (either sign) a
+// number can no longer be shown as typed: commands that take a dimension, a
+// magnification, a margin or a numbering value refuse it.
+inline constexpr double kRequestNumberLimit = 1e15;
+inline bool inRequestRange(double v) { return std::fabs(v) < kRequestNumberLimit; }
+
 // Leading decimal number of a text ("." separator), 0 when there is none.
 double plainNumber(std::string_view text);
 
 // A number as the user types it: the system decimal separator, surrounding
-// blanks allowed; text that is not a number counts as 0.
+// blanks allowed, an optional exponent ("1.5E3"); text that is not a decimal
+// number (a hexadecimal form, "inf", "nan", a word) counts as 0.
 double localeNumber(std::string_view text, char decimalSeparator = '.');
 
 }  // namespace core
