@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Times requests whose one field is 1 MB through the headless runner.
+"""Times requests whose one field is nearly 1 MB through the headless runner.
 
 Each request runs in its own process (`stripix --script FILE`, one request per
 line), so a slow or crashing field shows on its own line with the first
-message the runner printed. Usage: fuzz/measure_large_inputs.py [BINARY]
-(default build/bin/stripix). Prints one line per request: seconds, exit
-status, request label, first line of standard error.
+message the runner printed. A script line is at most 1 MiB (README), so each
+field stays just below that and requests with several large fields take one
+line per field. Usage: fuzz/measure_large_inputs.py [BINARY] (default
+build/bin/stripix). Prints one line per request: seconds, exit status,
+request label, first line of standard error.
 """
 import os
 import subprocess
@@ -14,9 +16,10 @@ import tempfile
 import time
 
 MB = 1 << 20
+FIELD = MB - 1024  # room for the commands around the field within one script line
 binary = sys.argv[1] if len(sys.argv) > 1 else "build/bin/stripix"
 
-def fill(unit, size=MB):
+def fill(unit, size=FIELD):
     return (unit * (size // len(unit) + 1))[:size]
 
 digits = fill("0123456789")
@@ -55,13 +58,15 @@ for name, body in (("entries", fill("ENTRY1,12345\r\n")), ("one entry", letters)
                      f"[CODE128][OPENMSGFILE({out}/{name}.txt)][NEXT][NEXT][PREV][BUILD/COPY]"))
     requests.append((f"READMSGFILE 1 MB {name}", f"[READMSGFILE({out}/{name}.txt)][BUILD/COPY]"))
 requests.append(("SAVECONFIG 1 MB message and comment",
-                 f"[MSGTEXT={letters}][COMMENT={letters}][FONTNAME={letters}][SAVECONFIG({out}/big.scf)]"))
+                 f"[MSGTEXT={letters}]\n[COMMENT={letters}]\n[FONTNAME={letters}][SAVECONFIG({out}/big.scf)]"))
 requests.append(("OPENCONFIG 3 MB file + build", f"[OPENCONFIG({out}/big.scf)][BUILD/COPY]"))
 requests.append(("INCPREAMBLE 1 MB + numbering", f"[INCPREAMBLE='{letters}'][INCENABLE][NEXT][BUILD/COPY]"))
-requests.append(("INCWIDTH huge + numbering", f"[INCWIDTH={digits}][INCSTART={digits}][INCENABLE][NEXT]"))
+requests.append(("INCWIDTH huge + numbering", f"[INCWIDTH={digits}]\n[INCSTART={digits}][INCENABLE][NEXT]"))
 requests.append(("unknown command 1 MB", f"[{letters}]"))
 requests.append(("1 MB of brackets", fill("[]")))
 requests.append(("1 MB without a bracket", letters))
+# Past the limit: refused before anything of the line runs (exit status 2).
+requests.append(("script line over 1 MiB", "[MSGTEXT=" + fill("A", MB) + "]"))
 
 worst = 0.0
 for label, request in requests:

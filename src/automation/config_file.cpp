@@ -117,7 +117,11 @@ class Reader {
   // of the text; the closing quote is the one followed by the line end. A
   // line whose quotes do not pair that way (a quote written bare) is taken
   // from its first to its last quote.
-  std::string text() {
+  //
+  // lineEnded: the field may be the last of the file, and a file that ends
+  // right after a quote may have been cut between the two quotes of a pair
+  // (`"say "` of `"say ""hi"""`); such a field must have its line end.
+  std::string text(bool lineEnded = false) {
     while (pos_ < in_.size() && isBlank(in_[pos_])) ++pos_;
     if (pos_ >= in_.size()) pastEnd();
     if (in_[pos_] != '"') bad();
@@ -142,6 +146,7 @@ class Reader {
       while (j < in_.size() && isBlank(in_[j])) ++j;
       if (j >= in_.size() || in_[j] == '\n' || (in_[j] == '\r' && j + 1 < in_.size() && in_[j + 1] == '\n') ||
           (in_[j] == '\r' && j + 1 == in_.size())) {
+        if (lineEnded && j >= in_.size()) pastEnd();
         std::string out;
         out.reserve(length);
         for (std::size_t k = open + 1; k < i; ++k) {
@@ -156,12 +161,14 @@ class Reader {
     }
     // Bare quotes: the line from its first to its last quote.
     const bool ranOut = i >= in_.size();
+    const bool hasLineEnd = in_.find('\n', open) != std::string_view::npos || in_.back() == '\r';
     pos_ = open;
     const std::string_view l = line();
     const std::size_t last = l.rfind('"');
     // The file ended inside the text: a field cut short, unless its line is
     // a whole field of an older writer, closed by its last quote.
     if (ranOut && (last == 0 || !trimBlanks(l.substr(last + 1)).empty())) pastEnd();
+    if (lineEnded && !hasLineEnd) pastEnd();
     if (last == 0) bad();
     return std::string(l.substr(1, last - 1));
   }
@@ -451,7 +458,7 @@ ConfigParseResult parse(std::string_view bytes, const ConfigData& base, Span* me
       s.Message = field(65).raw(m);
     }
     if (!r.atEnd()) {
-      s.Comment = field(66).text();
+      s.Comment = field(66).text(true);
       result.parts.comment = true;
     }
     if (!r.atEnd()) {

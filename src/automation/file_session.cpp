@@ -284,7 +284,7 @@ std::optional<std::string> FileSession::finishNumberingDialog(const NumberingDia
 void FileSession::registerCommands(Interpreter& interpreter) {
   app::Controller& c = c_;
   const auto number = [&c](const std::string& v) {
-    return core::localeNumber(v, c.state().DecimalSeparator.empty() ? '.' : c.state().DecimalSeparator[0]);
+    return core::requestNumber(v, c.state().DecimalSeparator.empty() ? '.' : c.state().DecimalSeparator[0]);
   };
 
   // Refused when neither a message file nor numbering is active, or the step failed.
@@ -323,21 +323,21 @@ void FileSession::registerCommands(Interpreter& interpreter) {
     return false;
   });
   interpreter.addValueCommand("[INCSTART=", 11, [this, number](const std::string& v, const std::string&) {
-    const double n = number(v);
-    if (!core::inRequestRange(n)) return true;
-    sequence.numbering.NumberingCounter = n;
+    const auto n = number(v);
+    if (!n) return true;
+    sequence.numbering.NumberingCounter = *n;
     return false;
   });
   interpreter.addValueCommand("[INCVALUE=", 11, [this, number](const std::string& v, const std::string&) {
-    const double n = number(v);
-    if (!core::inRequestRange(n)) return true;
-    sequence.numbering.NumberingStep = n;
+    const auto n = number(v);
+    if (!n) return true;
+    sequence.numbering.NumberingStep = *n;
     return false;
   });
   interpreter.addValueCommand("[INCWIDTH=", 11, [this, number](const std::string& v, const std::string&) {
-    const double n = number(v);
-    if (!core::inRequestRange(n)) return true;
-    sequence.numbering.NumberingWidth = n;
+    const auto n = number(v);
+    if (!n) return true;
+    sequence.numbering.NumberingWidth = *n;
     return false;
   });
 

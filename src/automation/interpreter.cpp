@@ -189,7 +189,8 @@ void Interpreter::registerSpineCommands() {
   using app::Option;
   app::Controller& c = c_;
   const auto sep = [&c] { return c.state().DecimalSeparator.empty() ? '.' : c.state().DecimalSeparator[0]; };
-  const auto number = [sep](const std::string& v) { return core::localeNumber(v, sep()); };
+  // Nothing for a number too large to keep (core::kRequestNumberLimit): the command refuses.
+  const auto number = [sep](const std::string& v) { return core::requestNumber(v, sep()); };
   const auto sets = [this](std::string keyword, std::function<void()> f) {
     addKeyword(std::move(keyword), [f] {
       f();
@@ -389,9 +390,9 @@ void Interpreter::registerSpineCommands() {
   // only while the symbology it is given for is selected.
   const auto moduleSize = [&c, store, number, sep](core::Symbology family) {
     return [&c, store, number, sep, family](const std::string& v, const std::string&) {
-      const double n = number(v);
-      if (!core::inRequestRange(n)) return true;
-      const std::string text = core::formatNumber(n, "##0.0#", sep());
+      const auto n = number(v);
+      if (!n) return true;
+      const std::string text = core::formatNumber(*n, "##0.0#", sep());
       store(Option::MatrixModuleSize, core::localeNumber(text, sep()));
       if (c.settings().Symbology == family) c.setWidthFieldText(text, true);
       return false;
@@ -428,15 +429,15 @@ void Interpreter::registerSpineCommands() {
   val("[PDFMAXCOLS=", 13, ranged(Option::PdfMaxColumns, 0, false, 31));
   val("[PDFMAXROWS=", 13, ranged(Option::PdfMaxRows, 2, false, 91));
   val("[PDFASPECT=", 12, [store, number](const std::string& v, const std::string&) {
-    const double n = number(v);
-    if (!core::inRequestRange(n)) return true;
-    store(Option::PdfAspectRatio, n);
+    const auto n = number(v);
+    if (!n) return true;
+    store(Option::PdfAspectRatio, *n);
     return false;
   });
   val("[PDFMODULEWIDTH=", 17, [&c, store, number, sep](const std::string& v, const std::string&) {
-    const double n = number(v);
-    if (!core::inRequestRange(n)) return true;
-    const std::string text = core::formatNumber(n, "##0.0#", sep());
+    const auto n = number(v);
+    if (!n) return true;
+    const std::string text = core::formatNumber(*n, "##0.0#", sep());
     store(Option::PdfModuleWidth, core::localeNumber(text, sep()));
     if (c.settings().Symbology == core::Symbology::Pdf417) c.setWidthFieldText(text, true);
     return false;
@@ -449,24 +450,24 @@ void Interpreter::registerSpineCommands() {
     return false;
   });
   val("[PDFMODULEHEIGHT=", 18, [&c, store, number, sep](const std::string& v, const std::string&) {
-    const double n = number(v);
-    if (!core::inRequestRange(n)) return true;
-    const std::string text = core::formatNumber(n, "#0.0#", sep());
+    const auto n = number(v);
+    if (!n) return true;
+    const std::string text = core::formatNumber(*n, "#0.0#", sep());
     store(Option::PdfModuleHeight, core::localeNumber(text, sep()));
     if (c.settings().Symbology == core::Symbology::Pdf417) c.setHeightFieldText(text);
     return false;
   });
   val("[BARWIDTH=", 11, [&c, number, sep](const std::string& v, const std::string&) {
-    const double n = number(v);
-    if (!core::inRequestRange(n)) return true;
-    c.setWidthFieldText(core::formatNumber(n, "##0.0#", sep()), true);
+    const auto n = number(v);
+    if (!n) return true;
+    c.setWidthFieldText(core::formatNumber(*n, "##0.0#", sep()), true);
     return false;
   });
   val("[BARHEIGHT=", 12, [&c, number, sep](const std::string& v, const std::string&) {
     if (c.settings().Symbology == core::Symbology::Pdf417) return true;
-    const double n = number(v);
-    if (!core::inRequestRange(n)) return true;
-    c.setHeightFieldText(core::formatNumber(n, "##0.0#", sep()));
+    const auto n = number(v);
+    if (!n) return true;
+    c.setHeightFieldText(core::formatNumber(*n, "##0.0#", sep()));
     return false;
   });
   val("[SUPPLEMENT=", 14, [&c](const std::string& v, const std::string&) {
@@ -487,7 +488,9 @@ void Interpreter::registerSpineCommands() {
     return false;
   });
   val("[RATIO=", 8, [&c, number, sep](const std::string& v, const std::string&) {
-    const std::string text = core::formatNumber(number(v), "0.0", sep());
+    const auto n = number(v);
+    if (!n) return true;
+    const std::string text = core::formatNumber(*n, "0.0", sep());
     for (int i = 0; i < core::kRatioCount; ++i)
       if (core::formatNumber(core::ratioForIndex(i), "0.0", sep()) == text) {
         c.setRatioIndex(i);

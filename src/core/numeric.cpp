@@ -148,22 +148,44 @@ double plainNumber(std::string_view text) {
   return std::strtod(num.c_str(), nullptr);
 }
 
-double localeNumber(std::string_view text, char decimalSeparator) {
+namespace {
+
+// The decimal number a text is, if it is one; *huge when it is one too large
+// for a double.
+std::optional<double> decimalValue(std::string_view text, char decimalSeparator, bool* huge) {
+  *huge = false;
   std::string t(text);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
   std::size_t start = t.find_first_not_of(" \t");
-  if (start == std::string::npos) return 0;
+  if (start == std::string::npos) return std::nullopt;
   t = t.substr(start);
   for (char& c : t) {
     if (c == decimalSeparator) c = '.';
-    else if (c == '.' && decimalSeparator != '.') return 0;
+    else if (c == '.' && decimalSeparator != '.') return std::nullopt;
   }
-  if (!isDecimalText(t)) return 0;
+  if (!isDecimalText(t)) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0') return 0;
-  if (!std::isfinite(v)) return 0;
+  if (end == t.c_str() || *end != '\0') return std::nullopt;
+  if (!std::isfinite(v)) {
+    *huge = true;
+    return std::nullopt;
+  }
   return v;
+}
+
+}  // namespace
+
+double localeNumber(std::string_view text, char decimalSeparator) {
+  bool huge = false;
+  return decimalValue(text, decimalSeparator, &huge).value_or(0);
+}
+
+std::optional<double> requestNumber(std::string_view text, char decimalSeparator) {
+  bool huge = false;
+  const auto v = decimalValue(text, decimalSeparator, &huge);
+  if (huge || (v && !inRequestRange(*v))) return std::nullopt;
+  return v.value_or(0);
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,10 @@ double plainNumber(std::string_view text);
 // blanks allowed, an optional exponent ("1.5E3"); text that is not a decimal
 // number (a hexadecimal form, "inf", "nan", a word) counts as 0.
 double localeNumber(std::string_view text, char decimalSeparator = '.');
+
+// A number of a request's dimension, magnification, margin or numbering
+// value: as localeNumber, but nothing when the text is a decimal number of
+// magnitude kRequestNumberLimit or more, which the command refuses.
+std::optional<double> requestNumber(std::string_view text, char decimalSeparator = '.');
 
 }  // namespace core

@@ -2,6 +2,7 @@
 // the controller and the file session, with scripted message boxes and file
 // dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <deque>
@@ -14,6 +15,7 @@
 #include "app/controller.h"
 #include "automation/config_file.h"
 #include "automation/file_session.h"
+#include "automation/input_file.h"
 #include "automation/interpreter.h"
 #include "core/errors.h"
 #include "platform/headless/headless_services.h"
@@ -380,6 +382,72 @@ TEST_F(Commands, HugeAndRandomRequestsAreHandled) {
     run(request);  // accepted or refused; no crash, no file written
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
+}
+
+// What is saved opens again: a configuration whose file would be larger
+// than the reader takes is refused when saving, the old file untouched, and
+// one at the limit saves and opens.
+TEST_F(Commands, ConfigurationsSaveOnlyWhatOpensAgain) {
+  const std::string file = path("big.scf");
+  // All but the message, whose length (field 62) then takes eight digits, not one.
+  const std::size_t rest = serializeConfiguration(files.currentData()).size() - 1 + 8;
+  run("[SAVECONFIG(" + file + ")]");
+  const std::string before = serializeConfiguration(files.currentData());
+  ASSERT_TRUE(fs::exists(file));
+
+  settings().Message = std::string(kMaxConfigFileBytes - rest + 1, 'M');
+  controller.state().ConfigDirty = true;
+  messages.shown.clear();
+  EXPECT_FALSE(run("[SAVECONFIG(" + file + ")]"));
+  EXPECT_TRUE(messages.showed("Error Saving File: " + file + " - File too large"));
+  EXPECT_EQ(fs::file_size(file), before.size());
+  EXPECT_TRUE(controller.state().ConfigDirty);
+
+  settings().Message.pop_back();
+  messages.shown.clear();
+  EXPECT_FALSE(run("[SAVECONFIG(" + file + ")]"));
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(fs::file_size(file), kMaxConfigFileBytes);
+  settings().Message.clear();
+  EXPECT_FALSE(run("[OPENCONFIG(" + file + ")]"));
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(settings().Message.size(), kMaxConfigFileBytes - rest);
+}
+
+// A file named where a configuration or message file is expected that is a
+// FIFO or a device is refused at once in the usual words, nothing changed;
+// a picture opened as a configuration says it is none.
+TEST_F(Commands, FilesThatAreNoneOfTheKindAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  const std::string fifo = path("fifo");
+  run("[CODE39][MSGTEXT=KEEP][BUILD/COPY][SAVEBARCODE(" + path("a.svg") + ")][SAVEBARCODE(" + path("a.wmf") + ")]");
+  controller.settleSaves();
+  messages.shown.clear();
+  for (const std::string& request :
+       {"[OPENCONFIG(" + fifo + ")]", "[OPENMSGFILE(" + fifo + ")]", "[READMSGFILE(" + fifo + ")]",
+        std::string("[OPENCONFIG(/dev/zero)]"), std::string("[OPENMSGFILE(/dev/zero)]"),
+        std::string("[READMSGFILE(/dev/zero)]")}) {
+    SCOPED_TRACE(request);
+    EXPECT_FALSE(run(request));
+  }
+  std::vector<std::string> texts;
+  for (const auto& m : messages.shown) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Error Opening File: " + fifo + " - Not a regular file",
+                       "Error Opening File: " + fifo + " - Not a regular file",
+                       "Error Opening File: " + fifo + " - Not a regular file",
+                       "Error Opening File: /dev/zero - Not a regular file",
+                       "Error Opening File: /dev/zero - Not a regular file",
+                       "Error Opening File: /dev/zero - Not a regular file",
+                   }));
+  EXPECT_EQ(settings().Message, "KEEP");
+
+  messages.shown.clear();
+  for (const char* picture : {"a.svg", "a.wmf"}) {
+    run("[OPENCONFIG(" + path(picture) + ")]");
+    EXPECT_TRUE(messages.showed("File: " + path(picture) + " is not a valid STRIPIX configuration file!"));
+  }
+  EXPECT_EQ(settings().Message, "KEEP");
 }
 
 }  // namespace

@@ -182,8 +182,8 @@ TEST(ConfigFile, FilesCutAfterTheOptionalPartsRead) {
       {"whole file", full.size(), {true, true, true}, "file comment", core::CommentAlignment::Right, 5},
       {"last line end missing", full.size() - 2, {true, true, true}, "file comment", core::CommentAlignment::Right,
        5},
-      {"after field 66 without its line end", end66 - 2, {true, false, false}, "file comment",
-       core::CommentAlignment::Center, 2},
+      {"after field 66 and its CR", end66 - 1, {true, false, false}, "file comment", core::CommentAlignment::Center,
+       2},
   };
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.label);
@@ -217,6 +217,37 @@ TEST(ConfigFile, EveryCutInsideTheFieldsIsDamageAndChangesNothing) {
   }
 }
 
+// A copy cut inside the comment is damage, never a shorter or changed
+// comment: not where a pair of quotes is cut ("say ""h once read as
+// `say "`), not between the two quotes of a pair, not after the closing quote
+// without its line end (the cut may have come between a pair's quotes).
+TEST(ConfigFile, ACutInsideTheCommentIsDamage) {
+  ConfigData base;
+  base.settings.Comment = "kept comment";
+  for (const std::string comment : {"say \"hi\"", "\"quoted\"", "two\r\nlines \"a\"\r\n", "plain", ""}) {
+    SCOPED_TRACE(comment);
+    ConfigData d;
+    d.settings.Message = "MSG";
+    d.settings.Comment = comment;
+    const std::string full = serializeConfiguration(d);
+    const std::size_t end65 = full.find("MSG") + 3;
+    std::size_t end66 = end65 + 1;  // the comment's own line end, past any inside it
+    while (!(full.compare(end66, 3, "\"\r\n") == 0 && full.compare(end66 + 3, 2, "\" ") == 0)) ++end66;
+    end66 += 3;
+    for (std::size_t len = end65 + 1; len < end66 - 1; ++len) {
+      const ConfigParseResult r = parseConfiguration(std::string_view(full).substr(0, len), base);
+      EXPECT_EQ(r.status, ConfigParseStatus::Damaged)
+          << "cut after " << len - end65 << " bytes of the comment read as: " << r.data.settings.Comment;
+      EXPECT_EQ(r.data.settings.Comment, "kept comment");
+    }
+    for (const std::size_t len : {end65, end66 - 1, end66}) {
+      const ConfigParseResult r = parseConfiguration(std::string_view(full).substr(0, len), base);
+      ASSERT_EQ(r.status, ConfigParseStatus::Ok) << r.reason;
+      EXPECT_EQ(r.data.settings.Comment, len == end65 ? "kept comment" : comment);
+    }
+  }
+}
+
 TEST(ConfigFile, WrongSignatureAndDamagedFieldsAreRejected) {
   const std::string good = serializeConfiguration(ConfigData{});
   auto replaceLine = [&](int field, std::string_view text) {
@@ -238,6 +269,16 @@ TEST(ConfigFile, WrongSignatureAndDamagedFieldsAreRejected) {
       {"signature of another version", replaceLine(1, R"("STRIPIX v2.0 Configuration")"),
        ConfigParseStatus::BadSignature, 0},
       {"empty file", "", ConfigParseStatus::Damaged, 1},
+      {"signature line cut short", "\"STRIPIX v3.0 Conf", ConfigParseStatus::Damaged, 1},
+      {"signature without its closing quote", "\"STRIPIX v3.0 Configuration", ConfigParseStatus::Damaged, 1},
+      // Files that are no configuration at all say so, not "Bad value in field 1".
+      {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ConfigParseStatus::BadSignature, 0},
+      {"an SVG picture", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">",
+       ConfigParseStatus::BadSignature, 0},
+      {"a WMF picture", std::string("\xd7\xcd\xc6\x9a\0\0", 6), ConfigParseStatus::BadSignature, 0},
+      {"a text", "hello\r\nworld\r\n", ConfigParseStatus::BadSignature, 0},
+      {"a quoted text without end", "\"hello", ConfigParseStatus::BadSignature, 0},
+      {"blank lines first", "\r\n" + good, ConfigParseStatus::BadSignature, 0},
       {"text in an integer field", replaceLine(15, "ten"), ConfigParseStatus::Damaged, 15},
       {"symbology out of the catalogue", replaceLine(6, "25"), ConfigParseStatus::Damaged, 6},
       {"units not one of the three", replaceLine(9, "1234"), ConfigParseStatus::Damaged, 9},

@@ -1,11 +1,13 @@
 #include "automation/message_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "automation/input_file.h"
 #include "core/errors.h"
 #include "core/symbology.h"
 
@@ -124,6 +126,53 @@ TEST_F(MessageFiles, MessageFileLoadsItsEntries) {
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.entries.list(), (Entries{"ONE", "T,WO", "THREE"}));
   EXPECT_FALSE(loadMessageFile((dir_ / "none").string()).ok);
+}
+
+// The limits of a message file: its size and its entries, each refused
+// whole with the reason, as a file that cannot be read; a FIFO or device is
+// refused without waiting or reading.
+TEST_F(MessageFiles, MessageFilesWithinTheirLimits) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  struct Row {
+    const char* label;
+    std::string path;
+    bool ok;
+    std::size_t entries;
+    std::string error;
+  };
+  const std::string most(kMaxMessageFileEntries, ',');
+  const Row rows[] = {
+      {"the most entries", write("most", most), true, kMaxMessageFileEntries, ""},
+      {"one entry more", write("more", most + "x"), false, 0, "More than 1048576 entries"},
+      {"commas, 10 MB", write("commas", std::string(10'000'000, ',')), false, 0, "More than 1048576 entries"},
+      {"the largest file", write("largest", std::string(kMaxMessageFileBytes, 'A')), true, 1, ""},
+      {"a byte larger", write("larger", std::string(kMaxMessageFileBytes + 1, 'A')), false, 0, "File too large"},
+      {"a FIFO", (dir_ / "fifo").string(), false, 0, "Not a regular file"},
+      {"a device", "/dev/zero", false, 0, "Not a regular file"},
+      {"a folder", dir_.string(), false, 0, "Is a directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const MessageFileResult r = loadMessageFile(row.path);
+    EXPECT_EQ(r.ok, row.ok);
+    EXPECT_EQ(r.entries.size(), row.entries);
+    EXPECT_EQ(r.fileError, row.error);
+  }
+  EXPECT_EQ(readMessageFromFile((dir_ / "fifo").string()).fileError, "Not a regular file");
+  EXPECT_EQ(readMessageFromFile("/dev/zero").fileError, "Not a regular file");
+  EXPECT_EQ(readMessageFromFile((dir_ / "larger").string()).errorCode, core::kErrMessageTooLarge);
+}
+
+// Entries kept in one block read as they were parsed.
+TEST(MessageFileEntries, EntriesInOneBlock) {
+  const MessageEntries entries = parseMessageEntries("  \"q,1\" tail,plain ,,\r\n\"open");
+  EXPECT_EQ(entries.list(), (Entries{"q,1", "plain ", "", "open"}));
+  EXPECT_EQ(entries[1], "plain ");
+  MessageEntries built{"a", "", "bc"};
+  EXPECT_EQ(built.size(), 3u);
+  EXPECT_EQ(built[2], "bc");
+  built.clear();
+  EXPECT_TRUE(built.empty());
 }
 
 }  // namespace

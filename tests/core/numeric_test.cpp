@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -49,6 +50,56 @@ TEST(FormatNumber, Pictures) {
     SCOPED_TRACE(std::string(r.picture) + " " + std::to_string(r.value));
     EXPECT_EQ(core::formatNumber(r.value, r.picture, r.separator), r.expected);
   }
+}
+
+// Past 2^53 the scaled value is no longer exact: the shown digits are the
+// value's own 15, never binary noise ("123456789012345999.36"), and a value
+// that is no number shows as 0, never "i.nf".
+TEST(FormatNumber, LargeValuesShowTheirOwnDigits) {
+  const FormatRow rows[] = {
+      {123456789012345678.0, "##0.0#", '.', "123456789012346000.0"},
+      {-1e20, "#0.00#", '.', "-100000000000000000000.00"},
+      {12345678901234.56, "#0.000", '.', "12345678901234.600"},
+      {99999999999999.99, "##0.0#", '.', "100000000000000.0"},  // 16 digits taken to 15
+      {999999999999999.0, "##0.0#", '.', "999999999999999.0"},
+      {9999999999999.995, "##0.0#", ',', "9999999999999,99"},
+      {std::numeric_limits<double>::infinity(), "##0.0#", '.', "0.0"},
+      {std::numeric_limits<double>::quiet_NaN(), "###", '.', "0"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.picture) + " " + std::to_string(r.value));
+    EXPECT_EQ(core::formatNumber(r.value, r.picture, r.separator), r.expected);
+  }
+  EXPECT_EQ(core::formatNumber(1e300, "###"), "1" + std::string(300, '0'));
+}
+
+// Decimal only: strtod's hexadecimal forms, infinities and NaNs are no numbers.
+TEST(ParseNumbers, DecimalOnly) {
+  struct Row {
+    const char* text;
+    double locale;                  // localeNumber
+    std::optional<double> request;  // requestNumber: nothing when refused
+  };
+  const Row rows[] = {
+      {"16", 16, 16},         {" 1.5E3 ", 1500, 1500},     {"+.5", 0.5, 0.5},
+      {"5.", 5, 5},           {"\n5", 5, 5},                {"5\n", 0, 0},
+      {"0x10", 0, 0},         {"0x1p4", 0, 0},             {"0X1P4", 0, 0},
+      {"inf", 0, 0},          {"-Infinity", 0, 0},         {"nan", 0, 0},
+      {"nan(1)", 0, 0},       {"1e", 0, 0},                {".e5", 0, 0},
+      {"1d5", 0, 0},          {"", 0, 0},                  {"abc", 0, 0},
+      {"999999999999999", 999999999999999, 999999999999999},
+      {"-999999999999999", -999999999999999, -999999999999999},
+      {"1e15", 1e15, std::nullopt}, {"-1e15", -1e15, std::nullopt},
+      {"123456789012345678", 123456789012345678.0, std::nullopt},
+      {"1e307", 1e307, std::nullopt}, {"1e400", 0, std::nullopt}, {"-1e400", 0, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(core::localeNumber(r.text), r.locale);
+    EXPECT_EQ(core::requestNumber(r.text), r.request);
+  }
+  EXPECT_EQ(core::requestNumber("2,5", ','), 2.5);
+  EXPECT_EQ(core::requestNumber("1e15", ','), std::nullopt);
 }
 
 TEST(ParseNumbers, PlainAndLocale) {
