@@ -3,9 +3,16 @@
 // commands (configuration files, message files, numbering). Every file a command names is redirected into a
 // scratch folder, emptied before each input (the extension kept, so each
 // picture kind is written and a file written by one command can be read by
-// another), so the target never touches the caller's files.
+// another), so the target never touches the caller's files. Names beginning
+// "fifo", "zero" and "huge" read a FIFO without a writer, /dev/zero and a
+// file past every size limit: each must be refused at once.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +29,28 @@ std::string sandboxed(const std::string& name) {
   std::string ext = dot == std::string::npos ? "" : name.substr(dot);
   if (ext.size() > 5 || ext.find('/') != std::string::npos) ext.clear();
   return fuzzsupport::scratchFolder() + "/file" + ext;
+}
+
+// The files a reading command may name that no sandbox file stands for: a
+// FIFO without a writer, a device that never ends, a file past every limit.
+// A name beginning "fifo", "zero" or "huge" reads one of them (never written).
+std::string sandboxedForReading(const std::string& name) {
+  const std::string base = name.substr(name.find_last_of('/') + 1);
+  if (base.rfind("fifo", 0) == 0) return fuzzsupport::scratchFolder() + "/fifo";
+  if (base.rfind("zero", 0) == 0) return "/dev/zero";
+  if (base.rfind("huge", 0) == 0) return fuzzsupport::scratchFolder() + "/huge";
+  return sandboxed(name);
+}
+
+void makeHostileFiles() {
+  const std::string folder = fuzzsupport::scratchFolder();
+  ::mkfifo((folder + "/fifo").c_str(), 0600);
+  const int fd = ::open((folder + "/huge").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  if (fd >= 0) {
+    // Sparse: larger than any input may be, and costs nothing.
+    if (::ftruncate(fd, off_t{80} << 20) != 0) std::abort();
+    ::close(fd);
+  }
 }
 
 class FakeRaster : public app::RasterService {
@@ -41,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : std::filesystem::directory_iterator(fuzzsupport::scratchFolder(), ec))
       std::filesystem::remove(entry.path(), ec);
   }
+  makeHostileFiles();
 
   testsupport::FakeMessages messages;
   testsupport::FakeClipboard clipboard;
@@ -77,17 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return false;
   });
   interpreter.addFileCommand("[OPENCONFIG(", 14, [&](const std::string& name) {
-    controller.setConfigFileName(sandboxed(name));
+    controller.setConfigFileName(sandboxedForReading(name));
     files.ReadConfiguration(controller.configFileName());
     return false;
   });
   interpreter.addFileCommand("[OPENMSGFILE(", 15, [&](const std::string& name) {
-    files.sequence.file.MessageFileName = sandboxed(name);
+    files.sequence.file.MessageFileName = sandboxedForReading(name);
     files.OpenMessageFile(files.sequence.file.MessageFileName);
     return false;
   });
   interpreter.addFileCommand("[READMSGFILE(", 15, [&](const std::string& name) {
-    files.sequence.file.MessageSourceName = sandboxed(name);
+    files.sequence.file.MessageSourceName = sandboxedForReading(name);
     files.ReadMessageFromFile(files.sequence.file.MessageSourceName);
     return false;
   });

@@ -28,8 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string steering;
   for (int i = 0; i < steps; ++i) steering.push_back(static_cast<char>(in.ConsumeIntegralInRange<int>(-1, 1)));
 
+  const std::size_t cap = in.ConsumeIntegralInRange<std::size_t>(0, 64);
   const std::string text = in.ConsumeRemainingBytesAsString();
   automation::MessageEntries entries = automation::parseMessageEntries(text);
+  // A cap on the entries refuses exactly the files with more, and changes
+  // nothing of the others.
+  automation::MessageEntries capped;
+  if (capped.parseInPlace(text, cap) != (entries.size() <= cap)) std::abort();
+  if (entries.size() <= cap && capped.list() != entries.list()) std::abort();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     (void)automation::messageForEntry(entries[i], symbology);
     (void)automation::splitUpcEanEntry(entries[i], symbology);
