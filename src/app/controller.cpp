@@ -345,7 +345,7 @@ void Controller::normaliseAztecCode() {
 void Controller::setFont(const FontChoice& f) {
   core::BarCodeSettings draft = s_;
   draft.FontName = f.name;
-  draft.FontSize = f.size;
+  if (f.size >= 0) draft.FontSize = f.size;  // a negative size has no text height: the size stays
   draft.FontBold = f.bold;
   draft.FontItalic = f.italic;
   draft.FontUnderline = f.underline;
