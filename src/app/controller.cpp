@@ -98,16 +98,20 @@ bool Controller::newConfiguration(bool askFirst) {
   return true;
 }
 
-void Controller::applyConfiguration(const StoredConfiguration& file) {
-  const core::BarCodeSettings& f = file.settings;
+void Controller::applyConfiguration(StoredConfiguration file) {
+  core::BarCodeSettings& f = file.settings;
+  // The message moves rather than copies, and the old one goes at once: a
+  // message may be most of a file.
+  std::string message = std::move(f.Message);
+  f.Message.clear();
 
   // The message is replaced, so the shown symbol no longer matches; this
   // also keeps the menu actions below from rebuilding half-way.
   run_.SymbolValid = false;
 
   // Set directly, but for what the menus set below.
-  const core::BarCodeSettings before = s_;
-  s_ = f;
+  core::BarCodeSettings before = std::exchange(s_, f);
+  std::string().swap(before.Message);
   s_.Symbology = before.Symbology;
   s_.Orientation = before.Orientation;
   s_.Units = before.Units;
@@ -136,7 +140,9 @@ void Controller::applyConfiguration(const StoredConfiguration& file) {
   s_.BarHeight = f.BarHeight;
   s_.MatrixModuleSize = f.MatrixModuleSize;
 
-  setMessage(f.Message);
+  s_.Message = std::move(message);  // as setMessage, without the copy
+  run_.SymbolValid = false;
+  notify(Change::Message);
 
   // At the end: character set, orientation, symbology.
   s_.CharacterSet = f.CharacterSet;

@@ -95,7 +95,7 @@ class Controller {
   // A configuration file read whole: the settings it holds, set as opening it
   // always has (the toggles, units, orientation and symbology as the menus
   // set them), then the field texts redrawn. SymbolValid ends false.
-  void applyConfiguration(const StoredConfiguration& file);
+  void applyConfiguration(StoredConfiguration file);
   // The configuration was saved, or is to be left without asking.
   void clearConfigDirty() { run_.ConfigDirty = false; }
   // Something the save prompt guards changed outside the settings (numbering).

@@ -80,8 +80,8 @@ bool FileSession::WriteConfiguration(const std::string& path) {
   c_.settleSaves();
   const std::string bytes = serializeConfiguration(currentData());
   // What is saved must open again: a file the reader would refuse is not written.
-  const auto error = bytes.size() > kMaxConfigFileBytes ? std::optional<std::string>(kFileTooLarge)
-                                                        : writeFileReplacing(path, bytes);
+  const auto error =
+      bytes.size() > kMaxConfigFileBytes ? std::optional<std::string>(kFileTooLarge) : writeFileReplacing(path, bytes);
   if (error) {
     c_.beep();
     c_.ask({saveErrorText(path, *error), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});

@@ -62,17 +62,26 @@ bool isDecimalText(std::string_view t) {
   while (i < t.size() && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   bool digits = false;
-  while (i < t.size() && isDigit(t[i])) { ++i; digits = true; }
+  while (i < t.size() && isDigit(t[i])) {
+    ++i;
+    digits = true;
+  }
   if (i < t.size() && t[i] == '.') {
     ++i;
-    while (i < t.size() && isDigit(t[i])) { ++i; digits = true; }
+    while (i < t.size() && isDigit(t[i])) {
+      ++i;
+      digits = true;
+    }
   }
   if (!digits) return false;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     ++i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     bool exponent = false;
-    while (i < t.size() && isDigit(t[i])) { ++i; exponent = true; }
+    while (i < t.size() && isDigit(t[i])) {
+      ++i;
+      exponent = true;
+    }
     if (!exponent) return false;
   }
   return i == t.size();
@@ -161,7 +170,8 @@ std::optional<double> decimalValue(std::string_view text, char decimalSeparator,
   t = t.substr(start);
   for (char& c : t) {
     if (c == decimalSeparator) c = '.';
-    else if (c == '.' && decimalSeparator != '.') return std::nullopt;
+    else if (c == '.' && decimalSeparator != '.')
+      return std::nullopt;
   }
   if (!isDecimalText(t)) return std::nullopt;
   char* end = nullptr;

@@ -368,7 +368,7 @@ TEST(ColoursAndFonts, DirtyAndRebuildRules) {
   f.controller.SelectSymbology(core::Symbology::Pdf417);
   f.controller.setFont({"Arial", 10});
   EXPECT_EQ(f.clipboard.pictures, built + 4);  // no rebuild for PDF417
-  f.controller.setFont({"Arial", -1});  // no text height: the size stays, as a file could not hold it
+  f.controller.setFont({"Arial", -1});         // no text height: the size stays, as a file could not hold it
   EXPECT_EQ(f.settings().FontSize, 10);
 }
 

@@ -395,20 +395,20 @@ TEST_F(Commands, ConfigurationsSaveOnlyWhatOpensAgain) {
   const std::string before = serializeConfiguration(files.currentData());
   ASSERT_TRUE(fs::exists(file));
 
-  settings().Message = std::string(kMaxConfigFileBytes - rest + 1, 'M');
-  controller.state().ConfigDirty = true;
+  controller.setMessage(std::string(kMaxConfigFileBytes - rest + 1, 'M'));
+  controller.markConfigDirty();
   messages.shown.clear();
   EXPECT_FALSE(run("[SAVECONFIG(" + file + ")]"));
   EXPECT_TRUE(messages.showed("Error Saving File: " + file + " - File too large"));
   EXPECT_EQ(fs::file_size(file), before.size());
   EXPECT_TRUE(controller.state().ConfigDirty);
 
-  settings().Message.pop_back();
+  controller.setMessage(std::string(kMaxConfigFileBytes - rest, 'M'));
   messages.shown.clear();
   EXPECT_FALSE(run("[SAVECONFIG(" + file + ")]"));
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(fs::file_size(file), kMaxConfigFileBytes);
-  settings().Message.clear();
+  controller.setMessage("");
   EXPECT_FALSE(run("[OPENCONFIG(" + file + ")]"));
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(settings().Message.size(), kMaxConfigFileBytes - rest);

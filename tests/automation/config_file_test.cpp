@@ -180,10 +180,8 @@ TEST(ConfigFile, FilesCutAfterTheOptionalPartsRead) {
       {"after field 66", end66, {true, false, false}, "file comment", core::CommentAlignment::Center, 2},
       {"after field 70", end70, {true, true, false}, "file comment", core::CommentAlignment::Right, 2},
       {"whole file", full.size(), {true, true, true}, "file comment", core::CommentAlignment::Right, 5},
-      {"last line end missing", full.size() - 2, {true, true, true}, "file comment", core::CommentAlignment::Right,
-       5},
-      {"after field 66 and its CR", end66 - 1, {true, false, false}, "file comment", core::CommentAlignment::Center,
-       2},
+      {"last line end missing", full.size() - 2, {true, true, true}, "file comment", core::CommentAlignment::Right, 5},
+      {"after field 66 and its CR", end66 - 1, {true, false, false}, "file comment", core::CommentAlignment::Center, 2},
   };
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.label);

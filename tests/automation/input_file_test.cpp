@@ -2,8 +2,8 @@
 // past a limit; script lines one at a time within theirs.
 #include "automation/input_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -43,21 +43,49 @@ struct Program {
 // Numbers around the edges every number command meets: zero, signs,
 // fractions, exponents, the largest magnitude kept (15 digits) and the first
 // refused, values no double holds, and text that is no decimal number.
-const std::vector<std::string> kNumbers{
-    "0",     "1",         "-1",       "0.5",         "2.55",           "13",
-    "-5",    "1.5E3",     "1e-300",   "999.99",      "99999999999999", "999999999999999",
-    "-999999999999999",   "1000000000000000",        "1e15",           "123456789012345678",
-    "1e300", "1e307",     "1e400",    "-1e400",      "0x10",           "0x1p4",
-    "inf",   "nan",       "abc",      " 7 ",         "",               "12x",
-};
+const std::vector<std::string> kNumbers{"0",
+                                        "1",
+                                        "-1",
+                                        "0.5",
+                                        "2.55",
+                                        "13",
+                                        "-5",
+                                        "1.5E3",
+                                        "1e-300",
+                                        "999.99",
+                                        "99999999999999",
+                                        "999999999999999",
+                                        "-999999999999999",
+                                        "1000000000000000",
+                                        "1e15",
+                                        "123456789012345678",
+                                        "1e300",
+                                        "1e307",
+                                        "1e400",
+                                        "-1e400",
+                                        "0x10",
+                                        "0x1p4",
+                                        "inf",
+                                        "nan",
+                                        "abc",
+                                        " 7 ",
+                                        "",
+                                        "12x"};
 
 std::vector<std::string> with(std::vector<std::string> extra) {
   extra.insert(extra.end(), kNumbers.begin(), kNumbers.end());
   return extra;
 }
 
-const std::vector<std::string> kTexts{"A", "ABC 123", "say \"hi\"", "a\"", "\"", "line\r\nend", "tab\tend ",
-                                      std::string(3000, 'x'), std::string("nul\0byte", 8)};
+const std::vector<std::string> kTexts{"A",
+                                      "ABC 123",
+                                      "say \"hi\"",
+                                      "a\"",
+                                      "\"",
+                                      "line\r\nend",
+                                      "tab\tend ",
+                                      std::string(3000, 'x'),
+                                      std::string("nul\0byte", 8)};
 const std::vector<std::string> kCodes{"'AB' 0 13 10 255", "65 66 67", "'say \"hi\"'", "300 'x'", "''", "'a' 34"};
 const std::vector<std::string> kColourNames{"RED", "navy", " white ", "FUSCHIA", "nothing", ""};
 const std::vector<std::string> kColourCodes{"255,0,0", "1", "1,2,3", "300,300,300", "'ABC'", ""};
@@ -156,23 +184,23 @@ TEST_F(SaveAndOpen, EveryAcceptedValueOfEveryValueCommandReadsBackUnchanged) {
     }
     for (const std::string& setup : found->second.setups) {
       for (const std::string& value : found->second.values) {
-       for (const std::string& follow : found->second.follows) {
-        const std::string request = setup + prefix + value + "]" + follow;
-        SCOPED_TRACE(request);
-        Program saving;
-        if (saving.interpreter.ExecuteCommands(request)) continue;  // refused: nothing to save
-        ++accepted;
-        fs::remove(file);
-        saving.messages.shown.clear();  // a build the value made may have spoken
-        ASSERT_FALSE(saving.interpreter.ExecuteCommands("[SAVECONFIG(" + file + ")]"));
-        ASSERT_EQ(fileError(saving.messages), "");
+        for (const std::string& follow : found->second.follows) {
+          const std::string request = setup + prefix + value + "]" + follow;
+          SCOPED_TRACE(request);
+          Program saving;
+          if (saving.interpreter.ExecuteCommands(request)) continue;  // refused: nothing to save
+          ++accepted;
+          fs::remove(file);
+          saving.messages.shown.clear();  // a build the value made may have spoken
+          ASSERT_FALSE(saving.interpreter.ExecuteCommands("[SAVECONFIG(" + file + ")]"));
+          ASSERT_EQ(fileError(saving.messages), "");
 
-        Program opening;
-        ASSERT_FALSE(opening.interpreter.ExecuteCommands("[OPENCONFIG(" + file + ")]"));
-        ASSERT_EQ(fileError(opening.messages), "");
-        EXPECT_TRUE(opening.controller.settings() == saving.controller.settings());
-        expectSameNumbering(opening.files.sequence.numbering, saving.files.sequence.numbering);
-       }
+          Program opening;
+          ASSERT_FALSE(opening.interpreter.ExecuteCommands("[OPENCONFIG(" + file + ")]"));
+          ASSERT_EQ(fileError(opening.messages), "");
+          EXPECT_TRUE(opening.controller.settings() == saving.controller.settings());
+          expectSameNumbering(opening.files.sequence.numbering, saving.files.sequence.numbering);
+        }
       }
     }
   }
@@ -226,7 +254,7 @@ TEST(RequestNumbers, FontSizesFromZeroUpTheLargestTaken) {
     bool refused;
     int size;
   };
-  const Row rows[] = {{"12", false, 12}, {"7.9", false, 7}, {"0", false, 0},       {"-0.5", false, 0},
+  const Row rows[] = {{"12", false, 12}, {"7.9", false, 7}, {"0", false, 0},         {"-0.5", false, 0},
                       {"-1", true, 10},  {"-4", true, 10},  {"40000", false, 32767}, {"abc", false, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);

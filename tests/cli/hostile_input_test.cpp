@@ -4,8 +4,8 @@
 // that are no configuration. Each run has a watchdog, so a regression fails
 // instead of hanging the suite, and its peak memory is held to the figure
 // the README states for it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -207,8 +207,7 @@ void replay(const fs::path& dir, const Case& c) {
   }
   if (o.peakKiB >= 0) {
     EXPECT_LE(o.peakKiB, c.peakMiB * kMiB) << "peak " << o.peakKiB / kMiB << " MiB";
-    std::printf("  %-58s peak %6.1f MiB (bound %ld MiB)\n", c.label, static_cast<double>(o.peakKiB) / kMiB,
-                c.peakMiB);
+    std::printf("  %-58s peak %6.1f MiB (bound %ld MiB)\n", c.label, static_cast<double>(o.peakKiB) / kMiB, c.peakMiB);
   }
 }
 
@@ -228,19 +227,43 @@ TEST_F(HostileInput, FifosAndDevicesAreRefusedAtOnce) {
       {"[READMSGFILE( fifo )]", {"--exec", "[READMSGFILE(fifo)]"}, "", 0, "Error Opening File: fifo" + notRegular, 8},
       {"--script fifo", {"--script", "fifo"}, "", 2, "stripix: cannot read fifo: Not a regular file", 8},
       {"configuration argument fifo", {"fifo", "--exec", "[BEEP]"}, "", 0, "Error Opening File: fifo" + notRegular, 8},
-      {"[OPENMSGFILE( /dev/zero )]", {"--exec", "[OPENMSGFILE(/dev/zero)]"}, "", 0,
-       "Error Opening File: /dev/zero" + notRegular, 8},
-      {"[READMSGFILE( /dev/zero )]", {"--exec", "[READMSGFILE(/dev/zero)]"}, "", 0,
-       "Error Opening File: /dev/zero" + notRegular, 8},
-      {"[OPENCONFIG( /dev/zero )]", {"--exec", "[OPENCONFIG(/dev/zero)]"}, "", 0,
-       "Error Opening File: /dev/zero" + notRegular, 8},
+      {"[OPENMSGFILE( /dev/zero )]",
+       {"--exec", "[OPENMSGFILE(/dev/zero)]"},
+       "",
+       0,
+       "Error Opening File: /dev/zero" + notRegular,
+       8},
+      {"[READMSGFILE( /dev/zero )]",
+       {"--exec", "[READMSGFILE(/dev/zero)]"},
+       "",
+       0,
+       "Error Opening File: /dev/zero" + notRegular,
+       8},
+      {"[OPENCONFIG( /dev/zero )]",
+       {"--exec", "[OPENCONFIG(/dev/zero)]"},
+       "",
+       0,
+       "Error Opening File: /dev/zero" + notRegular,
+       8},
       {"--script /dev/zero", {"--script", "/dev/zero"}, "", 2, "stripix: cannot read /dev/zero: Not a regular file", 8},
-      {"--script - from /dev/zero", {"--script", "-"}, "/dev/zero", 2,
-       "stripix: cannot read standard input: line 1 is longer than 1048576 bytes", 8},
-      {"configuration at start-up naming /dev/zero", {"zero.scf", "--exec", "[BEEP]"}, "", 0,
-       "Error Opening File: /dev/zero" + notRegular, 8},
-      {"[OPENCONFIG] naming /dev/zero", {"--exec", "[OPENCONFIG(zero.scf)]"}, "", 0,
-       "Error Opening File: /dev/zero" + notRegular, 8},
+      {"--script - from /dev/zero",
+       {"--script", "-"},
+       "/dev/zero",
+       2,
+       "stripix: cannot read standard input: line 1 is longer than 1048576 bytes",
+       8},
+      {"configuration at start-up naming /dev/zero",
+       {"zero.scf", "--exec", "[BEEP]"},
+       "",
+       0,
+       "Error Opening File: /dev/zero" + notRegular,
+       8},
+      {"[OPENCONFIG] naming /dev/zero",
+       {"--exec", "[OPENCONFIG(zero.scf)]"},
+       "",
+       0,
+       "Error Opening File: /dev/zero" + notRegular,
+       8},
       {"--script of a folder", {"--script", "."}, "", 2, "stripix: cannot read .: Is a directory", 8},
   };
   for (const Case& c : cases) replay(dir_, c);
@@ -265,26 +288,62 @@ TEST_F(HostileInput, InputsUpToTheirLimits) {
   bigConfiguration(dir_ / "largest comment.scf", automation::kMaxConfigFileBytes, true);
   bigConfiguration(dir_ / "larger.scf", automation::kMaxConfigFileBytes + 1, false);
   const Case cases[] = {
-      {"message file of 10 MB of commas", {"--exec", "[OPENMSGFILE(commas.txt)]"}, "", 0,
-       "Error Opening File: commas.txt - More than 1048576 entries", 32},
-      {"message file of 1048576 entries", {"--exec", "[CODE128][OPENMSGFILE(most entries.txt)][NEXT][NEXT]"}, "", 0,
-       "Missing or invalid bar code message!", 32},
-      {"message file of 16 MiB and 1048576 entries", {"--exec", "[CODE128][OPENMSGFILE(full.txt)][NEXT][BUILD/COPY]"},
-       "", 0, "", 32},
-      {"message file a byte over 16 MiB", {"--exec", "[OPENMSGFILE(larger.txt)]"}, "", 0,
-       "Error Opening File: larger.txt - File too large", 8},
-      {"script line of 100 MB", {"--script", "line 100 MB.txt"}, "", 2,
-       "stripix: cannot read line 100 MB.txt: line 1 is longer than 1048576 bytes", 8},
-      {"the same line on standard input", {"--script", "-"}, (dir_ / "line 100 MB.txt").string(), 2,
-       "stripix: cannot read standard input: line 1 is longer than 1048576 bytes", 8},
+      {"message file of 10 MB of commas",
+       {"--exec", "[OPENMSGFILE(commas.txt)]"},
+       "",
+       0,
+       "Error Opening File: commas.txt - More than 1048576 entries",
+       32},
+      {"message file of 1048576 entries",
+       {"--exec", "[CODE128][OPENMSGFILE(most entries.txt)][NEXT][NEXT]"},
+       "",
+       0,
+       "Missing or invalid bar code message!",
+       32},
+      {"message file of 16 MiB and 1048576 entries",
+       {"--exec", "[CODE128][OPENMSGFILE(full.txt)][NEXT][BUILD/COPY]"},
+       "",
+       0,
+       "",
+       32},
+      {"message file a byte over 16 MiB",
+       {"--exec", "[OPENMSGFILE(larger.txt)]"},
+       "",
+       0,
+       "Error Opening File: larger.txt - File too large",
+       8},
+      {"script line of 100 MB",
+       {"--script", "line 100 MB.txt"},
+       "",
+       2,
+       "stripix: cannot read line 100 MB.txt: line 1 is longer than 1048576 bytes",
+       8},
+      {"the same line on standard input",
+       {"--script", "-"},
+       (dir_ / "line 100 MB.txt").string(),
+       2,
+       "stripix: cannot read standard input: line 1 is longer than 1048576 bytes",
+       8},
       {"script line of 1 MiB", {"--script", "longest line.txt"}, "", 0, "Bar Code Message is too large!", 16},
-      {"script line a byte over 1 MiB", {"--script", "line too long.txt"}, "", 2,
-       "stripix: cannot read line too long.txt: line 1 is longer than 1048576 bytes", 8},
+      {"script line a byte over 1 MiB",
+       {"--script", "line too long.txt"},
+       "",
+       2,
+       "stripix: cannot read line too long.txt: line 1 is longer than 1048576 bytes",
+       8},
       {"configuration of 64 MiB, the message filling it", {"--exec", "[OPENCONFIG(largest.scf)]"}, "", 0, "", 80},
-      {"configuration of 64 MiB, the comment filling it", {"--exec", "[OPENCONFIG(largest comment.scf)]"}, "", 0, "",
+      {"configuration of 64 MiB, the comment filling it",
+       {"--exec", "[OPENCONFIG(largest comment.scf)]"},
+       "",
+       0,
+       "",
        144},
-      {"configuration a byte over 64 MiB", {"--exec", "[OPENCONFIG(larger.scf)]"}, "", 0,
-       "Error Opening File: larger.scf - File too large", 8},
+      {"configuration a byte over 64 MiB",
+       {"--exec", "[OPENCONFIG(larger.scf)]"},
+       "",
+       0,
+       "Error Opening File: larger.scf - File too large",
+       8},
   };
   for (const Case& c : cases) replay(dir_, c);
 }
@@ -300,9 +359,17 @@ TEST_F(HostileInput, NumbersAndFontSizes) {
       {"[BARWIDTH=0x10]", {"--exec", "[BARWIDTH=0x10][SAVECONFIG(hex.scf)]"}, "", 0, "", 8},
       {"[INCSTART=0x1p4]", {"--exec", "[INCSTART=0x1p4][SAVECONFIG(hexinc.scf)]"}, "", 0, "", 8},
       {"[FONTSIZE=-1] then save and open",
-       {"--exec", "[FONTSIZE=-1][SAVECONFIG(font.scf)][OPENCONFIG(font.scf)]"}, "", 1, "", 8},
-      {"[FONTSIZE=-4] then build", {"--exec", "[CODE39][MSGTEXT=AB][FONTSIZE=-4][BUILD/COPY][SAVEBARCODE(f.svg)]"},
-       "", 1, "", 8},
+       {"--exec", "[FONTSIZE=-1][SAVECONFIG(font.scf)][OPENCONFIG(font.scf)]"},
+       "",
+       1,
+       "",
+       8},
+      {"[FONTSIZE=-4] then build",
+       {"--exec", "[CODE39][MSGTEXT=AB][FONTSIZE=-4][BUILD/COPY][SAVEBARCODE(f.svg)]"},
+       "",
+       1,
+       "",
+       8},
   };
   for (const Case& c : cases) replay(dir_, c);
   const auto field = [this](const char* file, int n) {
@@ -324,8 +391,9 @@ TEST_F(HostileInput, NumbersAndFontSizes) {
 // cut inside its comment is damage, not a changed comment.
 TEST_F(HostileInput, FilesThatAreNoConfiguration) {
   ASSERT_EQ(runStripix(dir_,
-                       {"--exec", "[CODE39][MSGTEXT=AB][COMMENT=say \"hi\"][BUILD/COPY][SAVEBARCODE(p.png)]"
-                                  "[SAVEBARCODE(p.svg)][SAVECONFIG(whole.scf)]"},
+                       {"--exec",
+                        "[CODE39][MSGTEXT=AB][COMMENT=say \"hi\"][BUILD/COPY][SAVEBARCODE(p.png)]"
+                        "[SAVEBARCODE(p.svg)][SAVECONFIG(whole.scf)]"},
                        "/dev/null")
                 .status,
             0);
@@ -334,12 +402,24 @@ TEST_F(HostileInput, FilesThatAreNoConfiguration) {
   ASSERT_NE(cut, std::string::npos + 7);
   std::ofstream(dir_ / "cut.scf", std::ios::binary) << whole.substr(0, cut + 1);
   const Case cases[] = {
-      {"a PNG as a configuration", {"--exec", "[OPENCONFIG(p.png)]"}, "", 0,
-       "File: p.png is not a valid STRIPIX configuration file!", 8},
-      {"an SVG as a configuration", {"--exec", "[OPENCONFIG(p.svg)]"}, "", 0,
-       "File: p.svg is not a valid STRIPIX configuration file!", 8},
-      {"a configuration cut inside the comment", {"--exec", "[OPENCONFIG(cut.scf)]"}, "", 0,
-       "Error Opening File: cut.scf - Input past end of file", 8},
+      {"a PNG as a configuration",
+       {"--exec", "[OPENCONFIG(p.png)]"},
+       "",
+       0,
+       "File: p.png is not a valid STRIPIX configuration file!",
+       8},
+      {"an SVG as a configuration",
+       {"--exec", "[OPENCONFIG(p.svg)]"},
+       "",
+       0,
+       "File: p.svg is not a valid STRIPIX configuration file!",
+       8},
+      {"a configuration cut inside the comment",
+       {"--exec", "[OPENCONFIG(cut.scf)]"},
+       "",
+       0,
+       "Error Opening File: cut.scf - Input past end of file",
+       8},
       {"the whole configuration", {"--exec", "[OPENCONFIG(whole.scf)]"}, "", 0, "", 8},
   };
   for (const Case& c : cases) replay(dir_, c);
