@@ -86,7 +86,14 @@ class FastSvg {
     raw("<rect x=\"").num(x).raw("\" y=\"").num(y).raw("\" width=\"").num(w).raw("\" height=\"").num(h).raw("\"/>\n");
   }
   void rectf(float x, float y, float w, float h) {
-    raw("<rect x=\"").real(x).raw("\" y=\"").real(y).raw("\" width=\"").real(w).raw("\" height=\"").real(h)
+    raw("<rect x=\"")
+        .real(x)
+        .raw("\" y=\"")
+        .real(y)
+        .raw("\" width=\"")
+        .real(w)
+        .raw("\" height=\"")
+        .real(h)
         .raw("\"/>\n");
   }
   std::size_t end() {
@@ -267,8 +274,8 @@ std::size_t zxingRun(const std::string& message, ZXing::BarcodeFormat format, in
 
 struct Workload {
   core::Symbology symbology = core::Symbology::Code39;  // ours
-  bool file = false;  // one WMF file per symbol
-  bool picture = false;  // the interactive build: stop at the in-memory picture
+  bool file = false;                                    // one WMF file per symbol
+  bool picture = false;                                 // the interactive build: stop at the in-memory picture
   Zint zint{0};
   ZXing::BarcodeFormat zxing = ZXing::BarcodeFormat::None;
   int zxingEcc = -1;
@@ -323,7 +330,8 @@ Run makeRun(const std::string& workloadName, const std::string& impl, const std:
       for (const auto& m : messages) {
         const std::string bytes = output::writeSvg(ours->build(m));
         tokens->push_back(tokenise(bytes, *pieces));
-        if (out->substr(0, emit(tokens->back(), *pieces, *out)) != bytes) throw std::runtime_error("floor: the bytes differ");
+        if (out->substr(0, emit(tokens->back(), *pieces, *out)) != bytes)
+          throw std::runtime_error("floor: the bytes differ");
       }
       ours.reset();
       return [tokens, pieces, out](const std::string&, std::size_t i) { return emit((*tokens)[i], *pieces, *out); };
@@ -334,8 +342,7 @@ Run makeRun(const std::string& workloadName, const std::string& impl, const std:
         if (!ours->controller->savePictureTo(numberedPath(outDir, i, "wmf"))) throw std::runtime_error("save failed");
         return std::size_t{1};
       };
-    if (w.picture)
-      return [ours](const std::string& m, std::size_t) { return ours->build(m).records.size(); };
+    if (w.picture) return [ours](const std::string& m, std::size_t) { return ours->build(m).records.size(); };
     return [ours](const std::string& m, std::size_t) { return output::writeSvg(ours->build(m)).size(); };
   }
   if (impl == "zint") {

@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   if (mode == 2) {
     const int format = in.ConsumeIntegralInRange<int>(-1, 8);
-    const int ecc = in.ConsumeBool() ? std::array<int, 6>{0, 3, 6, 8, 12, 26}[in.ConsumeIntegralInRange<std::size_t>(0, 5)]
-                                     : in.ConsumeIntegralInRange<int>(-1, 30);
+    const int ecc = in.ConsumeBool()
+                        ? std::array<int, 6>{0, 3, 6, 8, 12, 26}[in.ConsumeIntegralInRange<std::size_t>(0, 5)]
+                        : in.ConsumeIntegralInRange<int>(-1, 30);
     const std::string text = in.ConsumeRemainingBytesAsString();
     checkMatrix(twod::datamatrix::encode(format, ecc, text));
   } else {

@@ -102,7 +102,10 @@ inline const std::string& scratchFolder() {
       templ = "/tmp/stripix-fuzz-XXXXXX";
       if (::mkdtemp(templ.data()) == nullptr) std::abort();
     }
-    std::atexit([] { std::error_code ec; std::filesystem::remove_all(scratchFolder(), ec); });
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(scratchFolder(), ec);
+    });
     return templ;
   }());
   return folder;

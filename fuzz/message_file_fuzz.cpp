@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   automation::MessageSequence sequence;
   sequence.numbering.NumberingEnabled = in.ConsumeIntegralInRange<int>(0, 1);
   sequence.numbering.NumberMessage = in.ConsumeBool();
-  sequence.numbering.NumberingCounter = in.ConsumeBool() ? in.ConsumeFloatingPoint<double>()
-                                                         : in.ConsumeIntegralInRange<int>(-100000, 100000);
-  sequence.numbering.NumberingStep = in.ConsumeBool() ? in.ConsumeFloatingPoint<double>()
-                                                      : in.ConsumeIntegralInRange<int>(-1000, 1000);
-  sequence.numbering.NumberingWidth = in.ConsumeBool() ? in.ConsumeFloatingPoint<double>()
-                                                       : in.ConsumeIntegralInRange<int>(0, 40);
+  sequence.numbering.NumberingCounter =
+      in.ConsumeBool() ? in.ConsumeFloatingPoint<double>() : in.ConsumeIntegralInRange<int>(-100000, 100000);
+  sequence.numbering.NumberingStep =
+      in.ConsumeBool() ? in.ConsumeFloatingPoint<double>() : in.ConsumeIntegralInRange<int>(-1000, 1000);
+  sequence.numbering.NumberingWidth =
+      in.ConsumeBool() ? in.ConsumeFloatingPoint<double>() : in.ConsumeIntegralInRange<int>(0, 40);
   sequence.numbering.NumberingPreamble = in.ConsumeRandomLengthString(16);
   sequence.numbering.NumberingPostamble = in.ConsumeRandomLengthString(16);
   const int steps = in.ConsumeIntegralInRange<int>(0, 64);

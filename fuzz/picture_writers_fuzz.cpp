@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: picture.records.emplace_back(SetWindowOrg{{drawCoordinate(in), drawCoordinate(in)}}); break;
       case 1: picture.records.emplace_back(SetWindowExt{{drawCoordinate(in), drawCoordinate(in)}}); break;
       case 2: {
-        render::PenSpec pen{in.ConsumeIntegralInRange<int>(-1, 8), drawCoordinate(in), in.ConsumeIntegral<std::uint32_t>()};
+        render::PenSpec pen{in.ConsumeIntegralInRange<int>(-1, 8), drawCoordinate(in),
+                            in.ConsumeIntegral<std::uint32_t>()};
         picture.records.emplace_back(CreatePen{handles++, pen});
         break;
       }
@@ -66,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 4: picture.records.emplace_back(CreateFont{handles++, drawFont(in)}); break;
       case 5: picture.records.emplace_back(SelectObject{handle()}); break;
       case 6: {
-        constexpr std::array<render::StockObject, 6> kStock{render::StockObject::WhiteBrush, render::StockObject::BlackBrush,
-                                                            render::StockObject::NullBrush, render::StockObject::BlackPen,
-                                                            render::StockObject::NullPen, render::StockObject::SystemFont};
+        constexpr std::array<render::StockObject, 6> kStock{
+            render::StockObject::WhiteBrush, render::StockObject::BlackBrush, render::StockObject::NullBrush,
+            render::StockObject::BlackPen,   render::StockObject::NullPen,    render::StockObject::SystemFont};
         picture.records.emplace_back(SelectStock{kStock[in.ConsumeIntegralInRange<std::size_t>(0, kStock.size() - 1)]});
         break;
       }

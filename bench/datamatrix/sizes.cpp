@@ -40,9 +40,12 @@ struct Tally {
       ++failed;
       return;
     }
-    if (ours < peer) ++smaller;
-    else if (ours == peer) ++equal;
-    else ++larger;
+    if (ours < peer)
+      ++smaller;
+    else if (ours == peer)
+      ++equal;
+    else
+      ++larger;
     ourModules += static_cast<long>(ours) * (square ? ours : 1);
     peerModules += static_cast<long>(peer) * (square ? peer : 1);
   }
@@ -69,7 +72,8 @@ int main(int argc, char** argv) {
     int zintRows = 0;
     std::string hex, raw, data;
     f >> zintRows >> hex;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     for (char c : raw) data += c == '~' ? std::string("~~") : std::string(1, c);
     const auto m = twod::datamatrix::encode(6, twod::datamatrix::kEccCode200, data);
     ++count;
@@ -77,8 +81,10 @@ int main(int argc, char** argv) {
     dmtx.add(m.rows, dmtxRows(raw));
     const auto r = twod::datamatrix::encode(6, twod::datamatrix::kEccCode200, "~r" + data);
     const int peerArea = dmtxRows(raw, true);
-    if (r.ok() && peerArea != 0) rect.add(r.rows * r.cols, peerArea);
-    else if (r.ok() != (peerArea != 0)) std::printf("rectangle: ours %d, libdmtx %d\n", r.status, peerArea);
+    if (r.ok() && peerArea != 0)
+      rect.add(r.rows * r.cols, peerArea);
+    else if (r.ok() != (peerArea != 0))
+      std::printf("rectangle: ours %d, libdmtx %d\n", r.status, peerArea);
   }
   std::printf("%d messages, square symbols\n", count);
   zint.print("zint");

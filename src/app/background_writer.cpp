@@ -43,9 +43,8 @@ void BackgroundWriter::write(std::string path, std::vector<std::uint8_t> bytes) 
 void BackgroundWriter::queue(Job job) {
   std::unique_lock lock(mutex_);
   // One job always fits, however large.
-  roomForMaker_.wait(lock, [this] {
-    return toPrepare_.empty() || (toPrepare_.size() < kMaxJobs && queuedBytes_ < kMaxBytes);
-  });
+  roomForMaker_.wait(
+      lock, [this] { return toPrepare_.empty() || (toPrepare_.size() < kMaxJobs && queuedBytes_ < kMaxBytes); });
   queuedBytes_ += job.size();
   toPrepare_.push_back(std::move(job));
   if (!preparer_.joinable()) {

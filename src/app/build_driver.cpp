@@ -68,8 +68,8 @@ render::BuildOutcome buildMatrixSymbol(const core::BarCodeSettings& settings, co
                                        BuildScratch& scratch) {
   switch (core::familyOf(settings.Symbology)) {
     case core::Family::Pdf417:
-      if (!scratch.clusterTable) scratch.clusterTable = twod::pdf417::loadClusterTable(
-          twod::pdf417::defaultClusterTablePath()).table;
+      if (!scratch.clusterTable)
+        scratch.clusterTable = twod::pdf417::loadClusterTable(twod::pdf417::defaultClusterTablePath()).table;
       return buildPdf417(settings, message, scratch.clusterTable.get());
     case core::Family::Aztec: return buildAztec(settings, message, scratch.aztec);
     case core::Family::DataMatrix: return buildDataMatrix(settings, message, scratch.dataMatrixReady);

@@ -25,7 +25,7 @@ namespace app {
 struct BuildScratch {
   linear::PatternTables tables;
   std::optional<core::Symbology> tablesFor;  // the symbology tables was filled for
-  render::Picture spare;  // a picture no one holds any more, recorded over by the next linear build
+  render::Picture spare;                     // a picture no one holds any more, recorded over by the next linear build
   twod::aztec::Scratch aztec;
   bool dataMatrixReady = false;  // the Data Matrix encoder passed its self-test
   // The PDF417 patterns, read once a run: by the controller when PDF417 is

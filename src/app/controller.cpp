@@ -491,24 +491,21 @@ void Controller::applyOutcome(render::BuildOutcome& outcome) {
     notify(Change::Message);
   }
   switch (outcome.status) {
-    case render::BuildOutcome::Status::Error:
-      ReportError(outcome.errorCode);
-      return;
+    case render::BuildOutcome::Status::Error: ReportError(outcome.errorCode); return;
     case render::BuildOutcome::Status::Message: {
       const auto& m = outcome.message;
       if (s_.MessageWarnings) {
         beep();
         if (m.clearsSymbolValid) run_.SymbolValid = false;
-        ask({m.text, m.title.empty() ? "Stripix" : m.title, m.exclamation ? MessageIcon::Exclamation : MessageIcon::None,
-             MessageButtons::Ok});
+        ask({m.text, m.title.empty() ? "Stripix" : m.title,
+             m.exclamation ? MessageIcon::Exclamation : MessageIcon::None, MessageButtons::Ok});
       } else {
         if (m.beepWhenSilent) beep();
         if (m.clearWhenSilent && services_.clipboard) services_.clipboard->clear();
       }
       return;
     }
-    case render::BuildOutcome::Status::Built:
-      break;
+    case render::BuildOutcome::Status::Built: break;
   }
   if (picture_.use_count() == 1) {
     std::swap(*picture_, outcome.picture);
@@ -606,8 +603,8 @@ Readout Controller::checkReadout() const {
   if (core::isUpcEan(id)) {
     r.caption = vertical ? "Bar To Bar Height =" : "Bar To Bar Width =";
     if (hasPicture())
-      r.value = render::formatLength(run_.SymbolWidth - (s_.QuietZones ? 38 : 18) * lastNarrowUnits_, s_.Units,
-                                     separator());
+      r.value =
+          render::formatLength(run_.SymbolWidth - (s_.QuietZones ? 38 : 18) * lastNarrowUnits_, s_.Units, separator());
   } else if (core::isTwoDimensional(id)) {
     r.caption = vertical ? "Total Symbol Width =" : "Total Symbol Height =";
     if (hasPicture()) r.value = render::formatLength(run_.SymbolHeight, s_.Units, separator());

@@ -68,10 +68,16 @@ std::optional<double> parseNumberText(std::string_view s) {
   std::string clean;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) clean += s[i++];
   bool digits = false;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') { clean += s[i++]; digits = true; }
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    clean += s[i++];
+    digits = true;
+  }
   if (i < s.size() && s[i] == '.') {
     clean += s[i++];
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { clean += s[i++]; digits = true; }
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      clean += s[i++];
+      digits = true;
+    }
   }
   if (!digits) return std::nullopt;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
@@ -79,7 +85,10 @@ std::optional<double> parseNumberText(std::string_view s) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) clean += s[i++];
     bool expDigits = false;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { clean += s[i++]; expDigits = true; }
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      clean += s[i++];
+      expDigits = true;
+    }
     if (!expDigits) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
@@ -182,7 +191,9 @@ class Reader {
     if (l.empty() || ec != std::errc{} || end != l.data() + l.size() || v < lo || v > hi) bad();
     return v;
   }
-  long long integer() { return integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()); }
+  long long integer() {
+    return integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  }
   bool flag() { return integer(-32768, 32767) != 0; }
 
   double number() {
@@ -245,8 +256,10 @@ std::string numberString(double value) {
   std::snprintf(buf, sizeof buf, "%.15G", value);
   if (std::strtod(buf, nullptr) != value) std::snprintf(buf, sizeof buf, "%.17G", value);
   std::string s = buf;
-  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-  else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+  if (s.rfind("0.", 0) == 0)
+    s.erase(0, 1);
+  else if (s.rfind("-0.", 0) == 0)
+    s.erase(1, 1);
   if (s.front() != '-') s.insert(0, 1, ' ');
   return s;
 }
@@ -262,79 +275,79 @@ std::string serializeConfiguration(const ConfigData& d) {
                                &d.HeightText, &s.Supplement, &s.Comment})
     size += 2 * t->size();
   w.reserve(size);
-  w.text(kConfigSignature);                                    // 1
-  w.text(d.MessageFileName);                                   // 2
-  w.text(d.ImageFileName);                                     // 3
-  w.integer(s.PdfCharacterSet);                                // 4
-  w.flag(d.MessageFileOpen);                                   // 5
-  w.integer(core::symbologyNumber(s.Symbology));               // 6
-  w.flag(s.Transparent);                                       // 7
-  w.flag(s.FixDriver);                                         // 8
-  w.integer(static_cast<int>(s.Units));                        // 9
-  w.flag(s.IncludeText);                                       // 10
-  w.integer((s.TextAbove ? 1 : 0) + (s.CommentAbove ? 2 : 0));  // 11
-  w.integer(static_cast<int>(s.Units));                        // 12
-  w.flag(s.BearerBars);                                        // 13
-  w.text(s.FontName);                                          // 14
-  w.integer(s.FontSize);                                       // 15
-  w.flag(s.FontBold);                                          // 16
-  w.flag(s.FontItalic);                                        // 17
-  w.flag(s.FontUnderline);                                     // 18
-  w.flag(s.FontStrikeout);                                     // 19
-  w.flag(s.AutoFontScaling);                                   // 20
-  w.flag(s.QuietZones);                                        // 21
-  w.flag(s.BearerBars);                                        // 22
-  w.integer(static_cast<int>(s.Orientation));                  // 23
-  w.integer(s.ImageSaveMode);                                  // 24
-  w.flag(s.CheckDigit);                                        // 25
-  w.integer(0);                                                // 26 reserved
-  w.integer(d.RatioIndex);                                     // 27
-  w.text(d.MagnifyText);                                       // 28
-  w.text(d.WidthText);                                         // 29
-  w.text(d.HeightText);                                        // 30
-  w.text(s.Supplement);                                        // 31
-  w.integer(s.PdfSecurityLevel);                               // 32
-  w.integer(s.PdfSizeMode);                                    // 33
-  w.integer(s.PdfCompaction);                                  // 34
-  w.integer(s.PdfOverheadPercent);                             // 35
-  w.integer(s.PdfShowCodewords);                               // 36
-  w.integer(s.PrinterDpiX);                                    // 37
-  w.integer(s.PrinterDpiY);                                    // 38
-  w.integer(s.PrinterWarnings);                                // 39
-  w.flag(s.MessageWarnings);                                   // 40
-  w.integer(s.TextColor);                                      // 41
-  w.integer(s.BarColor);                                       // 42
-  w.integer(s.BackColor);                                      // 43
-  w.integer(s.PdfMaxRows);                                     // 44
-  w.integer(s.PdfMaxColumns);                                  // 45
-  w.integer(s.PdfTruncated);                                   // 46
-  w.integer(d.Reserved47);                                     // 47
-  w.integer(s.CharacterSet);                                   // 48
-  w.integer(s.BarWidthAdjust);                                 // 49
-  w.integer(d.NumberingEnabled);                               // 50
-  w.number(s.PdfModuleWidth);                                  // 51
-  w.number(s.PdfModuleHeight);                                 // 52
-  w.number(s.Magnification);                                   // 53
-  w.number(s.NarrowBarWidth);                                  // 54
-  w.number(s.BarHeight);                                       // 55
-  w.number(s.PdfAspectRatio);                                  // 56
-  w.number(d.NumberingCounter);                                // 57
-  w.number(d.NumberingStep);                                   // 58
-  w.number(d.NumberingWidth);                                  // 59
+  w.text(kConfigSignature);                                        // 1
+  w.text(d.MessageFileName);                                       // 2
+  w.text(d.ImageFileName);                                         // 3
+  w.integer(s.PdfCharacterSet);                                    // 4
+  w.flag(d.MessageFileOpen);                                       // 5
+  w.integer(core::symbologyNumber(s.Symbology));                   // 6
+  w.flag(s.Transparent);                                           // 7
+  w.flag(s.FixDriver);                                             // 8
+  w.integer(static_cast<int>(s.Units));                            // 9
+  w.flag(s.IncludeText);                                           // 10
+  w.integer((s.TextAbove ? 1 : 0) + (s.CommentAbove ? 2 : 0));     // 11
+  w.integer(static_cast<int>(s.Units));                            // 12
+  w.flag(s.BearerBars);                                            // 13
+  w.text(s.FontName);                                              // 14
+  w.integer(s.FontSize);                                           // 15
+  w.flag(s.FontBold);                                              // 16
+  w.flag(s.FontItalic);                                            // 17
+  w.flag(s.FontUnderline);                                         // 18
+  w.flag(s.FontStrikeout);                                         // 19
+  w.flag(s.AutoFontScaling);                                       // 20
+  w.flag(s.QuietZones);                                            // 21
+  w.flag(s.BearerBars);                                            // 22
+  w.integer(static_cast<int>(s.Orientation));                      // 23
+  w.integer(s.ImageSaveMode);                                      // 24
+  w.flag(s.CheckDigit);                                            // 25
+  w.integer(0);                                                    // 26 reserved
+  w.integer(d.RatioIndex);                                         // 27
+  w.text(d.MagnifyText);                                           // 28
+  w.text(d.WidthText);                                             // 29
+  w.text(d.HeightText);                                            // 30
+  w.text(s.Supplement);                                            // 31
+  w.integer(s.PdfSecurityLevel);                                   // 32
+  w.integer(s.PdfSizeMode);                                        // 33
+  w.integer(s.PdfCompaction);                                      // 34
+  w.integer(s.PdfOverheadPercent);                                 // 35
+  w.integer(s.PdfShowCodewords);                                   // 36
+  w.integer(s.PrinterDpiX);                                        // 37
+  w.integer(s.PrinterDpiY);                                        // 38
+  w.integer(s.PrinterWarnings);                                    // 39
+  w.flag(s.MessageWarnings);                                       // 40
+  w.integer(s.TextColor);                                          // 41
+  w.integer(s.BarColor);                                           // 42
+  w.integer(s.BackColor);                                          // 43
+  w.integer(s.PdfMaxRows);                                         // 44
+  w.integer(s.PdfMaxColumns);                                      // 45
+  w.integer(s.PdfTruncated);                                       // 46
+  w.integer(d.Reserved47);                                         // 47
+  w.integer(s.CharacterSet);                                       // 48
+  w.integer(s.BarWidthAdjust);                                     // 49
+  w.integer(d.NumberingEnabled);                                   // 50
+  w.number(s.PdfModuleWidth);                                      // 51
+  w.number(s.PdfModuleHeight);                                     // 52
+  w.number(s.Magnification);                                       // 53
+  w.number(s.NarrowBarWidth);                                      // 54
+  w.number(s.BarHeight);                                           // 55
+  w.number(s.PdfAspectRatio);                                      // 56
+  w.number(d.NumberingCounter);                                    // 57
+  w.number(d.NumberingStep);                                       // 58
+  w.number(d.NumberingWidth);                                      // 59
   w.integer(static_cast<long long>(d.NumberingPreamble.size()));   // 60
   w.integer(static_cast<long long>(d.NumberingPostamble.size()));  // 61
   w.integer(static_cast<long long>(message.size()));               // 62
-  w.raw(d.NumberingPreamble);                                  // 63
-  w.raw(d.NumberingPostamble);                                 // 64
-  w.raw(message);                                              // 65
-  w.text(s.Comment);                                           // 66
-  w.number(static_cast<int>(s.CommentAlign));                  // 67
-  w.number(s.AztecErrorCorrection);                            // 68
-  w.number(s.MatrixModuleSize);                                // 69
-  w.number(s.AztecMenuSymbol);                                 // 70
-  w.number(s.DmEcc);                                           // 71
-  w.number(s.DmFormat);                                        // 72
-  w.number(s.DmTilde);                                         // 73
+  w.raw(d.NumberingPreamble);                                      // 63
+  w.raw(d.NumberingPostamble);                                     // 64
+  w.raw(message);                                                  // 65
+  w.text(s.Comment);                                               // 66
+  w.number(static_cast<int>(s.CommentAlign));                      // 67
+  w.number(s.AztecErrorCorrection);                                // 68
+  w.number(s.MatrixModuleSize);                                    // 69
+  w.number(s.AztecMenuSymbol);                                     // 70
+  w.number(s.DmEcc);                                               // 71
+  w.number(s.DmFormat);                                            // 72
+  w.number(s.DmTilde);                                             // 73
   return w.take();
 }
 

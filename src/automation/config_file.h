@@ -38,10 +38,10 @@ struct ConfigData {
   std::string MessageFileName;
   std::string ImageFileName;
   bool MessageFileOpen = false;
-  int RatioIndex = 5;           // field 27: the ratio list selection, -1 for none
-  std::string MagnifyText;      // field 28, the field texts as shown
-  std::string WidthText;        // field 29
-  std::string HeightText;       // field 30
+  int RatioIndex = 5;       // field 27: the ratio list selection, -1 for none
+  std::string MagnifyText;  // field 28, the field texts as shown
+  std::string WidthText;    // field 29
+  std::string HeightText;   // field 30
   int Reserved47 = kConfigReservedFresh;
   int NumberingEnabled = 0;
   double NumberingCounter = 0;

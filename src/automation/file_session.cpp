@@ -104,8 +104,8 @@ bool FileSession::ReadConfiguration(const std::string& path) {
   if (!read.opened || read.parse.status == ConfigParseStatus::Damaged) {
     c_.beep();
     ConfigHasFile = false;
-    c_.ask({openErrorText(path, read.opened ? read.parse.reason : read.error), "Stripix",
-            app::MessageIcon::Exclamation, app::MessageButtons::Ok});
+    c_.ask({openErrorText(path, read.opened ? read.parse.reason : read.error), "Stripix", app::MessageIcon::Exclamation,
+            app::MessageButtons::Ok});
     return false;
   }
   applyConfiguration(read.parse, path);
@@ -171,8 +171,7 @@ int FileSession::AskSaveChanges() {
   const app::MessageAnswer answer = c_.ask({saveChangesPrompt(c_.configFileName(), ConfigTitleName), "Stripix",
                                             app::MessageIcon::Question, app::MessageButtons::YesNoCancel});
   switch (answer) {
-    case app::MessageAnswer::Yes:
-      return SaveConfiguration() ? kAnswerYes : kAnswerCancel;
+    case app::MessageAnswer::Yes: return SaveConfiguration() ? kAnswerYes : kAnswerCancel;
     case app::MessageAnswer::No: return kAnswerNo;
     default: return kAnswerCancel;
   }

@@ -80,10 +80,21 @@ std::string DecodeCodeNotation(std::string_view value) {
 
 core::Colour ColourByName(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, core::Colour>, 15> kNames{{
-      {"MAROON", 0x000080}, {"GREEN", 0x008000}, {"OLIVE", 0x008080}, {"NAVY", 0x800000},
-      {"PURPLE", 0x800080}, {"TEAL", 0x808000}, {"GRAY", 0x808080}, {"SILVER", 0xC0C0C0},
-      {"RED", 0x0000FF}, {"LIME", 0x00FF00}, {"YELLOW", 0x00FFFF}, {"BLUE", 0xFF0000},
-      {"FUSCHIA", 0xFF00FF}, {"AQUA", 0xFFFF00}, {"WHITE", 0xFFFFFF},
+      {"MAROON", 0x000080},
+      {"GREEN", 0x008000},
+      {"OLIVE", 0x008080},
+      {"NAVY", 0x800000},
+      {"PURPLE", 0x800080},
+      {"TEAL", 0x808000},
+      {"GRAY", 0x808080},
+      {"SILVER", 0xC0C0C0},
+      {"RED", 0x0000FF},
+      {"LIME", 0x00FF00},
+      {"YELLOW", 0x00FFFF},
+      {"BLUE", 0xFF0000},
+      {"FUSCHIA", 0xFF00FF},
+      {"AQUA", 0xFFFF00},
+      {"WHITE", 0xFFFFFF},
   }};
   const std::string key = upper(name);
   for (const auto& [n, v] : kNames)
@@ -167,7 +178,8 @@ bool Interpreter::ExecuteCommands(std::string_view request) {
       if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) {
         // Between "(" and the last two characters; file names keep their case.
         const std::size_t start = e.prefix.size();
-        const std::string name = n >= start + 2 ? withoutBlanks(std::string_view(command).substr(start, n - 2 - start)) : "";
+        const std::string name =
+            n >= start + 2 ? withoutBlanks(std::string_view(command).substr(start, n - 2 - start)) : "";
         // The system would take a NUL for the end of the name and use
         // another file: such a name is refused before anything is done.
         if (output::holdsNul(name)) {
@@ -474,7 +486,8 @@ void Interpreter::registerSpineCommands() {
     if (c.settings().Symbology == core::Symbology::Pdf417) return true;
     // A value made only of digits is those digits; quotes and codes are code notation.
     const std::string t = std::string(trimBlanks(v));
-    const bool digitsOnly = !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char ch) { return std::isdigit(ch); });
+    const bool digitsOnly =
+        !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char ch) { return std::isdigit(ch); });
     const std::string decoded = digitsOnly ? t : DecodeCodeNotation(v);
     if (!std::all_of(decoded.begin(), decoded.end(), [](unsigned char ch) { return std::isdigit(ch); })) return true;
     c.setSupplement(decoded);

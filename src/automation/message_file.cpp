@@ -178,9 +178,12 @@ EntryMessage splitUpcEanEntry(std::string_view entry, core::Symbology symbology)
   if (p != std::string_view::npos) {
     out.message = std::string(t.substr(0, p));
     const std::string_view r = t.substr(p + 1);
-    if (r.size() < 3) out.supplement = padded(r, 2);
-    else if (r.size() <= 5) out.supplement = padded(r, 5);
-    else out.supplement = std::string(r.substr(0, 5));
+    if (r.size() < 3)
+      out.supplement = padded(r, 2);
+    else if (r.size() <= 5)
+      out.supplement = padded(r, 5);
+    else
+      out.supplement = std::string(r.substr(0, 5));
     return out;
   }
   // Any other symbology is split as EAN-13.
@@ -208,7 +211,8 @@ EntryMessage splitUpcEanEntry(std::string_view entry, core::Symbology symbology)
 EntryMessage messageForEntry(std::string_view entry, core::Symbology symbology) {
   if (core::isUpcEan(symbology)) return splitUpcEanEntry(entry, symbology);
   EntryMessage out;
-  out.message = core::symbologyInfo(symbology).has(core::kTrimsFileEntries) ? std::string(trim(entry)) : std::string(entry);
+  out.message =
+      core::symbologyInfo(symbology).has(core::kTrimsFileEntries) ? std::string(trim(entry)) : std::string(entry);
   return out;
 }
 

@@ -57,8 +57,10 @@ StepOutcome MessageSequence::advance(int step, core::Symbology symbology) {
     const std::string text = numbering.NumberingPreamble +
                              formatCounter(numbering.NumberingCounter, numbering.NumberingWidth) +
                              numbering.NumberingPostamble;
-    if (numbering.NumberMessage) out.message = text;
-    else out.supplement = text;
+    if (numbering.NumberMessage)
+      out.message = text;
+    else
+      out.supplement = text;
     return out;
   }
   const long long k = static_cast<long long>(file.MessageLineIndex) + step;

@@ -104,7 +104,7 @@ class NumberingDialogModel {
   std::string StartNumber;
   std::string IncrementValue;
   std::string NumDigits;
-  std::string Preamble;   // edit copies, raw characters
+  std::string Preamble;  // edit copies, raw characters
   std::string Postamble;
   bool Enabled = false;
   bool NumberMessage = true;

@@ -20,9 +20,10 @@ int runWindow(int argc, char** argv, const RunOptions& options) {
   // Without a display Qt aborts with advice to reinstall. A platform the
   // user names (offscreen, vnc, ...) may need none, so that one is tried.
   if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
-    std::fputs("stripix: no display for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
-               "--exec and --script run without one\n",
-               stderr);
+    std::fputs(
+        "stripix: no display for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
+        "--exec and --script run without one\n",
+        stderr);
     return 2;
   }
   std::string error;

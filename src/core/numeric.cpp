@@ -148,10 +148,16 @@ double plainNumber(std::string_view text) {
   std::string num;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) num += text[i++];
   bool digits = false;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') { num += text[i++]; digits = true; }
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    num += text[i++];
+    digits = true;
+  }
   if (i < text.size() && text[i] == '.') {
     num += text[i++];
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') { num += text[i++]; digits = true; }
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      num += text[i++];
+      digits = true;
+    }
   }
   if (!digits) return 0;
   return std::strtod(num.c_str(), nullptr);
@@ -169,7 +175,8 @@ std::optional<double> decimalValue(std::string_view text, char decimalSeparator,
   if (start == std::string::npos) return std::nullopt;
   t = t.substr(start);
   for (char& c : t) {
-    if (c == decimalSeparator) c = '.';
+    if (c == decimalSeparator)
+      c = '.';
     else if (c == '.' && decimalSeparator != '.')
       return std::nullopt;
   }

@@ -41,7 +41,7 @@ struct BarCodeSettings {
   // Symbology and dimensions.
   core::Symbology Symbology = core::Symbology::Code39;
   double NarrowBarWidth = 33.02;
-  double BarHeight = 2.54;  // cm
+  double BarHeight = 2.54;    // cm
   int WideToNarrowRatio = 5;  // list index 0..10 (2.0 .. 3.0)
   double Magnification = 100;
   core::MeasurementUnits Units = core::MeasurementUnits::Mils;

@@ -50,11 +50,11 @@ enum class CheckReadout {
 
 // Per-row properties beyond the family.
 enum SymbologyFlag : unsigned {
-  kCheckDigitOption = 1,   // the optional check digit applies
-  kCharacterChart = 2,     // the message box offers the character list
-  kNoBearerBars = 4,       // a linear symbology without bearer bars
-  kRebuildsOnFont = 8,     // a font change redraws a shown symbol with text
-  kTrimsFileEntries = 16,  // message file entries lose their surrounding blanks
+  kCheckDigitOption = 1,      // the optional check digit applies
+  kCharacterChart = 2,        // the message box offers the character list
+  kNoBearerBars = 4,          // a linear symbology without bearer bars
+  kRebuildsOnFont = 8,        // a font change redraws a shown symbol with text
+  kTrimsFileEntries = 16,     // message file entries lose their surrounding blanks
   kNoDimensionWarnings = 32,  // fixed dimensions: no minimum or printer dot warnings
 };
 
@@ -99,7 +99,7 @@ struct OptionApplicability {
   bool quietZones = false;
   bool bearerBars = false;
   bool checkDigit = false;
-  bool pdf417Options = false;   // PDF417 options and its symbol character set
+  bool pdf417Options = false;  // PDF417 options and its symbol character set
   bool aztecOptions = false;
   bool dataMatrixOptions = false;
   bool widthField = false;      // narrow bar width / module width / module size

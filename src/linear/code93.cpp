@@ -17,13 +17,12 @@ namespace {
 // ANSI/AIM BC5 table 1, in symbol-value order: 0..42 the native characters,
 // 43..46 the shifts ($) (%) (/) (+). Modules, 1 dark.
 constexpr std::array<std::string_view, 47> kModules{
-    "100010100", "101001000", "101000100", "101000010", "100101000", "100100100", "100100010",
-    "101010000", "100010010", "100001010", "110101000", "110100100", "110100010", "110010100",
-    "110010010", "110001010", "101101000", "101100100", "101100010", "100110100", "100011010",
-    "101011000", "101001100", "101000110", "100101100", "100010110", "110110100", "110110010",
-    "110101100", "110100110", "110010110", "110011010", "101101100", "101100110", "100110110",
-    "100111010", "100101110", "111010100", "111010010", "111001010", "101101110", "101110110",
-    "110101110", "100100110", "111011010", "111010110", "100110010"};
+    "100010100", "101001000", "101000100", "101000010", "100101000", "100100100", "100100010", "101010000",
+    "100010010", "100001010", "110101000", "110100100", "110100010", "110010100", "110010010", "110001010",
+    "101101000", "101100100", "101100010", "100110100", "100011010", "101011000", "101001100", "101000110",
+    "100101100", "100010110", "110110100", "110110010", "110101100", "110100110", "110010110", "110011010",
+    "101101100", "101100110", "100110110", "100111010", "100101110", "111010100", "111010010", "111001010",
+    "101101110", "101110110", "110101110", "100100110", "111011010", "111010110", "100110010"};
 
 constexpr std::string_view kNative = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
 constexpr int kShiftBase = 131;  // table index of ($); value 43
@@ -87,8 +86,8 @@ void fillTables(core::Symbology, PatternTables& t) {
     const Pair p = fullAscii(code);
     // "$", "/", "+" and "%" keep their native patterns.
     if (p.shift < 0 || code == '$' || code == '/' || code == '+' || code == '%') continue;
-    t.charPatterns[static_cast<std::size_t>(code)] =
-        elements(kModules[static_cast<std::size_t>(p.shift)]) + elements(kModules[static_cast<std::size_t>(nativeValue(p.base))]);
+    t.charPatterns[static_cast<std::size_t>(code)] = elements(kModules[static_cast<std::size_t>(p.shift)]) +
+                                                     elements(kModules[static_cast<std::size_t>(nativeValue(p.base))]);
   }
   t.startPattern = elements("101011110");
   t.stopPattern = t.startPattern + "3";  // termination bar

@@ -20,7 +20,8 @@ void fillTables(core::Symbology, PatternTables& t) {
   t.stopPattern = "323";
 }
 
-EncodeResult encode(core::Symbology, const PatternTables& t, const core::BarCodeSettings& settings, const std::string& input) {
+EncodeResult encode(core::Symbology, const PatternTables& t, const core::BarCodeSettings& settings,
+                    const std::string& input) {
   EncodeResult r;
   r.pattern = t.startPattern;
   for (std::size_t i = 0; i < input.size(); ++i) {
@@ -50,8 +51,10 @@ int msiCheckDigit(const std::string& digits) {
   const std::size_t n = digits.size();
   for (std::size_t i = 0; i < n; ++i) {
     const bool oddPlace = (n - i) % 2 == 1;
-    if (oddPlace) odd += digits[i];
-    else sum += digits[i] - '0';
+    if (oddPlace)
+      odd += digits[i];
+    else
+      sum += digits[i] - '0';
   }
   // Double the decimal string; only the digit sum of the product is needed.
   int carry = 0;

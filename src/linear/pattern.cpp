@@ -15,8 +15,8 @@ EncodeResult encodeMessage(const PatternTables& tables, const core::BarCodeSetti
   return codecFor(settings.Symbology).encode(settings.Symbology, tables, settings, message);
 }
 
-void encodeMessageInto(const PatternTables& tables, const core::BarCodeSettings& settings,
-                       const std::string& message, EncodeResult& out) {
+void encodeMessageInto(const PatternTables& tables, const core::BarCodeSettings& settings, const std::string& message,
+                       EncodeResult& out) {
   const FamilyCodec& codec = codecFor(settings.Symbology);
   if (codec.encodeInto != nullptr) {
     out.reset();

@@ -24,7 +24,7 @@
 namespace linear {
 
 struct PatternTables {
-  std::array<std::string, 136> charPatterns;  // by character code, or by symbol value
+  std::array<std::string, 136> charPatterns;     // by character code, or by symbol value
   std::array<std::string, 10> evenSetPatterns;   // EAN number set B by digit value
   std::array<std::string, 10> rightSetPatterns;  // UPC/EAN number set C by digit value
   std::string startPattern;
@@ -35,9 +35,9 @@ struct EncodeResult {
   int error = 0;         // a code of core/errors.h; 0 on success
   int errorDetail = -1;  // 0-based position of the offending character, or the value at fault
   std::string pattern;
-  std::string text;        // the human-readable text to print
-  std::string supplement;  // the supplement as encoded (UPC/EAN)
-  std::string checkText;   // check value read-out, where the symbology has one
+  std::string text;               // the human-readable text to print
+  std::string supplement;         // the supplement as encoded (UPC/EAN)
+  std::string checkText;          // check value read-out, where the symbology has one
   bool messageRewritten = false;  // the encoder rewrote Message (POSTNET)
   std::string rewrittenMessage;
 
@@ -91,8 +91,8 @@ void buildPatternTables(core::Symbology symbology, PatternTables& tables);
 EncodeResult encodeMessage(const PatternTables& tables, const core::BarCodeSettings& settings,
                            const std::string& message);
 // encodeMessage into out, which a caller keeps from one build to the next.
-void encodeMessageInto(const PatternTables& tables, const core::BarCodeSettings& settings,
-                       const std::string& message, EncodeResult& out);
+void encodeMessageInto(const PatternTables& tables, const core::BarCodeSettings& settings, const std::string& message,
+                       EncodeResult& out);
 
 // Element properties used by every consumer of a pattern, read from one
 // table by code (the renderer asks them for every element).
@@ -108,7 +108,8 @@ inline constexpr std::array<ElementInfo, 128> kElementInfo = [] {
   for (char c : {'6', '9', 'F', 'J'}) t[static_cast<std::size_t>(c)].modules = 3;
   for (char c : {'7', 'A'}) t[static_cast<std::size_t>(c)].modules = 4;
   t['B'].modules = 9;
-  for (char c : {'3', '4', '5', '6', '7', 'C', 'D', 'E', 'F', 'W', 'X', 'Y', 'Z'}) t[static_cast<std::size_t>(c)].bar = true;
+  for (char c : {'3', '4', '5', '6', '7', 'C', 'D', 'E', 'F', 'W', 'X', 'Y', 'Z'})
+    t[static_cast<std::size_t>(c)].bar = true;
   return t;
 }();
 inline ElementInfo elementInfo(char code) {

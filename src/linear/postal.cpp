@@ -51,7 +51,8 @@ std::string collectZip(const std::string& input) {
   return zip;
 }
 
-EncodeResult encodePostnet(core::Symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
+EncodeResult encodePostnet(core::Symbology, const PatternTables& t, const core::BarCodeSettings&,
+                           const std::string& input) {
   std::string digits;
   for (char c : collectZip(input))
     if (isDigit(c)) digits += c;
@@ -102,21 +103,17 @@ struct BpoFormat {
   int digit;                   // 1-based, 0 none
 };
 constexpr std::array<BpoFormat, 20> kBpoFormats{{
-    {"NNNANANAANA", {8, 9, 11}, 10}, {"NNNAANNAANA", {8, 9, 11}, 10},
-    {"NNNAANNNAANA", {9, 10, 12}, 11}, {"NNNAANANAANA", {9, 10, 12}, 11},
-    {"NNNANNAANA", {7, 8, 10}, 9},
-    {"NNNANANAA", {8, 9, 0}, 0}, {"NNNAANNAA", {8, 9, 0}, 0},
-    {"NNNAANNNAA", {9, 10, 0}, 0}, {"NNNAANANAA", {9, 10, 0}, 0},
-    {"NNNANNAA", {7, 8, 0}, 0},
-    {"ANANAANA", {5, 6, 8}, 7}, {"AANNAANA", {5, 6, 8}, 7},
-    {"AANNNAANA", {6, 7, 9}, 8}, {"AANANAANA", {6, 7, 9}, 8},
-    {"ANNAANA", {4, 5, 7}, 6},
-    {"ANANAA", {5, 6, 0}, 0}, {"AANNAA", {5, 6, 0}, 0},
-    {"AANNNAA", {6, 7, 0}, 0}, {"AANANAA", {6, 7, 0}, 0},
-    {"ANNAA", {4, 5, 0}, 0},
+    {"NNNANANAANA", {8, 9, 11}, 10},   {"NNNAANNAANA", {8, 9, 11}, 10}, {"NNNAANNNAANA", {9, 10, 12}, 11},
+    {"NNNAANANAANA", {9, 10, 12}, 11}, {"NNNANNAANA", {7, 8, 10}, 9},   {"NNNANANAA", {8, 9, 0}, 0},
+    {"NNNAANNAA", {8, 9, 0}, 0},       {"NNNAANNNAA", {9, 10, 0}, 0},   {"NNNAANANAA", {9, 10, 0}, 0},
+    {"NNNANNAA", {7, 8, 0}, 0},        {"ANANAANA", {5, 6, 8}, 7},      {"AANNAANA", {5, 6, 8}, 7},
+    {"AANNNAANA", {6, 7, 9}, 8},       {"AANANAANA", {6, 7, 9}, 8},     {"ANNAANA", {4, 5, 7}, 6},
+    {"ANANAA", {5, 6, 0}, 0},          {"AANNAA", {5, 6, 0}, 0},        {"AANNNAA", {6, 7, 0}, 0},
+    {"AANANAA", {6, 7, 0}, 0},         {"ANNAA", {4, 5, 0}, 0},
 }};
 
-EncodeResult encodeBpo(core::Symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
+EncodeResult encodeBpo(core::Symbology, const PatternTables& t, const core::BarCodeSettings&,
+                       const std::string& input) {
   std::string message;
   for (char c : input) {
     const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -152,7 +149,8 @@ EncodeResult encodeBpo(core::Symbology, const PatternTables& t, const core::BarC
 
   const int row = rows % 6 == 0 ? 6 : rows % 6;
   const int column = columns % 6 == 0 ? 6 : columns % 6;
-  r.pattern += t.charPatterns[static_cast<unsigned char>(kBpoChars[static_cast<std::size_t>((row - 1) * 6 + column - 1)])];
+  r.pattern +=
+      t.charPatterns[static_cast<unsigned char>(kBpoChars[static_cast<std::size_t>((row - 1) * 6 + column - 1)])];
   r.pattern += t.stopPattern;
   return r;
 }

@@ -72,7 +72,8 @@ void fillDiscrete(core::Symbology, PatternTables& t) {
   t.stopPattern = "413141";
 }
 
-EncodeResult encodeDiscrete(core::Symbology, const PatternTables& t, const core::BarCodeSettings&, const std::string& input) {
+EncodeResult encodeDiscrete(core::Symbology, const PatternTables& t, const core::BarCodeSettings&,
+                            const std::string& input) {
   EncodeResult r;
   r.pattern = t.startPattern;
   for (std::size_t i = 0; i < input.size(); ++i) {

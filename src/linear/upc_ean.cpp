@@ -83,7 +83,8 @@ Rules rulesFor(core::Symbology symbology) {
 // The left-hand digit of digit character c from set A or B by parity letter.
 std::string_view leftDigit(const PatternTables& t, char c, char parity) {
   const auto d = static_cast<std::size_t>(digitValue(c));
-  return parity == 'E' ? std::string_view(t.evenSetPatterns[d]) : std::string_view(t.charPatterns[static_cast<unsigned char>(c)]);
+  return parity == 'E' ? std::string_view(t.evenSetPatterns[d])
+                       : std::string_view(t.charPatterns[static_cast<unsigned char>(c)]);
 }
 
 std::string_view rightDigit(const PatternTables& t, char c) {
@@ -186,8 +187,10 @@ void encodeInto(core::Symbology symbology, const PatternTables& t, const core::B
   const std::string& checked = symbology == kUpcE ? expanded : message;
   char check = static_cast<char>('0' + upcEanCheckDigit(checked));
   if (settings.DisableAutoCheck) {
-    if (userCheck != 0) check = userCheck;
-    else if (symbology == kUpcA) return r.setFailure(core::kErrUpcA, static_cast<int>(input.size()));
+    if (userCheck != 0)
+      check = userCheck;
+    else if (symbology == kUpcA)
+      return r.setFailure(core::kErrUpcA, static_cast<int>(input.size()));
   }
 
   r.pattern.reserve(128);  // the longest symbol with its light margins, before an add-on
@@ -261,7 +264,9 @@ int upcEanCheckDigit(const std::string& digits) {
 std::string expandUpcE(const std::string& d) {
   const auto s = [&](std::size_t from, std::size_t count) { return d.substr(from, count); };
   switch (d[5]) {
-    case '0': case '1': case '2': return "0" + s(0, 2) + d[5] + "0000" + s(2, 3);
+    case '0':
+    case '1':
+    case '2': return "0" + s(0, 2) + d[5] + "0000" + s(2, 3);
     case '3': return "0" + s(0, 3) + "00000" + s(3, 2);
     case '4': return "0" + s(0, 4) + "00000" + d[4];
     default: return "0" + s(0, 5) + "0000" + d[5];

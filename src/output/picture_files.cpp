@@ -26,8 +26,8 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
 
 PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode) {
   using K = PictureFileKind;
-  constexpr std::array<std::pair<std::string_view, K>, 4> kByExtension = {{
-      {".wmf", K::Wmf}, {".bmp", K::Bmp}, {".svg", K::Svg}, {".png", K::Png}}};
+  constexpr std::array<std::pair<std::string_view, K>, 4> kByExtension = {
+      {{".wmf", K::Wmf}, {".bmp", K::Bmp}, {".svg", K::Svg}, {".png", K::Png}}};
   // Only the last path component carries an extension.
   const std::size_t slash = path.find_last_of('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -36,8 +36,8 @@ PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode) {
   return imageSaveMode == 1 ? K::Bmp : K::Wmf;
 }
 
-std::vector<std::uint8_t> encodePicture(const render::Picture& picture, PictureFileKind kind,
-                                        RasterService* raster, int dpiX, int dpiY) {
+std::vector<std::uint8_t> encodePicture(const render::Picture& picture, PictureFileKind kind, RasterService* raster,
+                                        int dpiX, int dpiY) {
   switch (kind) {
     case PictureFileKind::Wmf: return writeWmf(picture);
     case PictureFileKind::Svg: {

@@ -21,7 +21,7 @@ PictureFileKind pictureKindForPath(std::string_view path, int imageSaveMode);
 // The file bytes of a picture: metafile and SVG here, the raster kinds through
 // the platform's raster service at dpiX x dpiY. Empty on failure (also when a
 // raster kind is asked for and there is no raster service).
-std::vector<std::uint8_t> encodePicture(const render::Picture& picture, PictureFileKind kind,
-                                        RasterService* raster, int dpiX, int dpiY);
+std::vector<std::uint8_t> encodePicture(const render::Picture& picture, PictureFileKind kind, RasterService* raster,
+                                        int dpiX, int dpiY);
 
 }  // namespace output

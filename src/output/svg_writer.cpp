@@ -27,7 +27,7 @@ struct FaceMetrics {
   double avgWidth;
 };
 constexpr double kUnitsPerEm = 2048.0;
-constexpr FaceMetrics kSansMetrics{1854, 434, 904};  // Arial, Liberation Sans, Arimo
+constexpr FaceMetrics kSansMetrics{1854, 434, 904};   // Arial, Liberation Sans, Arimo
 constexpr FaceMetrics kSerifMetrics{1825, 443, 821};  // Times New Roman, Liberation Serif, Tinos
 constexpr FaceMetrics kMonoMetrics{1705, 615, 1229};  // Courier New, Liberation Mono, Cousine
 
@@ -45,8 +45,7 @@ const FaceMetrics& metricsFor(std::string_view face) {
 
 // Decimal digits of a number, its sign included.
 int decimalLength(long long v) {
-  const unsigned long long a =
-      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  const unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   int n = v < 0 ? 2 : 1;
   for (unsigned long long power = 10; a >= power && n < 20; power *= 10) ++n;  // 10^19 still fits
   return n;
@@ -65,7 +64,8 @@ constexpr DecimalTable kDecimals = [] {
   DecimalTable t;
   for (unsigned v = 0; v < DecimalTable::kSize; ++v) {
     const unsigned length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
-    for (unsigned i = 0, rest = v; i < length; ++i, rest /= 10) t.entry[v][length - 1 - i] = static_cast<char>('0' + rest % 10);
+    for (unsigned i = 0, rest = v; i < length; ++i, rest /= 10)
+      t.entry[v][length - 1 - i] = static_cast<char>('0' + rest % 10);
     t.entry[v][7] = static_cast<char>(length);
   }
   return t;
@@ -236,8 +236,10 @@ class SvgOut {
   // Ends the open path or text: before any other element, and at the end.
   SvgOut& close() {
     if (held_) subpath();
-    if (open_ == Open::Path) raw("\"/>\n");
-    else if (open_ == Open::Text) raw("</text>\n");
+    if (open_ == Open::Path)
+      raw("\"/>\n");
+    else if (open_ == Open::Text)
+      raw("</text>\n");
     open_ = Open::None;
     return *this;
   }
@@ -370,9 +372,18 @@ void writeRect(SvgOut& out, const Mapping& m, const render::Rect& rect, const re
   const double w = cosmetic ? 1.0 : pen.width;
   // Inside frame: the stroke lies within the rectangle; other pens centre it.
   const double inset = pen.style == render::kPenInsideFrame && !cosmetic ? w / 2 : 0.0;
-  out.raw("<rect x=\"").real(x0 + inset).raw("\" y=\"").real(y0 + inset).raw("\" width=\"")
-      .real(std::max(0.0, x1 - x0 - 2 * inset)).raw("\" height=\"").real(std::max(0.0, y1 - y0 - 2 * inset))
-      .raw("\" fill=\"none\" stroke=\"").colour(pen.colour).raw("\" stroke-width=\"").real(w);
+  out.raw("<rect x=\"")
+      .real(x0 + inset)
+      .raw("\" y=\"")
+      .real(y0 + inset)
+      .raw("\" width=\"")
+      .real(std::max(0.0, x1 - x0 - 2 * inset))
+      .raw("\" height=\"")
+      .real(std::max(0.0, y1 - y0 - 2 * inset))
+      .raw("\" fill=\"none\" stroke=\"")
+      .colour(pen.colour)
+      .raw("\" stroke-width=\"")
+      .real(w);
   if (cosmetic) out.raw("\" vector-effect=\"non-scaling-stroke");
   out.raw("\"/>\n");
 }
@@ -394,8 +405,7 @@ struct PreparedStyle {
   std::string attributes;  // from the quote closing y to the ">" opening the content
 };
 
-void prepare(PreparedStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
-             render::Colour colour) {
+void prepare(PreparedStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align, render::Colour colour) {
   style.font = f;
   style.align = align;
   style.colour = colour;
@@ -450,8 +460,10 @@ void prepare(PreparedStyle& style, const Mapping& m, const render::FontSpec& f, 
   if (f.italic) out.raw("\" font-style=\"italic");
   if (f.underline || f.strikeOut) {
     out.raw("\" text-decoration=\"");
-    if (f.underline) out.raw(f.strikeOut ? "underline line-through" : "underline");
-    else out.raw("line-through");
+    if (f.underline)
+      out.raw(f.strikeOut ? "underline line-through" : "underline");
+    else
+      out.raw("line-through");
   }
   if (anchor[0] != 's') out.raw("\" text-anchor=\"").raw(anchor);
   out.raw("\" fill=\"").colour(colour).raw("\">");
@@ -473,8 +485,7 @@ struct TextStyle {
   std::size_t used = 0, next = 0;
 };
 
-void selectStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align,
-                 render::Colour colour) {
+void selectStyle(TextStyle& style, const Mapping& m, const render::FontSpec& f, unsigned align, render::Colour colour) {
   style.font = &f;
   style.align = align;
   style.colour = colour;

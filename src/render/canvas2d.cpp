@@ -116,8 +116,10 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
       }
     }
   };
-  if (turn_ == core::Orientation::Horizontal) draw([&](int a, int b) { return Rect{a, ra, b, rb}; });
-  else draw([&](int a, int b) { return Rect{ra, a, rb, b}; });
+  if (turn_ == core::Orientation::Horizontal)
+    draw([&](int a, int b) { return Rect{a, ra, b, rb}; });
+  else
+    draw([&](int a, int b) { return Rect{ra, a, rb, b}; });
 }
 
 Picture Canvas2D::finish() {

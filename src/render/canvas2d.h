@@ -35,15 +35,9 @@ class Canvas2D {
     y1 -= lower_;
     y2 -= lower_;
     switch (turn_) {
-      case core::Orientation::Horizontal:
-        rectangle(x1, y1, x2, y2);
-        break;
-      case core::Orientation::Vertical90:
-        rectangle(H_ + y2, -x2, H_ + y1, -x1);
-        break;
-      case core::Orientation::Vertical270:
-        rectangle(-y1, -(W_ - x2), -y2, -(W_ - x1));
-        break;
+      case core::Orientation::Horizontal: rectangle(x1, y1, x2, y2); break;
+      case core::Orientation::Vertical90: rectangle(H_ + y2, -x2, H_ + y1, -x1); break;
+      case core::Orientation::Vertical270: rectangle(-y1, -(W_ - x2), -y2, -(W_ - x1)); break;
     }
   }
   // A grid of modules, column c spanning x from left[c] to right[c]: set the

@@ -58,9 +58,9 @@ struct BrushSpec {  // always a solid brush
 };
 
 struct FontSpec {
-  int height = 0;  // logical units; positive is the cell height
-  int width = 0;   // 0: the face's own aspect
-  int escapement = 0;   // tenths of a degree, counter-clockwise
+  int height = 0;      // logical units; positive is the cell height
+  int width = 0;       // 0: the face's own aspect
+  int escapement = 0;  // tenths of a degree, counter-clockwise
   int orientation = 0;
   int weight = 400;
   bool italic = false;
@@ -75,7 +75,14 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
-enum class StockObject : int { WhiteBrush = 0, BlackBrush = 4, NullBrush = 5, BlackPen = 7, NullPen = 8, SystemFont = 13 };
+enum class StockObject : int {
+  WhiteBrush = 0,
+  BlackBrush = 4,
+  NullBrush = 5,
+  BlackPen = 7,
+  NullPen = 8,
+  SystemFont = 13
+};
 
 // What each stock object is. A metafile has no record that names a stock
 // object: a metafile device context records the first selection of one as
@@ -127,26 +134,71 @@ inline constexpr int kBkOpaque = 2;
 inline constexpr int kMapModeAnisotropic = 8;
 
 namespace rec {
-struct SetWindowOrg { Point origin; bool operator==(const SetWindowOrg&) const = default; };
-struct SetWindowExt { Point extent; bool operator==(const SetWindowExt&) const = default; };
-struct CreatePen { int handle; PenSpec pen; bool operator==(const CreatePen&) const = default; };
-struct CreateBrush { int handle; BrushSpec brush; bool operator==(const CreateBrush&) const = default; };
-struct CreateFont { int handle; FontSpec font; bool operator==(const CreateFont&) const = default; };
-struct SelectObject { int handle; bool operator==(const SelectObject&) const = default; };
-struct SelectStock { StockObject stock; bool operator==(const SelectStock&) const = default; };
-struct DeleteObject { int handle; bool operator==(const DeleteObject&) const = default; };
-struct Rectangle { Rect rect; bool operator==(const Rectangle&) const = default; };
-struct SetBkMode { int mode; bool operator==(const SetBkMode&) const = default; };
-struct SetBkColor { Colour colour; bool operator==(const SetBkColor&) const = default; };
-struct SetTextColor { Colour colour; bool operator==(const SetTextColor&) const = default; };
-struct SetTextAlign { unsigned flags; bool operator==(const SetTextAlign&) const = default; };
-struct TextOut { Point at; std::string text; bool operator==(const TextOut&) const = default; };
+struct SetWindowOrg {
+  Point origin;
+  bool operator==(const SetWindowOrg&) const = default;
+};
+struct SetWindowExt {
+  Point extent;
+  bool operator==(const SetWindowExt&) const = default;
+};
+struct CreatePen {
+  int handle;
+  PenSpec pen;
+  bool operator==(const CreatePen&) const = default;
+};
+struct CreateBrush {
+  int handle;
+  BrushSpec brush;
+  bool operator==(const CreateBrush&) const = default;
+};
+struct CreateFont {
+  int handle;
+  FontSpec font;
+  bool operator==(const CreateFont&) const = default;
+};
+struct SelectObject {
+  int handle;
+  bool operator==(const SelectObject&) const = default;
+};
+struct SelectStock {
+  StockObject stock;
+  bool operator==(const SelectStock&) const = default;
+};
+struct DeleteObject {
+  int handle;
+  bool operator==(const DeleteObject&) const = default;
+};
+struct Rectangle {
+  Rect rect;
+  bool operator==(const Rectangle&) const = default;
+};
+struct SetBkMode {
+  int mode;
+  bool operator==(const SetBkMode&) const = default;
+};
+struct SetBkColor {
+  Colour colour;
+  bool operator==(const SetBkColor&) const = default;
+};
+struct SetTextColor {
+  Colour colour;
+  bool operator==(const SetTextColor&) const = default;
+};
+struct SetTextAlign {
+  unsigned flags;
+  bool operator==(const SetTextAlign&) const = default;
+};
+struct TextOut {
+  Point at;
+  std::string text;
+  bool operator==(const TextOut&) const = default;
+};
 }  // namespace rec
 
-using Record = std::variant<rec::SetWindowOrg, rec::SetWindowExt, rec::CreatePen, rec::CreateBrush,
-                            rec::CreateFont, rec::SelectObject, rec::SelectStock, rec::DeleteObject,
-                            rec::Rectangle, rec::SetBkMode, rec::SetBkColor, rec::SetTextColor,
-                            rec::SetTextAlign, rec::TextOut>;
+using Record = std::variant<rec::SetWindowOrg, rec::SetWindowExt, rec::CreatePen, rec::CreateBrush, rec::CreateFont,
+                            rec::SelectObject, rec::SelectStock, rec::DeleteObject, rec::Rectangle, rec::SetBkMode,
+                            rec::SetBkColor, rec::SetTextColor, rec::SetTextAlign, rec::TextOut>;
 
 // The position of a record kind among the alternatives of Record, for a
 // switch on index(): one jump per record, every case inlined, where a visit

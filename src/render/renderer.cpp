@@ -43,16 +43,25 @@ struct Widths {
 // Drawn width and advance of one element (postal elements excluded).
 Widths elementWidths(char code, int X, int Wd) {
   switch (code) {
-    case '1': case '3': return {X, X};
-    case '2': case '4': return {Wd, Wd};
-    case '5': case '8': return {2 * X, 2 * X};
-    case '6': case '9': return {3 * X, 3 * X};
-    case '7': case 'A': return {4 * X, 4 * X};
+    case '1':
+    case '3': return {X, X};
+    case '2':
+    case '4': return {Wd, Wd};
+    case '5':
+    case '8': return {2 * X, 2 * X};
+    case '6':
+    case '9': return {3 * X, 3 * X};
+    case '7':
+    case 'A': return {4 * X, 4 * X};
     case 'B': return {0, 9 * X};
-    case 'C': case 'G': return {X - nearest(X / 13.0), nearest(12.0 * X / 13.0)};
-    case 'D': case 'H': return {nearest(25.0 * X / 13.0), nearest(25.0 * X / 13.0)};
-    case 'E': case 'I': return {nearest(27.0 * X / 13.0), nearest(27.0 * X / 13.0)};
-    case 'F': case 'J': return {nearest(40.0 * X / 13.0), nearest(40.0 * X / 13.0)};
+    case 'C':
+    case 'G': return {X - nearest(X / 13.0), nearest(12.0 * X / 13.0)};
+    case 'D':
+    case 'H': return {nearest(25.0 * X / 13.0), nearest(25.0 * X / 13.0)};
+    case 'E':
+    case 'I': return {nearest(27.0 * X / 13.0), nearest(27.0 * X / 13.0)};
+    case 'F':
+    case 'J': return {nearest(40.0 * X / 13.0), nearest(40.0 * X / 13.0)};
     default: return {0, 0};
   }
 }
@@ -83,8 +92,18 @@ class Layout {
   void rect(PictureRecorder& rec, long x1, long y1, long x2, long y2) {
     long a = x1, b = y1, c = x2, d = y2;
     switch (s_.Orientation) {  // map() for both corners, the orientation read once
-      case core::Orientation::Vertical90: a = T_ + y1; b = -x1; c = T_ + y2; d = -x2; break;
-      case core::Orientation::Vertical270: a = -y1; b = x1 - W_; c = -y2; d = x2 - W_; break;
+      case core::Orientation::Vertical90:
+        a = T_ + y1;
+        b = -x1;
+        c = T_ + y2;
+        d = -x2;
+        break;
+      case core::Orientation::Vertical270:
+        a = -y1;
+        b = x1 - W_;
+        c = -y2;
+        d = x2 - W_;
+        break;
       default: break;
     }
     // One test for the four in the usual case that all fit.
@@ -131,8 +150,7 @@ BuildOutcome built(Picture picture, int width, int height, const linear::EncodeR
 
 }  // namespace
 
-BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeResult& enc, int H, int X,
-                         Picture reuse) {
+BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeResult& enc, int H, int X, Picture reuse) {
   const core::Symbology id = s.Symbology;
   const bool postal = core::isPostal(id);
   const bool upcEan = core::isUpcEan(id);
@@ -162,8 +180,9 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
     const Widths w = elementWidths(c, X, Wd);
     const auto modules = static_cast<std::uint64_t>(linear::elementModules(c));
     const bool bar = linear::isBarElement(c), wide = linear::isWideElement(c);
-    elements[i + 1] = {w.drawn, w.advance, linear::elementModules(c), bar, wide,
-                       modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
+    elements[i + 1] = {
+        w.drawn, w.advance, linear::elementModules(c),
+        bar,     wide,      modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
   }
   const auto element = [&elements](char c) -> const Element& {
     return elements[kPlace[static_cast<unsigned char>(c)]];
@@ -223,12 +242,20 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
   const auto n = static_cast<double>(enc.supplement.size());
   double M = static_cast<double>(W), S = 0;
   switch (id) {
-    case Symbology::UpcA: case Symbology::Ean13: case Symbology::BookLan:
-      M = 2 * (Q + 56.5) * X; S = (Q + 115 + 4.5 * n) * X; break;
+    case Symbology::UpcA:
+    case Symbology::Ean13:
+    case Symbology::BookLan:
+      M = 2 * (Q + 56.5) * X;
+      S = (Q + 115 + 4.5 * n) * X;
+      break;
     case Symbology::UpcE:
-      M = 2 * (Q + 34.5) * X; S = (Q + 72 + 4.5 * n) * X; break;
+      M = 2 * (Q + 34.5) * X;
+      S = (Q + 72 + 4.5 * n) * X;
+      break;
     case Symbology::Ean8:
-      M = 2 * (Q + 42.5) * X; S = (Q + 87 + 4.5 * n) * X; break;
+      M = 2 * (Q + 42.5) * X;
+      S = (Q + 87 + 4.5 * n) * X;
+      break;
     default: break;
   }
 
@@ -237,7 +264,8 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
   // One rectangle per bar, four for bearers, the text runs and some 30
   // set-up records.
   rec.reserve(bars + 4 + enc.text.size() + enc.supplement.size() + 32);
-  const Point corner = vertical ? Point{static_cast<int>(T), static_cast<int>(-W)} : Point{static_cast<int>(W), static_cast<int>(-T)};
+  const Point corner =
+      vertical ? Point{static_cast<int>(T), static_cast<int>(-W)} : Point{static_cast<int>(W), static_cast<int>(-T)};
   if (T > SHRT_MAX) return BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(T));
   const FrameObjects frame = openFrame(rec, s, corner);
 
@@ -267,10 +295,22 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
         y2 = -317;
       } else {
         switch (code) {
-          case 'W': y1 = -190; y2 = -327; break;
-          case 'X': y1 = 0; y2 = -317; break;
-          case 'Y': y1 = -190; y2 = -507; break;
-          default: y1 = 0; y2 = -507; break;
+          case 'W':
+            y1 = -190;
+            y2 = -327;
+            break;
+          case 'X':
+            y1 = 0;
+            y2 = -317;
+            break;
+          case 'Y':
+            y1 = -190;
+            y2 = -507;
+            break;
+          default:
+            y1 = 0;
+            y2 = -507;
+            break;
         }
       }
       bar(x, y1 - drop, x + 50, y2 - drop);
@@ -283,12 +323,40 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
     int lo1 = 0, hi1 = 0, lo2 = 0, hi2 = 0, tail = 0;
     bool tailShort = false;
     switch (id) {
-      case Symbology::UpcA: lo1 = 10; hi1 = 46; lo2 = 49; hi2 = 87; tail = 98; tailShort = true; break;
-      case Symbology::Ean8: lo1 = 3; hi1 = 32; lo2 = 35; hi2 = 65; tail = 70; break;
-      case Symbology::UpcE: lo1 = 4; hi1 = 46; tail = 52; tailShort = true; break;  // all three end guard bars run full height
-      default: lo1 = 3; hi1 = 46; lo2 = 49; hi2 = 93; tail = 98; break;  // EAN-13, BookLan
+      case Symbology::UpcA:
+        lo1 = 10;
+        hi1 = 46;
+        lo2 = 49;
+        hi2 = 87;
+        tail = 98;
+        tailShort = true;
+        break;
+      case Symbology::Ean8:
+        lo1 = 3;
+        hi1 = 32;
+        lo2 = 35;
+        hi2 = 65;
+        tail = 70;
+        break;
+      case Symbology::UpcE:
+        lo1 = 4;
+        hi1 = 46;
+        tail = 52;
+        tailShort = true;
+        break;  // all three end guard bars run full height
+      default:
+        lo1 = 3;
+        hi1 = 46;
+        lo2 = 49;
+        hi2 = 93;
+        tail = 98;
+        break;  // EAN-13, BookLan
     }
-    lo1 += b; hi1 += b; lo2 += b; hi2 += b; tail += b;
+    lo1 += b;
+    hi1 += b;
+    lo2 += b;
+    hi2 += b;
+    tail += b;
     for (char code : pattern) {
       const Element& el = element(code);
       count += el.modules;
@@ -409,7 +477,8 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
   rec.deleteObject(smallFont);
   if (lay.overflowed()) return BuildOutcome::error(core::kErrDrawingLimits);
 
-  return built(rec.finish(vertical ? static_cast<int>(T) : static_cast<int>(W), vertical ? static_cast<int>(W) : static_cast<int>(T)),
+  return built(rec.finish(vertical ? static_cast<int>(T) : static_cast<int>(W),
+                          vertical ? static_cast<int>(W) : static_cast<int>(T)),
                static_cast<int>(W), static_cast<int>(T), enc);
 }
 

@@ -41,7 +41,8 @@ std::string widthFieldText(const core::BarCodeSettings& s, char sep) {
 
 std::string heightFieldText(const core::BarCodeSettings& s, char sep) {
   if (s.Symbology == core::Symbology::Pdf417) {
-    if (s.Units == MeasurementUnits::PrinterDots) return core::formatNumber(s.PdfModuleHeight / 2540.0 * s.DpiAlong, "##0", sep);
+    if (s.Units == MeasurementUnits::PrinterDots)
+      return core::formatNumber(s.PdfModuleHeight / 2540.0 * s.DpiAlong, "##0", sep);
     return core::formatNumber(s.PdfModuleHeight / moduleHeightFactor(s.Units, s.DpiAlong), "#0.00#", sep);
   }
   if (s.Units == MeasurementUnits::PrinterDots) return core::formatNumber(s.BarHeight / 2.54 * s.DpiAlong, "##0", sep);
@@ -49,20 +50,19 @@ std::string heightFieldText(const core::BarCodeSettings& s, char sep) {
 }
 
 FieldLabels fieldLabels(const core::BarCodeSettings& s) {
-  const char* unit = s.Units == MeasurementUnits::Mils ? "(mils)" : s.Units == MeasurementUnits::Metric ? "(.001cm)" : "(dots)";
+  const char* unit = s.Units == MeasurementUnits::Mils     ? "(mils)"
+                     : s.Units == MeasurementUnits::Metric ? "(.001cm)"
+                                                           : "(dots)";
   switch (core::symbologyInfo(s.Symbology).family) {
-    case core::Family::Postal:
-      return {};
-    case core::Family::Pdf417:
-      return {std::string("Module Height ") + unit, std::string("Module Width ") + unit};
+    case core::Family::Postal: return {};
+    case core::Family::Pdf417: return {std::string("Module Height ") + unit, std::string("Module Width ") + unit};
     case core::Family::Aztec:
-    case core::Family::DataMatrix:
-      return {"", std::string("Module Size ") + unit};
+    case core::Family::DataMatrix: return {"", std::string("Module Size ") + unit};
     default: {
-      const char* h = s.Units == MeasurementUnits::Mils ? "Bar Height (inches)"
+      const char* h = s.Units == MeasurementUnits::Mils     ? "Bar Height (inches)"
                       : s.Units == MeasurementUnits::Metric ? "Bar Height (cm)"
                                                             : "Bar Height (printer dots)";
-      const char* w = s.Units == MeasurementUnits::Mils ? "Narrow Bar Width (mils)"
+      const char* w = s.Units == MeasurementUnits::Mils     ? "Narrow Bar Width (mils)"
                       : s.Units == MeasurementUnits::Metric ? "Narrow Bar Width (.001cm)"
                                                             : "Narrow Bar Width (dots)";
       return {h, w};
@@ -80,11 +80,24 @@ std::string reductionCaption(const core::BarCodeSettings& s, int step, char sep)
   double w = 0;
   std::string unit, picture;
   switch (s.Units) {
-    case MeasurementUnits::Mils: w = width / 2.54; unit = " mils"; picture = "##0.00"; break;
-    case MeasurementUnits::Metric: w = width / 100.0; unit = " mm"; picture = "##0.00"; break;
-    case MeasurementUnits::PrinterDots: w = width / (2540.0 / (s.DpiAcross > 0 ? s.DpiAcross : 1)); unit = " dots"; picture = "#0"; break;
+    case MeasurementUnits::Mils:
+      w = width / 2.54;
+      unit = " mils";
+      picture = "##0.00";
+      break;
+    case MeasurementUnits::Metric:
+      w = width / 100.0;
+      unit = " mm";
+      picture = "##0.00";
+      break;
+    case MeasurementUnits::PrinterDots:
+      w = width / (2540.0 / (s.DpiAcross > 0 ? s.DpiAcross : 1));
+      unit = " dots";
+      picture = "#0";
+      break;
   }
-  return core::formatNumber(step * 5, "00", sep) + "%  (" + core::formatNumber(w * step * 5 / 100.0, picture, sep) + unit + ")";
+  return core::formatNumber(step * 5, "00", sep) + "%  (" + core::formatNumber(w * step * 5 / 100.0, picture, sep) +
+         unit + ")";
 }
 
 }  // namespace render

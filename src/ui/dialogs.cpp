@@ -195,7 +195,8 @@ void runDataMatrixOptionsDialog(QWidget* parent, app::Controller& c) {
   auto* formatLayout = new QVBoxLayout(formatFrame);
   auto* formatGroup = new QButtonGroup(&dialog);
   for (int i = 0; i < 6; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(DmOptionsModel::kFormatCaptions[static_cast<std::size_t>(i)]), formatFrame);
+    auto* b = new QRadioButton(QString::fromLatin1(DmOptionsModel::kFormatCaptions[static_cast<std::size_t>(i)]),
+                               formatFrame);
     formatGroup->addButton(b, i);
     formatLayout->addWidget(b);
   }

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -87,7 +87,10 @@ MainWindow::MainWindow() {
     switch (change) {
       case app::Change::Message: refreshMessage(); break;
       case app::Change::Fields: refreshFields(); break;
-      case app::Change::Picture: view_->update(); refreshReadouts(); break;
+      case app::Change::Picture:
+        view_->update();
+        refreshReadouts();
+        break;
       case app::Change::Readouts: refreshReadouts(); break;
       case app::Change::Title: setWindowTitle(QString::fromStdString(session_->windowTitle())); break;
       default: refreshAll(); break;
@@ -172,15 +175,14 @@ void MainWindow::buildFields() {
     controller_->setSupplement(toAnsi(text));
     updating_ = false;
   });
-  connect(width_, &QLineEdit::textEdited, this, guarded([this](const QString& t) {
-            controller_->setWidthFieldText(t.toStdString(), true);
-          }));
+  connect(width_, &QLineEdit::textEdited, this,
+          guarded([this](const QString& t) { controller_->setWidthFieldText(t.toStdString(), true); }));
   connect(height_, &QLineEdit::textEdited, this,
           guarded([this](const QString& t) { controller_->setHeightFieldText(t.toStdString()); }));
-  connect(magnify_, &QComboBox::currentTextChanged, this, guarded([this](const QString& t) {
-            controller_->setMagnifyFieldText(t.toStdString(), true);
-          }));
-  connect(ratio_, qOverload<int>(&QComboBox::activated), this, [this](int index) { controller_->setRatioIndex(index); });
+  connect(magnify_, &QComboBox::currentTextChanged, this,
+          guarded([this](const QString& t) { controller_->setMagnifyFieldText(t.toStdString(), true); }));
+  connect(ratio_, qOverload<int>(&QComboBox::activated), this,
+          [this](int index) { controller_->setRatioIndex(index); });
   connect(message_, &QLineEdit::returnPressed, this, [this] { controller_->BuildSymbol(); });
 }
 
@@ -228,18 +230,20 @@ void MainWindow::buildMenus() {
     a->setCheckable(true);
     formatGroup->addAction(a);
   }
-  connect(edit, &QMenu::aboutToShow, this, [&c, formats] {
-    formats->actions().at(static_cast<int>(c.clipFormat()))->setChecked(true);
-  });
+  connect(edit, &QMenu::aboutToShow, this,
+          [&c, formats] { formats->actions().at(static_cast<int>(c.clipFormat()))->setChecked(true); });
   QAction* paste = edit->addAction(QStringLiteral("&Paste"), this, [this, &c] {
-    if (auto t = c.services().clipboard->text()) c.setMessage(*t);
-    else c.beep();
+    if (auto t = c.services().clipboard->text())
+      c.setMessage(*t);
+    else
+      c.beep();
   });
   paste->setShortcut(QKeySequence(Qt::Key_F3));
   edit->addSeparator();
   QAction* next = edit->addAction(QStringLiteral("&Next Message"), this, [this] { session_->NextMessage(); });
   next->setShortcut(QKeySequence(Qt::Key_F5));
-  QAction* previous = edit->addAction(QStringLiteral("&Previous Message"), this, [this] { session_->PreviousMessage(); });
+  QAction* previous =
+      edit->addAction(QStringLiteral("&Previous Message"), this, [this] { session_->PreviousMessage(); });
   previous->setShortcut(QKeySequence(Qt::Key_F4));
   connect(edit, &QMenu::aboutToShow, this, [this, next, previous, paste, &c] {
     next->setEnabled(session_->stepping());
@@ -268,32 +272,44 @@ void MainWindow::buildMenus() {
   QAction* autoFont = toggle(
       "Automatic Font &Scaling", Option::AutoFontScaling, [&c] { return c.settings().AutoFontScaling; },
       QKeySequence(Qt::CTRL | Qt::Key_S));
-  preferences_->addAction(QStringLiteral("&Font..."), this, [this, &c] {
-        const auto& st = c.settings();
-        QFont initial(QString::fromStdString(st.FontName), st.FontSize);
-        initial.setBold(st.FontBold);
-        initial.setItalic(st.FontItalic);
-        initial.setUnderline(st.FontUnderline);
-        initial.setStrikeOut(st.FontStrikeout);
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Font"));
-        if (!ok) return;
-        c.setFont({f.family().toStdString(), std::max(1, f.pointSize()), f.bold(), f.italic(), f.underline(),
-                   f.strikeOut(), st.TextColor});
-      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  preferences_
+      ->addAction(QStringLiteral("&Font..."), this,
+                  [this, &c] {
+                    const auto& st = c.settings();
+                    QFont initial(QString::fromStdString(st.FontName), st.FontSize);
+                    initial.setBold(st.FontBold);
+                    initial.setItalic(st.FontItalic);
+                    initial.setUnderline(st.FontUnderline);
+                    initial.setStrikeOut(st.FontStrikeout);
+                    bool ok = false;
+                    const QFont f = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Font"));
+                    if (!ok) return;
+                    c.setFont({f.family().toStdString(), std::max(1, f.pointSize()), f.bold(), f.italic(),
+                               f.underline(), f.strikeOut(), st.TextColor});
+                  })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   const auto pickColour = [this](core::Colour current, const QString& title) -> std::optional<core::Colour> {
-    const QColor chosen = QColorDialog::getColor(QColor(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF),
-                                                 this, title);
+    const QColor chosen =
+        QColorDialog::getColor(QColor(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF), this, title);
     if (!chosen.isValid()) return std::nullopt;
     return static_cast<core::Colour>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
   };
-  preferences_->addAction(QStringLiteral("Foreground &Color..."), this, [&c, pickColour] {
-        if (auto col = pickColour(c.settings().BarColor, QStringLiteral("Foreground Color"))) c.setBarColour(*col);
-      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  preferences_
+      ->addAction(QStringLiteral("Foreground &Color..."), this,
+                  [&c, pickColour] {
+                    if (auto col = pickColour(c.settings().BarColor, QStringLiteral("Foreground Color")))
+                      c.setBarColour(*col);
+                  })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   preferences_->addAction(QStringLiteral("Text Colo&r..."), this, [&c, pickColour] {
     if (auto col = pickColour(c.settings().TextColor, QStringLiteral("Text Color"))) {
-      Controller::FontChoice f{c.settings().FontName, c.settings().FontSize, c.settings().FontBold,
-                               c.settings().FontItalic, c.settings().FontUnderline, c.settings().FontStrikeout, *col};
+      Controller::FontChoice f{c.settings().FontName,
+                               c.settings().FontSize,
+                               c.settings().FontBold,
+                               c.settings().FontItalic,
+                               c.settings().FontUnderline,
+                               c.settings().FontStrikeout,
+                               *col};
       c.setFont(f);
     }
   });
@@ -367,8 +383,9 @@ void MainWindow::buildMenus() {
   auto* group = new QActionGroup(this);
   for (const auto& info : core::symbologyCatalogue()) {
     const core::Symbology id = info.id;
-    QAction* a = symbologyMenu_->addAction(QString::fromLatin1(info.menuCaption.data(), static_cast<int>(info.menuCaption.size())),
-                                           this, [&c, id] { c.SelectSymbology(id); });
+    QAction* a = symbologyMenu_->addAction(
+        QString::fromLatin1(info.menuCaption.data(), static_cast<int>(info.menuCaption.size())), this,
+        [&c, id] { c.SelectSymbology(id); });
     a->setCheckable(true);
     group->addAction(a);
   }

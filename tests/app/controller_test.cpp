@@ -23,7 +23,8 @@ std::string printerWarning(const std::string& name) {
   return "WARNING! - The Specified " + name +
          " is less than three printer dots for the chosen target printer. Bar Codes produced using this dimension "
          "may be unreadable!\r\nEither increase the " +
-         name + " dimension or select a different target printer.\r\n\r\nDo you want to continue generating this bar code?";
+         name +
+         " dimension or select a different target printer.\r\n\r\nDo you want to continue generating this bar code?";
 }
 
 TEST(StartUp, Defaults) {
@@ -287,7 +288,8 @@ TEST(Fields, UnitsRewriteTheFieldsNotTheValues) {
 TEST(Message, DisplayFormShowsNulAsCharacter255) {
   ControllerFixture f;
   f.controller.setMessage(std::string("A\0B", 3));
-  EXPECT_EQ(f.controller.ShowMessageText(), std::string("A\xff" "B"));
+  EXPECT_EQ(f.controller.ShowMessageText(), std::string("A\xff"
+                                                        "B"));
   EXPECT_EQ(f.settings().Message.size(), 3u);
 }
 

@@ -33,9 +33,7 @@ struct ScriptedMessages : testsupport::FakeMessages {
 
 class ScriptedDialogs : public app::FileDialogService {
  public:
-  std::optional<std::string> openFile(const std::string&, const std::vector<app::FileFilter>&) override {
-    return name;
-  }
+  std::optional<std::string> openFile(const std::string&, const std::vector<app::FileFilter>&) override { return name; }
   std::optional<std::string> saveFile(const std::string& title, const std::vector<app::FileFilter>&,
                                       const std::string&) override {
     lastTitle = title;

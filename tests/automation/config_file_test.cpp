@@ -1,10 +1,10 @@
 #include "automation/config_file.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <fcntl.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,14 +30,70 @@ std::string lines(std::initializer_list<std::string_view> ls) {
 }
 
 // Fields 1..62 of a freshly started program, one per line as the layout table gives them.
-const std::string kFreshHead = lines({
-    R"("STRIPIX v3.0 Configuration")", R"("")", R"("")", "0", "0", "1", "0", "0", "1000", "-1", "2", "1000", "0",
-    R"("Arial")", "10", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "5", R"("")", R"("")", R"("")",
-    R"("")", "9", "0", "0", "11", "0", "300", "300", "1", "-1", "0", "0", "16777215", "90", "30", "0", "2", "0",
-    "0", "0", R"(" 25.4")", R"(" 76.2")", R"(" 100")", R"(" 33.02")", R"(" 2.54")", R"(" .5")", R"(" 0")",
-    R"(" 1")", R"(" 0")", "0", "0", "0"});
-const std::string kFreshTail = lines({R"("")", R"(" 0")", R"(" 0")", R"(" 50.8")", R"(" 0")", R"(" 26")",
-                                      R"(" 6")", R"(" 1")"});
+const std::string kFreshHead = lines({R"("STRIPIX v3.0 Configuration")",
+                                      R"("")",
+                                      R"("")",
+                                      "0",
+                                      "0",
+                                      "1",
+                                      "0",
+                                      "0",
+                                      "1000",
+                                      "-1",
+                                      "2",
+                                      "1000",
+                                      "0",
+                                      R"("Arial")",
+                                      "10",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "5",
+                                      R"("")",
+                                      R"("")",
+                                      R"("")",
+                                      R"("")",
+                                      "9",
+                                      "0",
+                                      "0",
+                                      "11",
+                                      "0",
+                                      "300",
+                                      "300",
+                                      "1",
+                                      "-1",
+                                      "0",
+                                      "0",
+                                      "16777215",
+                                      "90",
+                                      "30",
+                                      "0",
+                                      "2",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      R"(" 25.4")",
+                                      R"(" 76.2")",
+                                      R"(" 100")",
+                                      R"(" 33.02")",
+                                      R"(" 2.54")",
+                                      R"(" .5")",
+                                      R"(" 0")",
+                                      R"(" 1")",
+                                      R"(" 0")",
+                                      "0",
+                                      "0",
+                                      "0"});
+const std::string kFreshTail =
+    lines({R"("")", R"(" 0")", R"(" 0")", R"(" 50.8")", R"(" 0")", R"(" 26")", R"(" 6")", R"(" 1")"});
 
 // Every field away from its default, with the bytes the line syntax cannot carry.
 ConfigData unusualData() {

@@ -60,14 +60,17 @@ TEST(ValueCommands, RangesAndRefusals) {
   };
   const Row rows[] = {
       {"[SUPPLEMENT=5]", true},  // too short to be the prefix: unknown
-      {"[SUPPLEMENT=12]", false}, {"[SUPPLEMENT='1' 'A']", true},
-      {"[BARREDUCTION=80]", true}, {"[AZTECECP=100]", true}, {"[AZTECECP=105]", true},
-      {"[AZTECECP=200]", true},   {"[AZTECECP=233]", true}, {"[AZTECECP=0]", false},
-      {"[AZTECECP=104]", false},  {"[AZTECECP=201]", false}, {"[PDFMAXROWS=2]", true},
-      {"[PDFMAXROWS=3]", false},  {"[PDFMAXCOLS=30]", false}, {"[PDFMAXCOLS=31]", true},
-      {"[RATIO=3.5]", true},      {"[HORIZONTALDPI=0]", true}, {"[VERTICALDPI=100000]", true},
-      {"[MAGNIFY=120]", true},  // Code 39 is not in the UPC/EAN family
-      {"[DMECC=140]", false},     {"[DMECC=120]", true}, {"[DMFORMAT=7]", true},
+      {"[SUPPLEMENT=12]", false},     {"[SUPPLEMENT='1' 'A']", true},
+      {"[BARREDUCTION=80]", true},    {"[AZTECECP=100]", true},
+      {"[AZTECECP=105]", true},       {"[AZTECECP=200]", true},
+      {"[AZTECECP=233]", true},       {"[AZTECECP=0]", false},
+      {"[AZTECECP=104]", false},      {"[AZTECECP=201]", false},
+      {"[PDFMAXROWS=2]", true},       {"[PDFMAXROWS=3]", false},
+      {"[PDFMAXCOLS=30]", false},     {"[PDFMAXCOLS=31]", true},
+      {"[RATIO=3.5]", true},          {"[HORIZONTALDPI=0]", true},
+      {"[VERTICALDPI=100000]", true}, {"[MAGNIFY=120]", true},  // Code 39 is not in the UPC/EAN family
+      {"[DMECC=140]", false},         {"[DMECC=120]", true},
+      {"[DMFORMAT=7]", true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.command);

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "linear/code128.h"
-#include "support/raster_oracle.h"
 #include "support/command_output.h"
+#include "support/raster_oracle.h"
 #include "support/required_tool.h"
 
 namespace {
@@ -53,7 +53,9 @@ class Cli : public testing::Test {
     r.err = ss.str();
     return r;
   }
-  RunResult exec(const std::string& request, const std::string& extra = "") { return run(extra + " --exec " + quote(request)); }
+  RunResult exec(const std::string& request, const std::string& extra = "") {
+    return run(extra + " --exec " + quote(request));
+  }
 
   fs::path dir_;
 };
@@ -100,7 +102,8 @@ TEST_F(Cli, BadInputIsRefusedClearly) {
   };
   const Row rows[] = {
       {"empty", "[BUILD/COPY]", "Missing or invalid bar code message!  Please re-enter bar code text."},
-      {"too_long", "[MSGTEXT=" + std::string(101, 'A') + "][BUILD/COPY]", "Bar Code Message is too large! Please Re-Enter."},
+      {"too_long", "[MSGTEXT=" + std::string(101, 'A') + "][BUILD/COPY]",
+       "Bar Code Message is too large! Please Re-Enter."},
       {"not_code39", "[MSGTEXT=AB#][BUILD/COPY]", "Normal Code 39 bar codes may contain only"},
       {"zero_width", "[MSGTEXT=AB][BARWIDTH=0][BUILD/COPY]", "Invalid or Missing Narrow Bar Width! Please Re-Enter."},
       {"zero_height", "[MSGTEXT=AB][BARHEIGHT=0][BUILD/COPY]", "Invalid or Missing Bar Code Height! Please Re-Enter."},
@@ -165,7 +168,8 @@ testsupport::Decoded decodePng(const fs::path& file, const std::string& format, 
   g.height = grey.height() + 2 * margin;
   g.pixels.assign(static_cast<std::size_t>(g.width) * g.height, 255);
   for (int y = 0; y < grey.height(); ++y)
-    std::copy_n(grey.constScanLine(y), grey.width(), g.pixels.begin() + static_cast<long>((y + margin) * g.width + margin));
+    std::copy_n(grey.constScanLine(y), grey.width(),
+                g.pixels.begin() + static_cast<long>((y + margin) * g.width + margin));
   return testsupport::decode(g, format, code39Extended);
 }
 
@@ -185,7 +189,9 @@ TEST_F(Cli, PngFilesOfEverySymbologyReadBack) {
       {"[CODABAR][MSGTEXT=A40156B]", "Codabar", "40156"},
       {"[CODE93][MSGTEXT=Hello, World!]", "Code93", "Hello, World!"},
       {"[CODE128][MESSAGE='AB' 9 '12345']", "Code128", "AB\t12345"},
-      {"[EAN/UCC128][MESSAGE='10AB' 128 '217']", "Code128", "10AB\x1d" "217"},
+      {"[EAN/UCC128][MESSAGE='10AB' 128 '217']", "Code128",
+       "10AB\x1d"
+       "217"},
       {"[PDF417][MESSAGE='PDF417 ' 13 10 'line two 1234567890123']", "PDF417", "PDF417 \r\nline two 1234567890123"},
       {"[DATAMATRIX][MSGTEXT=Data Matrix 2026]", "DataMatrix", "Data Matrix 2026"},
       {"[AZTEC][MSGTEXT=Aztec Code 2026]", "Aztec", "Aztec Code 2026"},
@@ -247,8 +253,10 @@ TEST_F(Cli, PngFilesDecodeAtPrinterResolutions) {
     for (const char* orientation : {"[HORIZONTAL]", "[VERTDOWN]", "[VERTUP]"}) {
       for (int dpi : {300, 600}) {
         SCOPED_TRACE(std::string(row.request) + orientation + std::to_string(dpi));
-        const std::string dpiCmds = "[HORIZONTALDPI=" + std::to_string(dpi) + "][VERTICALDPI=" + std::to_string(dpi) + "]";
-        ASSERT_EQ(exec(std::string(row.request) + dpiCmds + orientation + "[BUILD/COPY][SAVEBARCODE(s.png)]").status, 0);
+        const std::string dpiCmds =
+            "[HORIZONTALDPI=" + std::to_string(dpi) + "][VERTICALDPI=" + std::to_string(dpi) + "]";
+        ASSERT_EQ(exec(std::string(row.request) + dpiCmds + orientation + "[BUILD/COPY][SAVEBARCODE(s.png)]").status,
+                  0);
         QImage image(QString::fromStdString((dir_ / "s.png").string()));
         ASSERT_FALSE(image.isNull());
         EXPECT_NEAR(image.dotsPerMeterX(), dpi / 0.0254, 1.0);
@@ -263,8 +271,8 @@ TEST_F(Cli, PngFilesDecodeAtPrinterResolutions) {
 TEST_F(Cli, WmfPlaysInAnIndependentReader) {
   ASSERT_EQ(exec("[CODE39][MSGTEXT=ABC][BUILD/COPY][SAVEBARCODE(abc.wmf)]").status, 0);
   if (!testsupport::requireTool("wmf2svg", "libwmf-bin")) return;
-  const std::string cmd = "wmf2svg " + quote((dir_ / "abc.wmf").string()) + " -o " + quote((dir_ / "abc.svg").string()) +
-                          " >/dev/null 2>&1";
+  const std::string cmd = "wmf2svg " + quote((dir_ / "abc.wmf").string()) + " -o " +
+                          quote((dir_ / "abc.svg").string()) + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_GT(fs::file_size(dir_ / "abc.svg"), 100u);
   // The placeable header gives the read-out size: 3 characters + start/stop of 477 units, 1 inch + text high.
@@ -294,7 +302,8 @@ TEST_F(Cli, WmfOfEveryOrientationReadsBackThroughLibwmf) {
                     png = quote((dir_ / "s.png").string());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.orientation);
-    ASSERT_EQ(exec(std::string("[CODE39][MSGTEXT=ABC]") + row.orientation + "[BUILD/COPY][SAVEBARCODE(s.wmf)]").status, 0);
+    ASSERT_EQ(exec(std::string("[CODE39][MSGTEXT=ABC]") + row.orientation + "[BUILD/COPY][SAVEBARCODE(s.wmf)]").status,
+              0);
     ASSERT_EQ(std::system(("wmf2svg -o " + svg + " " + wmf + " >/dev/null 2>&1").c_str()), 0);
     ASSERT_EQ(std::system(("rsvg-convert -b white -o " + png + " " + svg).c_str()), 0);
     // -noscale: this zxing-cpp's downscaled pass aborts when it finds the symbol twice.

@@ -19,7 +19,9 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.label; }
 
 class ComposedText : public testing::TestWithParam<Row> {};
 
-TEST_P(ComposedText, IsExactlyWhatTheUserSees) { EXPECT_EQ(core::composeErrorText(GetParam().code), GetParam().expected); }
+TEST_P(ComposedText, IsExactlyWhatTheUserSees) {
+  EXPECT_EQ(core::composeErrorText(GetParam().code), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ComposedText,
@@ -27,8 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"empty_message_has_no_prefix", -1, "Missing or invalid bar code message!  Please re-enter bar code text."},
         Row{"upc_a_gets_prefix_and_check_digit_note", 2,
             "Invalid UPC-A message!  UPC-A bar codes must consist of 11 numeric digits only." + kCheckDigitNote},
-        Row{"ean8_note", 3, "Invalid EAN-8 message!  EAN-8 bar codes must consist of 7 numeric digits only." + kCheckDigitNote},
-        Row{"upc_e_note", 13, "Invalid UPC-E message!  UPC-E bar codes must consist of 6 numeric digits only." + kCheckDigitNote},
+        Row{"ean8_note", 3,
+            "Invalid EAN-8 message!  EAN-8 bar codes must consist of 7 numeric digits only." + kCheckDigitNote},
+        Row{"upc_e_note", 13,
+            "Invalid UPC-E message!  UPC-E bar codes must consist of 6 numeric digits only." + kCheckDigitNote},
         Row{"ean13_note", 15,
             "Invalid EAN-13 message!  EAN-13 bar codes must consist of 12 numeric digits only." + kCheckDigitNote},
         Row{"narrow_bar_width_reads_invalid_or_missing", 17, "Invalid or Missing Narrow Bar Width! Please Re-Enter."},

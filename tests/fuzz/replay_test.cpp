@@ -55,15 +55,12 @@ TEST_P(Replay, SeedsAndCrashInputsRunClean) {
   RecordProperty("inputs", inputs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, Replay,
-                         testing::Values(Target{"interpreter", stripixFuzz_interpreter},
-                                         Target{"config_file", stripixFuzz_config_file},
-                                         Target{"message_file", stripixFuzz_message_file},
-                                         Target{"linear", stripixFuzz_linear},
-                                         Target{"picture_writers", stripixFuzz_picture_writers},
-                                         Target{"pdf417", stripixFuzz_pdf417},
-                                         Target{"datamatrix", stripixFuzz_datamatrix},
-                                         Target{"aztec", stripixFuzz_aztec}),
-                         [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Fuzz, Replay,
+    testing::Values(Target{"interpreter", stripixFuzz_interpreter}, Target{"config_file", stripixFuzz_config_file},
+                    Target{"message_file", stripixFuzz_message_file}, Target{"linear", stripixFuzz_linear},
+                    Target{"picture_writers", stripixFuzz_picture_writers}, Target{"pdf417", stripixFuzz_pdf417},
+                    Target{"datamatrix", stripixFuzz_datamatrix}, Target{"aztec", stripixFuzz_aztec}),
+    [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,15 +39,24 @@ TEST(Code128, SymbolValuesAndCheck) {
       {"EAN/UCC 128 FNC1 after start", "0112345678901231", true, {105, 102, 1, 12, 34, 56, 78, 90, 12, 31}, 74},
       {"control first starts A, latch B", msg({'A', 9, 'b'}), false, {103, 33, 73, 100, 66}, 22},
       {"latch A for a control, digit stays A", msg({'A', 'b', 9, '1'}), false, {104, 33, 66, 101, 73, 17}, 22},
-      {"leading FNC1 in set C", msg({kFnc1, '1', '2', '3', '4', '5', '6', '7', '8'}), false,
-       {105, 102, 12, 34, 56, 78}, 20},
+      {"leading FNC1 in set C",
+       msg({kFnc1, '1', '2', '3', '4', '5', '6', '7', '8'}),
+       false,
+       {105, 102, 12, 34, 56, 78},
+       20},
       {"one digit starts B", "7", false, {104, 23}, (104 + 23) % 103},
       {"two digits start C", "42", false, {105, 42}, (105 + 42) % 103},
-      {"FNC2 ends set C", msg({'1', '2', '3', '4', 129, '5'}), false, {105, 12, 34, 100, 97, 21},
+      {"FNC2 ends set C",
+       msg({'1', '2', '3', '4', 129, '5'}),
+       false,
+       {105, 12, 34, 100, 97, 21},
        (105 + 12 + 2 * 34 + 3 * 100 + 4 * 97 + 5 * 21) % 103},
       {"FNC4 in set A is 101", msg({9, 131}), false, {103, 73, 101}, (103 + 73 + 2 * 101) % 103},
       {"FNC4 in set B is 100", msg({'a', 131}), false, {104, 65, 100}, (104 + 65 + 2 * 100) % 103},
-      {"shift to A for one control", msg({'a', 9, 'b', 10}), false, {104, 65, 98, 73, 66, 101, 74},
+      {"shift to A for one control",
+       msg({'a', 9, 'b', 10}),
+       false,
+       {104, 65, 98, 73, 66, 101, 74},
        (104 + 65 + 2 * 98 + 3 * 73 + 4 * 66 + 5 * 101 + 6 * 74) % 103},
   };
   for (const auto& row : rows) {
@@ -85,20 +94,28 @@ std::string readValues(const std::vector<int>& values, bool eanUcc) {
       if (v < 100) {
         out += static_cast<char>('0' + v / 10);
         out += static_cast<char>('0' + v % 10);
-      } else if (v == 100) set = B;
-      else if (v == 101) set = A;
-      else if (v == 102) out += static_cast<char>(kFnc1);
-      else ADD_FAILURE() << "value " << v << " in set C";
+      } else if (v == 100)
+        set = B;
+      else if (v == 101)
+        set = A;
+      else if (v == 102)
+        out += static_cast<char>(kFnc1);
+      else
+        ADD_FAILURE() << "value " << v << " in set C";
       continue;
     }
     if (v == 98) {  // shift: one value from the other set
       out += static_cast<char>(readAB(set == A ? B : A, values.at(++i)));
       continue;
     }
-    if (v == 99) set = C;
-    else if (set == A && v == 100) set = B;
-    else if (set == B && v == 101) set = A;
-    else out += static_cast<char>(readAB(set, v));
+    if (v == 99)
+      set = C;
+    else if (set == A && v == 100)
+      set = B;
+    else if (set == B && v == 101)
+      set = A;
+    else
+      out += static_cast<char>(readAB(set, v));
   }
   return out;
 }
@@ -136,7 +153,8 @@ TEST(Code128, RandomMessagesReadBack) {
   std::mt19937 rng(1234);
   for (int round = 0; round < 20000; ++round) {
     std::string m;
-    const int lead = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? std::uniform_int_distribution<int>(1, 3)(rng) : 0;
+    const int lead =
+        std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? std::uniform_int_distribution<int>(1, 3)(rng) : 0;
     m.append(static_cast<std::size_t>(lead), static_cast<char>(kFnc1));
     const int n = std::uniform_int_distribution<int>(1, 24)(rng);
     for (int k = 0; k < n; ++k) m += pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(rng)];
@@ -156,7 +174,8 @@ TEST(Code128, PatternTextAndErrors) {
   EXPECT_EQ(r.pattern, std::string("51383A") + "313959" + "393159" + "386851" + "316171" + "615161" + "316159" +
                            "385938" + "5961315");
   EXPECT_EQ(r.checkText, "7");
-  EXPECT_EQ(lineartest::encodeAs(core::Symbology::EanUcc128, msg({'1', 128, '2', 129, 130, 131})).text, msg({'1', 185, '2', 178, 179, 128}));
+  EXPECT_EQ(lineartest::encodeAs(core::Symbology::EanUcc128, msg({'1', 128, '2', 129, 130, 131})).text,
+            msg({'1', 185, '2', 178, 179, 128}));
 
   const auto accepted = lineartest::encodeAs(core::Symbology::Code128, msg({'A', 130}));
   EXPECT_FALSE(accepted.failed());

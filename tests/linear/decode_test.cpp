@@ -5,8 +5,8 @@
 
 #include "linear_helpers.h"
 #include "render/renderer.h"
-#include "support/raster_oracle.h"
 #include "support/linear_build.h"
+#include "support/raster_oracle.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ const Row kRows[] = {
     {"EAN-8", core::Symbology::Ean8, "5512345", "", false, "EAN8", "55123457"},
     {"EAN-8 with 2-digit add-on", core::Symbology::Ean8, "9638507", "05", false, "EAN8", "96385074 05"},
     {"EAN-13", core::Symbology::Ean13, "400638133393", "", false, "EAN13", "4006381333931"},
-    {"EAN-13 with 5-digit add-on", core::Symbology::Ean13, "590123412345", "12345", false, "EAN13", "5901234123457 12345"},
+    {"EAN-13 with 5-digit add-on", core::Symbology::Ean13, "590123412345", "12345", false, "EAN13",
+     "5901234123457 12345"},
     {"BookLan with price", core::Symbology::BookLan, "0-8436-1072-7", "12.95", false, "EAN13", "9780843610727 51295"},
     {"ITF zero prefix", core::Symbology::Interleaved2of5, "1234567", "", false, "ITF", "01234567"},
     {"ITF with check digit", core::Symbology::Interleaved2of5, "12345", "", true, "ITF", "123457"},
@@ -44,22 +45,27 @@ const Row kRows[] = {
     {"Codabar all symbols", core::Symbology::Codabar, "c$:/.+-09d", "", false, "Codabar", "$:/.+-09"},
     {"Code 93", core::Symbology::Code93, "TEST93", "", false, "Code93", "TEST93"},
     {"Code 93 full ASCII", core::Symbology::Code93, "Hello, World!", "", false, "Code93", "Hello, World!"},
-    {"Code 93 controls and shifts", core::Symbology::Code93, msg({'a', 9, '~', 0x7f, '$', '%', '/', '+'}), "", false, "Code93",
-     msg({'a', 9, '~', 0x7f, '$', '%', '/', '+'})},
+    {"Code 93 controls and shifts", core::Symbology::Code93, msg({'a', 9, '~', 0x7f, '$', '%', '/', '+'}), "", false,
+     "Code93", msg({'a', 9, '~', 0x7f, '$', '%', '/', '+'})},
     {"Code 128 set B", core::Symbology::Code128, "CODE128", "", false, "Code128", "CODE128"},
     {"Code 128 set C", core::Symbology::Code128, "1234567890", "", false, "Code128", "1234567890"},
     {"Code 128 C then B", core::Symbology::Code128, "12345", "", false, "Code128", "12345"},
     {"Code 128 B then C", core::Symbology::Code128, "AB12345", "", false, "Code128", "AB12345"},
-    {"Code 128 A, control, latch B", core::Symbology::Code128, msg({'A', 9, 'b'}), "", false, "Code128", msg({'A', 9, 'b'})},
-    {"Code 128 shift for one control", core::Symbology::Code128, msg({'a', 9, 'b', 10}), "", false, "Code128", msg({'a', 9, 'b', 10})},
-    {"Code 128 set-B-only after start A", core::Symbology::Code128, msg({'{', 9, '}'}), "", false, "Code128", msg({'{', 9, '}'})},
+    {"Code 128 A, control, latch B", core::Symbology::Code128, msg({'A', 9, 'b'}), "", false, "Code128",
+     msg({'A', 9, 'b'})},
+    {"Code 128 shift for one control", core::Symbology::Code128, msg({'a', 9, 'b', 10}), "", false, "Code128",
+     msg({'a', 9, 'b', 10})},
+    {"Code 128 set-B-only after start A", core::Symbology::Code128, msg({'{', 9, '}'}), "", false, "Code128",
+     msg({'{', 9, '}'})},
     {"Code 128 full ASCII", core::Symbology::Code128, " !\"#azAZ09`{|}~", "", false, "Code128", " !\"#azAZ09`{|}~"},
-    {"Code 128 NUL and DEL", core::Symbology::Code128, msg({'x', 0, 127, 'y'}), "", false, "Code128", msg({'x', 0, 127, 'y'})},
+    {"Code 128 NUL and DEL", core::Symbology::Code128, msg({'x', 0, 127, 'y'}), "", false, "Code128",
+     msg({'x', 0, 127, 'y'})},
     {"GS1-128", core::Symbology::EanUcc128, "0112345678901231", "", false, "Code128", "0112345678901231"},
-    {"GS1-128 with a separator", core::Symbology::EanUcc128, msg({'1', '0', 'A', 'B', kFnc1, '2', '1', '7'}), "", false, "Code128",
-     msg({'1', '0', 'A', 'B', 0x1d, '2', '1', '7'})},
-    {"Code 128 lone digit before FNC1", core::Symbology::Code128, msg({kFnc1, kFnc1, 'A', '1', kFnc1, '2', '3', '4', '5'}), "", false,
-     "Code128", msg({'A', '1', 0x1d, '2', '3', '4', '5'})},
+    {"GS1-128 with a separator", core::Symbology::EanUcc128, msg({'1', '0', 'A', 'B', kFnc1, '2', '1', '7'}), "", false,
+     "Code128", msg({'1', '0', 'A', 'B', 0x1d, '2', '1', '7'})},
+    {"Code 128 lone digit before FNC1", core::Symbology::Code128,
+     msg({kFnc1, kFnc1, 'A', '1', kFnc1, '2', '3', '4', '5'}), "", false, "Code128",
+     msg({'A', '1', 0x1d, '2', '3', '4', '5'})},
     {"Code 128 FNC4", core::Symbology::Code128, msg({'A', kFnc4, 'A'}), "", false, "Code128", "A\xC3\x81"},
 };
 
@@ -80,7 +86,8 @@ void expectReadBack(const Row& row, int X, Adjust adjust) {
 
 TEST(Decode, RenderedSymbolsReadBack) {
   for (const auto& row : kRows) {
-    for (auto orientation : {core::Orientation::Horizontal, core::Orientation::Vertical90, core::Orientation::Vertical270}) {
+    for (auto orientation :
+         {core::Orientation::Horizontal, core::Orientation::Vertical90, core::Orientation::Vertical270}) {
       SCOPED_TRACE(std::string(row.label) + " orientation " + std::to_string(static_cast<int>(orientation)));
       expectReadBack(row, 33, [&](core::BarCodeSettings& s) { s.Orientation = orientation; });
     }

@@ -19,8 +19,10 @@ TEST(ErrorText, EveryEncoderRefusalReadsExactly) {
       "NOTE: Stripix will pad shorter data with zeros and truncate longer data if you disable Invalid "
       "Message Warnings in the Preferences Menu.";
   const Row rows[] = {
-      {core::Symbology::Postnet, "1234", "", "Invalid POSTNET message!  POSTNET bar codes must consist of 5, 9 or 11 numeric digits only."},
-      {core::Symbology::UpcE, "12345", "", "Invalid UPC-E message!  UPC-E bar codes must consist of 6 numeric digits only." + note},
+      {core::Symbology::Postnet, "1234", "",
+       "Invalid POSTNET message!  POSTNET bar codes must consist of 5, 9 or 11 numeric digits only."},
+      {core::Symbology::UpcE, "12345", "",
+       "Invalid UPC-E message!  UPC-E bar codes must consist of 6 numeric digits only." + note},
       {core::Symbology::Interleaved2of5, "12A", "",
        "Invalid Interleaved 2 of 5 message!  Interleaved 2 of 5 bar codes must consist of an even number of numeric "
        "digits only."},
@@ -39,11 +41,13 @@ TEST(ErrorText, EveryEncoderRefusalReadsExactly) {
        "Invalid Supplemental message!  Supplements must consist of either 2 or 5 numeric digits only."},
       {core::Symbology::Discrete2of5, "12.3", "",
        "Invalid Discrete 2 of 5 message!  Discrete 2 of 5 bar codes must consist of numeric digits only."},
-      {core::Symbology::BookLan, "0-8436-107", "", "Invalid ISBN Number! For BookLan bar codes please enter a 10 digit ISBN number. "},
+      {core::Symbology::BookLan, "0-8436-107", "",
+       "Invalid ISBN Number! For BookLan bar codes please enter a 10 digit ISBN number. "},
       {core::Symbology::BookLan, "0843610727", "$12.95",
        "Invalid BookLan price supplemental.  Please enter dollar amount (under 100 dollars). "},
       {core::Symbology::Bpo4State, "M60 1NW", "", "Invalid BPO 4 State Code message. Please Re-Enter."},
-      {core::Symbology::MsiPlessey, "12 34", "", "Invalid MSI message!  MSI bar codes must consist of numeric digits only."},
+      {core::Symbology::MsiPlessey, "12 34", "",
+       "Invalid MSI message!  MSI bar codes must consist of numeric digits only."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);

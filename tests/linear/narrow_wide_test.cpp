@@ -14,8 +14,9 @@ using lineartest::modules;
 using lineartest::settingsFor;
 using lineartest::trimZeros;
 
-constexpr core::Symbology kI2of5 = core::Symbology::Interleaved2of5, kD2of5 = core::Symbology::Discrete2of5, kCodabar = core::Symbology::Codabar,
-                          kCode93 = core::Symbology::Code93, kMsi = core::Symbology::MsiPlessey;
+constexpr core::Symbology kI2of5 = core::Symbology::Interleaved2of5, kD2of5 = core::Symbology::Discrete2of5,
+                          kCodabar = core::Symbology::Codabar, kCode93 = core::Symbology::Code93,
+                          kMsi = core::Symbology::MsiPlessey;
 
 core::BarCodeSettings withCheck(core::Symbology symbology) {
   auto s = settingsFor(symbology);
@@ -32,8 +33,8 @@ TEST(Code93, CheckCharacters) {
   // K = 8 + 2 x 10 + 3 x 46 = 166 mod 47 = 25.
   const auto a = encodeAs(kCode93, "a");
   EXPECT_EQ(a.checkText, "8,25");
-  EXPECT_EQ(a.pattern, std::string("313171") + "385831" /*(+)*/ + "513139" /*A*/ + "393831" /*8*/ +
-                           "393151" /*P*/ + "3131713");
+  EXPECT_EQ(a.pattern,
+            std::string("313171") + "385831" /*(+)*/ + "513139" /*A*/ + "393831" /*8*/ + "393151" /*P*/ + "3131713");
 }
 
 TEST(Codabar, StartStopRules) {
@@ -67,8 +68,8 @@ TEST(Msi, CheckDigits) {
   EXPECT_EQ(two.checkText, "8");
   EXPECT_EQ(two.text, "12344");
   // Pieces: start, 1 2 3 4, check 4, check 8, stop.
-  EXPECT_EQ(two.pattern, std::string("41") + "32323241" + "32324132" + "32324141" + "32413232" + "32413232" +
-                             "41323232" + "323");
+  EXPECT_EQ(two.pattern,
+            std::string("41") + "32323241" + "32324132" + "32324141" + "32413232" + "32413232" + "41323232" + "323");
   // 40 and 41 digits: the doubled numbers have 21 digits (checked with
   // arbitrary-precision integers).
   EXPECT_EQ(linear::msiCheckDigit("1234567890123456789012345678901234567890"), 2);
@@ -112,9 +113,9 @@ TEST(NarrowWide, MatchesPeerEncoder) {
     int ratio;
     bool checkDigit = false;
   };
-  const File files[] = {{"zint_msi_mod10.txt", kMsi, 2},        {"zint_msi_mod1010.txt", kMsi, 2, true},
-                        {"zint_c25ind.txt", kD2of5, 3},         {"zint_i2of5.txt", kI2of5, 3},
-                        {"zint_codabar.txt", kCodabar, 2},      {"zint_code93.txt", kCode93, 0}};
+  const File files[] = {{"zint_msi_mod10.txt", kMsi, 2},   {"zint_msi_mod1010.txt", kMsi, 2, true},
+                        {"zint_c25ind.txt", kD2of5, 3},    {"zint_i2of5.txt", kI2of5, 3},
+                        {"zint_codabar.txt", kCodabar, 2}, {"zint_code93.txt", kCode93, 0}};
   for (const auto& f : files) {
     const auto rows = lineartest::readPeerRows(f.name);
     ASSERT_FALSE(rows.empty()) << f.name;

@@ -47,8 +47,8 @@ TEST(Postnet, AddressLines) {
 }
 
 TEST(Postnet, Errors) {
-  for (const auto& [message, digits] : {std::pair{"1 Main St 12345", 6}, std::pair{"1234", 4},
-                                        std::pair{"123456", 6}, std::pair{"", 0}, std::pair{"ABCDE", 0}}) {
+  for (const auto& [message, digits] : {std::pair{"1 Main St 12345", 6}, std::pair{"1234", 4}, std::pair{"123456", 6},
+                                        std::pair{"", 0}, std::pair{"ABCDE", 0}}) {
     SCOPED_TRACE(message);
     const auto r = encodeAs(kPostnet, message);
     EXPECT_EQ(r.error, core::kErrPostnet);

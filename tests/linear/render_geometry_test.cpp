@@ -72,7 +72,7 @@ TEST(RenderGeometry, PostalSymbolsHaveFixedGeometry) {
   EXPECT_EQ(postnet.extentY, 317);
   const auto pb = bars(postnet);
   ASSERT_EQ(pb.size(), 32u);
-  EXPECT_EQ(pb[0], (render::Rect{0, 0, 50, -317}));     // frame bar
+  EXPECT_EQ(pb[0], (render::Rect{0, 0, 50, -317}));        // frame bar
   EXPECT_EQ(pb[1], (render::Rect{120, -190, 170, -317}));  // "1" begins short
 
   const auto bpo = draw(lineartest::settingsFor(core::Symbology::Bpo4State), "LU178XE");

@@ -37,9 +37,9 @@ TEST(Robustness, AnyBytesAnyLength) {
         s.Supplement = round % 5 == 0 ? std::string(static_cast<std::size_t>(round % 7), '5') : m.substr(0, round % 6);
         const auto r = linear::encodeMessage(t, s, m);
         if (!r.failed()) {
-          for (char c : r.pattern) ASSERT_TRUE(linear::isBarElement(c) || linear::elementModules(c) > 0 ||
-                                               linear::isWideElement(c))
-              << "unknown element " << static_cast<int>(c);
+          for (char c : r.pattern)
+            ASSERT_TRUE(linear::isBarElement(c) || linear::elementModules(c) > 0 || linear::isWideElement(c))
+                << "unknown element " << static_cast<int>(c);
         }
       }
       // Far past the renderer's limit: encoders stay linear and whole.

@@ -89,18 +89,22 @@ TEST(PatternTables, CharacterWidthsAndParity) {
   const auto upc = tablesFor(core::Symbology::UpcA);
   auto thirteenths = [](char c) {
     switch (c) {
-      case 'C': case 'G': return 12;
-      case 'D': case 'H': return 25;
-      case 'E': case 'I': return 27;
-      case 'F': case 'J': return 40;
+      case 'C':
+      case 'G': return 12;
+      case 'D':
+      case 'H': return 25;
+      case 'E':
+      case 'I': return 27;
+      case 'F':
+      case 'J': return 40;
       default: return 13 * linear::elementModules(c);
     }
   };
   for (int d = 0; d < 10; ++d) {
     SCOPED_TRACE(d);
-    for (const std::string& p : {upc.charPatterns[static_cast<std::size_t>('0' + d)],
-                                 upc.evenSetPatterns[static_cast<std::size_t>(d)],
-                                 upc.rightSetPatterns[static_cast<std::size_t>(d)]}) {
+    for (const std::string& p :
+         {upc.charPatterns[static_cast<std::size_t>('0' + d)], upc.evenSetPatterns[static_cast<std::size_t>(d)],
+          upc.rightSetPatterns[static_cast<std::size_t>(d)]}) {
       int sum = 0;
       for (char c : p) sum += thirteenths(c);
       EXPECT_EQ(sum, 7 * 13) << p;

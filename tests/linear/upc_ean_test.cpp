@@ -14,8 +14,8 @@ namespace {
 using lineartest::encodeWith;
 using lineartest::settingsFor;
 
-constexpr core::Symbology kUpcA = core::Symbology::UpcA, kUpcE = core::Symbology::UpcE, kEan8 = core::Symbology::Ean8, kEan13 = core::Symbology::Ean13,
-                          kBookLan = core::Symbology::BookLan;
+constexpr core::Symbology kUpcA = core::Symbology::UpcA, kUpcE = core::Symbology::UpcE, kEan8 = core::Symbology::Ean8,
+                          kEan13 = core::Symbology::Ean13, kBookLan = core::Symbology::BookLan;
 
 core::BarCodeSettings upc(core::Symbology symbology, bool warnings = true, bool disableAutoCheck = false,
                           std::string supplement = {}) {
@@ -41,18 +41,14 @@ TEST(UpcEan, CheckDigitsAndText) {
       {"EAN-13 400638133393 check 1", upc(kEan13), "400638133393", "4 006381 333931  ", ""},
       {"UPC-A short data zero-filled", upc(kUpcA, false), "123", "0  00000 00123  6", ""},
       {"UPC-A long data cut, surplus digit ignored", upc(kUpcA, false), "1234567890199", "1  23456 78901  2", ""},
-      {"UPC-A user check digit kept even when wrong", upc(kUpcA, true, true), "123456789017",
-       "1  23456 78901  7", ""},
+      {"UPC-A user check digit kept even when wrong", upc(kUpcA, true, true), "123456789017", "1  23456 78901  7", ""},
       {"UPC-A user digit after truncation", upc(kUpcA, false, true), "1234567890155", "1  23456 78901  5", ""},
       {"UPC-E user check digit sets the parity", upc(kUpcE, true, true), "1234560", "0 123456 0", ""},
-      {"EAN-13 without user digit computes it", upc(kEan13, false, true), "40063813339", "0 400638 133390  ",
-       ""},
+      {"EAN-13 without user digit computes it", upc(kEan13, false, true), "40063813339", "0 400638 133390  ", ""},
       {"BookLan ISBN 0-8436-1072-7", upc(kBookLan), "0-8436-1072-7", "9 780843 610727  ", ""},
-      {"BookLan price 12.95", upc(kBookLan, true, false, "12.95"), "0-8436-1072-7", "9 780843 610727  ",
-       "51295"},
+      {"BookLan price 12.95", upc(kBookLan, true, false, "12.95"), "0-8436-1072-7", "9 780843 610727  ", "51295"},
       {"BookLan price 4.50", upc(kBookLan, true, false, "4.50"), "0843610727", "9 780843 610727  ", "50450"},
-      {"BookLan no suggested price", upc(kBookLan, true, false, "90000"), "084361072X", "9 780843 610727  ",
-       "90000"},
+      {"BookLan no suggested price", upc(kBookLan, true, false, "90000"), "084361072X", "9 780843 610727  ", "90000"},
       {"BookLan two price digits stay an add-on", upc(kBookLan, true, false, "15"), "0-8436-1072-7",
        "9 780843 610727  ", "15"},
       {"two-digit add-on", upc(kEan13, true, false, "12"), "400638133393", "4 006381 333931  ", "12"},
@@ -80,15 +76,14 @@ TEST(UpcEan, CheckDigitFunction) {
 // UPC-E 123456 from its pieces: check 5 selects parity EOOEEO.
 TEST(UpcEan, UpcEComposedFromPieces) {
   const std::string lightMargin = "B", guard = "313", endGuard = "131313";
-  const std::string digits = std::string("GEHE") /*1 B*/ + "ICID" /*2 A*/ + "1713" /*3 A*/ + "8613" /*4 B*/ +
-                             "1683" /*5 B*/ + "1317" /*6 A*/;
+  const std::string digits =
+      std::string("GEHE") /*1 B*/ + "ICID" /*2 A*/ + "1713" /*3 A*/ + "8613" /*4 B*/ + "1683" /*5 B*/ + "1317" /*6 A*/;
   EXPECT_EQ(encodeWith(upc(kUpcE), "123456").pattern, lightMargin + guard + digits + endGuard + lightMargin);
 }
 
 TEST(UpcEan, ModuleCounts) {
   EXPECT_EQ(lineartest::modules(encodeWith(upc(kUpcA), "12345678901").pattern, 0).size(), 113u);
-  EXPECT_EQ(lineartest::modules(encodeWith(upc(kUpcA, true, false, "12345"), "12345678901").pattern, 0).size(),
-            169u);
+  EXPECT_EQ(lineartest::modules(encodeWith(upc(kUpcA, true, false, "12345"), "12345678901").pattern, 0).size(), 169u);
   EXPECT_EQ(lineartest::modules(encodeWith(upc(kEan8), "5512345").pattern, 0).size(), 85u);
   EXPECT_EQ(lineartest::modules(encodeWith(upc(kUpcE), "123456").pattern, 0).size(), 69u);
 }
@@ -138,7 +133,8 @@ TEST(UpcEan, MatchesPeerEncoder) {
     const char* name;
     std::optional<core::Symbology> symbology;  // none: EAN-8 or EAN-13 by length
   };
-  for (const File f : {File{"zint_upca.txt", kUpcA}, File{"zint_upce.txt", kUpcE}, File{"zint_ean.txt", std::nullopt}}) {
+  for (const File f :
+       {File{"zint_upca.txt", kUpcA}, File{"zint_upce.txt", kUpcE}, File{"zint_ean.txt", std::nullopt}}) {
     const auto rows = lineartest::readPeerRows(f.name);
     ASSERT_FALSE(rows.empty()) << f.name;
     for (const auto& row : rows) {

@@ -26,10 +26,10 @@ TEST(PictureFiles, KindFromExtensionElseSaveMode) {
     PictureFileKind kind;
   };
   const Case cases[] = {
-      {"abc.wmf", 1, PictureFileKind::Wmf},  {"abc.BMP", 0, PictureFileKind::Bmp},
+      {"abc.wmf", 1, PictureFileKind::Wmf},     {"abc.BMP", 0, PictureFileKind::Bmp},
       {"dir/abc.Svg", 1, PictureFileKind::Svg}, {"/tmp/x/ABC.PNG", 0, PictureFileKind::Png},
-      {"abc", 0, PictureFileKind::Wmf},      {"abc", 1, PictureFileKind::Bmp},
-      {"abc.jpg", 1, PictureFileKind::Bmp},  {"abc.png.txt", 0, PictureFileKind::Wmf},
+      {"abc", 0, PictureFileKind::Wmf},         {"abc", 1, PictureFileKind::Bmp},
+      {"abc.jpg", 1, PictureFileKind::Bmp},     {"abc.png.txt", 0, PictureFileKind::Wmf},
       {"dir.png/abc", 1, PictureFileKind::Bmp}, {".png", 0, PictureFileKind::Wmf},
       {"abc", 7, PictureFileKind::Wmf},
   };

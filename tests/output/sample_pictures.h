@@ -12,20 +12,19 @@
 namespace samples {
 
 struct Code39Layout {
-  int narrow = 33;        // X, 0.001 cm
-  int wide = 99;          // Wd
-  int quietModules = 10;  // Q
-  int barHeight = 1270;   // H
-  int textHeight = 0;     // Tt: 0 for no text line
-  int escapementTurn = 0; // 0, or 1 / 2 for the vertical orientations
+  int narrow = 33;         // X, 0.001 cm
+  int wide = 99;           // Wd
+  int quietModules = 10;   // Q
+  int barHeight = 1270;    // H
+  int textHeight = 0;      // Tt: 0 for no text line
+  int escapementTurn = 0;  // 0, or 1 / 2 for the vertical orientations
   bool transparent = false;
 };
 
 // Code 39 "*ABC*" (ISO/IEC 16388 character patterns, bar first, n narrow,
 // w wide; a narrow gap after each character).
 inline std::string code39Widths() {
-  constexpr std::array<std::string_view, 5> kChars = {"nwnnwnwnn", "wnnnnwnnw", "nnwnnwnnw", "wnwnnwnnn",
-                                                       "nwnnwnwnn"};
+  constexpr std::array<std::string_view, 5> kChars = {"nwnnwnwnn", "wnnnnwnnw", "nnwnnwnnw", "wnwnnwnnn", "nwnnwnwnn"};
   std::string out;
   for (std::string_view c : kChars) {
     out += c;

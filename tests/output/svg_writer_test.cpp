@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <limits>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -73,7 +73,8 @@ std::vector<Paint> paints(const std::string& svg) {
     while (i < d.size()) {
       const char c = d[i++];
       switch (c) {
-        case 'M': case 'm': {
+        case 'M':
+        case 'm': {
           const long long a = number(), b = number();
           penX = (c == 'm' ? penX : 0) + a;
           penY = (c == 'm' ? penY : 0) + b;
@@ -82,11 +83,24 @@ std::vector<Paint> paints(const std::string& svg) {
           corners = {{penX, penY}};
           break;
         }
-        case 'H': penX = number(); corners.emplace_back(penX, penY); break;
-        case 'h': penX += number(); corners.emplace_back(penX, penY); break;
-        case 'V': penY = number(); corners.emplace_back(penX, penY); break;
-        case 'v': penY += number(); corners.emplace_back(penX, penY); break;
-        case 'Z': case 'z': {
+        case 'H':
+          penX = number();
+          corners.emplace_back(penX, penY);
+          break;
+        case 'h':
+          penX += number();
+          corners.emplace_back(penX, penY);
+          break;
+        case 'V':
+          penY = number();
+          corners.emplace_back(penX, penY);
+          break;
+        case 'v':
+          penY += number();
+          corners.emplace_back(penX, penY);
+          break;
+        case 'Z':
+        case 'z': {
           // Four sides at right angles (lines alternate between horizontal
           // and vertical), the last one back to the start.
           EXPECT_EQ(corners.size(), 4u) << d;
@@ -94,7 +108,8 @@ std::vector<Paint> paints(const std::string& svg) {
           const bool acrossFirst = corners[1].second == startY;
           EXPECT_EQ(acrossFirst ? corners[3].first : corners[3].second, acrossFirst ? startX : startY) << d;
           EXPECT_EQ(acrossFirst ? corners[2].first : corners[2].second,
-                    acrossFirst ? corners[1].first : corners[1].second) << d;
+                    acrossFirst ? corners[1].first : corners[1].second)
+              << d;
           const long long x0 = std::min(startX, corners[2].first), x1 = std::max(startX, corners[2].first);
           const long long y0 = std::min(startY, corners[2].second), y1 = std::max(startY, corners[2].second);
           out.push_back({fill, stroke, x0, y0, x1 - x0, y1 - y0});
@@ -124,7 +139,8 @@ std::ostream& operator<<(std::ostream& os, const Chunk& c) {
 
 std::vector<Chunk> chunks(const std::string& svg) {
   std::vector<Chunk> out;
-  const std::regex textRe("<text([^>]*)>(.*?)</text>"), spanRe("^<tspan x=\"([^\"]*)\"(?: y=\"([^\"]*)\")?>([^<]*)</tspan>");
+  const std::regex textRe("<text([^>]*)>(.*?)</text>"),
+      spanRe("^<tspan x=\"([^\"]*)\"(?: y=\"([^\"]*)\")?>([^<]*)</tspan>");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), textRe); it != std::sregex_iterator(); ++it) {
     std::string attributes = (*it)[1].str(), content = (*it)[2].str();
     std::string x = attribute(attributes, "x"), y = attribute(attributes, "y");
@@ -192,9 +208,9 @@ TEST(SvgWriter, RunsOfOneFillReadBackAsTheRectanglesDrawn) {
   r.selectStock(render::StockObject::BlackBrush);
   r.rectangle(10000, -100, 10030, -200);  // row 1
   r.rectangle(10060, -100, 10150, -200);
-  r.rectangle(5, -200, 12, -300);          // row 2, back to the left
-  r.rectangle(-50, 40, -20, -10);          // partly outside the window
-  r.rectangle(7, -7, 7, -9);               // no width
+  r.rectangle(5, -200, 12, -300);  // row 2, back to the left
+  r.rectangle(-50, 40, -20, -10);  // partly outside the window
+  r.rectangle(7, -7, 7, -9);       // no width
   r.selectObject(r.createBrush({0x00FF00}));
   r.rectangle(0, 0, 3, -3);
   r.textOut(0, 0, "t");
@@ -209,7 +225,7 @@ TEST(SvgWriter, RunsOfOneFillReadBackAsTheRectanglesDrawn) {
                                              {"#00ff00", "", 0, 0, 3, 3},
                                              {"#000000", "", 1, 1, 1, 1}}));
   EXPECT_EQ(elements(svg, "path").size(), 3u);
-  EXPECT_NE(svg.find("m60 0"), std::string::npos) << svg;  // along the row
+  EXPECT_NE(svg.find("m60 0"), std::string::npos) << svg;   // along the row
   EXPECT_NE(svg.find("M5 200"), std::string::npos) << svg;  // shorter than m-10055 100
 }
 
@@ -226,8 +242,8 @@ TEST(SvgWriter, TouchingModulesOfOneFillReadBackAsOneRectangle) {
   r.selectObject(r.createPen({render::kPenInsideFrame, 1, 0x000000}));
   for (int c = 0; c < 5; ++c) r.rectangle(100 + 10 * c, -100, 110 + 10 * c, -110);  // a row of five
   for (int c = 0; c < 3; ++c) r.rectangle(100 + 10 * c, -200, 108 + 10 * c, -210);  // reduced: apart
-  for (int c = 0; c < 3; ++c) r.rectangle(300, -300 - 10 * c, 310, -310 - 10 * c);   // a turned column
-  for (int c = 0; c < 3; ++c) r.rectangle(400 - 10 * c, -400, 410 - 10 * c, -410);   // leftward
+  for (int c = 0; c < 3; ++c) r.rectangle(300, -300 - 10 * c, 310, -310 - 10 * c);  // a turned column
+  for (int c = 0; c < 3; ++c) r.rectangle(400 - 10 * c, -400, 410 - 10 * c, -410);  // leftward
   r.rectangle(500, -500, 510, -510);
   r.rectangle(510, -500, 520, -512);  // taller
   r.rectangle(520, -500, 530, -512);
@@ -264,21 +280,20 @@ TEST(SvgWriter, TextCarriesFontAlignmentTurnAndConvertedCharacters) {
   const std::string& t = texts[0];
   // Windows-1252 0x80 is the euro sign, 0xE9 e acute; markup is escaped.
   EXPECT_NE(t.find(">A&amp;&lt;\xE2\x82\xAC\xC3\xA9&quot;</text>"), std::string::npos) << t;
-  for (const char* attribute :
-       {"font-family=\"Arial\"", "font-weight=\"700\"", "font-style=\"italic\"", "text-decoration=\"underline\"",
-        "text-anchor=\"end\"", "fill=\"#00ff00\"",
-        // escapement 900 in a window whose y grows upward: turned clockwise as seen
-        "transform=\"translate(500 100) rotate(90)\"",
-        // cell height 120 over Arial's (1854 + 434) / 2048 em, on the baseline
-        "font-size=\"107.413\"", "y=\"0\""})
+  for (const char* attribute : {"font-family=\"Arial\"", "font-weight=\"700\"", "font-style=\"italic\"",
+                                "text-decoration=\"underline\"", "text-anchor=\"end\"", "fill=\"#00ff00\"",
+                                // escapement 900 in a window whose y grows upward: turned clockwise as seen
+                                "transform=\"translate(500 100) rotate(90)\"",
+                                // cell height 120 over Arial's (1854 + 434) / 2048 em, on the baseline
+                                "font-size=\"107.413\"", "y=\"0\""})
     EXPECT_NE(t.find(attribute), std::string::npos) << attribute << " in " << t;
 
   // Coloured rectangles, the inside frame of a differing pen and the grey
   // solid pen's frame centred on the second rectangle.
   EXPECT_EQ(paints(svg), (std::vector<Paint>{{"#ff0000", "", 10, 20, 290, 380},
-                                              {"none", "#0000ff", 20, 30, 270, 360},
-                                              {"#000000", "", 600, 10, 390, 480},
-                                              {"none", "#808080", 600, 10, 390, 480}}));
+                                             {"none", "#0000ff", 20, 30, 270, 360},
+                                             {"#000000", "", 600, 10, 390, 480},
+                                             {"none", "#808080", 600, 10, 390, 480}}));
   const auto frames = elements(svg, "rect");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_NE(frames[0].find(" stroke-width=\"20\"/>"), std::string::npos) << frames[0];
@@ -334,17 +349,18 @@ TEST(SvgWriter, RunsOfOneStyleShareATextChunkByChunk) {
   const std::string font = " font-family=\"Arial\" font-size=\"2048\"", fill = " fill=\"#000000\"";
   const std::string middle = font + " text-anchor=\"middle\"" + fill, start = font + fill,
                     underline = font + " text-decoration=\"underline\"" + fill;
-  EXPECT_EQ(chunks(svg), (std::vector<Chunk>{{"100", "2054", "a", middle},
-                                            {"300", "2054", "&lt;", middle},
-                                            {"500", "2154", "cd", middle},
-                                            {"700", "2154", "e", middle},
-                                            {"900", "2154", "f", middle},
-                                            {"100", "2254", "g", start},
-                                            {"500", "2254", "m", middle},
-                                            {"100", "2354", "h", underline},
-                                            {"300", "2354", "i", underline},
-                                            {"0", "1854", "j", " transform=\"translate(100 600) rotate(90)\"" + start},
-                                            {"0", "1854", "k", " transform=\"translate(300 600) rotate(90)\"" + start}}));
+  EXPECT_EQ(chunks(svg),
+            (std::vector<Chunk>{{"100", "2054", "a", middle},
+                                {"300", "2054", "&lt;", middle},
+                                {"500", "2154", "cd", middle},
+                                {"700", "2154", "e", middle},
+                                {"900", "2154", "f", middle},
+                                {"100", "2254", "g", start},
+                                {"500", "2254", "m", middle},
+                                {"100", "2354", "h", underline},
+                                {"300", "2354", "i", underline},
+                                {"0", "1854", "j", " transform=\"translate(100 600) rotate(90)\"" + start},
+                                {"0", "1854", "k", " transform=\"translate(300 600) rotate(90)\"" + start}}));
   EXPECT_EQ(elements(svg, "text").size(), 8u);
   EXPECT_EQ(paints(svg).size(), 2u);  // the rectangle in the stock white brush and black pen
 }

@@ -26,12 +26,14 @@ using Bytes = std::vector<std::uint8_t>;
 
 unsigned u16(const Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
 int s16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(u16(b, at)); }
-unsigned long u32(const Bytes& b, std::size_t at) { return u16(b, at) | (static_cast<unsigned long>(u16(b, at + 2)) << 16); }
+unsigned long u32(const Bytes& b, std::size_t at) {
+  return u16(b, at) | (static_cast<unsigned long>(u16(b, at + 2)) << 16);
+}
 
 // A metafile record as read back from the bytes ([MS-WMF] 2.3).
 struct Rec {
   unsigned function;
-  std::size_t at;     // offset of the first parameter
+  std::size_t at;  // offset of the first parameter
   unsigned long words;
 };
 
@@ -101,20 +103,34 @@ TEST(WmfWriter, RecordsFollowTheDrawingCallsWithGdiSlots) {
     int first;
   };
   const std::vector<Expected> expected = {
-      {"SetWindowOrg y", 0x020B, 0},     {"SetWindowExt y", 0x020C, -500},
-      {"CreateBrush style", 0x02FC, 0},  {"Select brush slot", 0x012D, 0},
-      {"CreatePen style", 0x02FA, 6},    {"Select pen slot", 0x012D, 1},
-      {"Rectangle bottom", 0x041B, -400}, {"SetBkMode", 0x0102, 1},
-      {"SetBkColor low", 0x0201, 0xFFFF}, {"SetTextColor low", 0x0209, 0xFF00},
-      {"CreateFont height", 0x02FB, 120}, {"Select font slot", 0x012D, 2},
-      {"SetTextAlign", 0x012E, 2 | 24},  {"TextOut length", 0x0521, 6},
-      {"stock font created", 0x02FB, 16}, {"Select stock font", 0x012D, 3},
-      {"stock pen created", 0x02FA, 0},  {"Select stock pen", 0x012D, 4},
-      {"stock brush created", 0x02FC, 0}, {"Select stock brush", 0x012D, 5},
-      {"Delete pen", 0x01F0, 1},         {"Delete brush", 0x01F0, 0},
-      {"CreatePen reuses slot 0", 0x02FA, 0}, {"Select it", 0x012D, 0},
-      {"Rectangle bottom", 0x041B, -490}, {"stock pen again, no create", 0x012D, 4},
-      {"Delete second pen", 0x01F0, 0},  {"Delete font", 0x01F0, 2},
+      {"SetWindowOrg y", 0x020B, 0},
+      {"SetWindowExt y", 0x020C, -500},
+      {"CreateBrush style", 0x02FC, 0},
+      {"Select brush slot", 0x012D, 0},
+      {"CreatePen style", 0x02FA, 6},
+      {"Select pen slot", 0x012D, 1},
+      {"Rectangle bottom", 0x041B, -400},
+      {"SetBkMode", 0x0102, 1},
+      {"SetBkColor low", 0x0201, 0xFFFF},
+      {"SetTextColor low", 0x0209, 0xFF00},
+      {"CreateFont height", 0x02FB, 120},
+      {"Select font slot", 0x012D, 2},
+      {"SetTextAlign", 0x012E, 2 | 24},
+      {"TextOut length", 0x0521, 6},
+      {"stock font created", 0x02FB, 16},
+      {"Select stock font", 0x012D, 3},
+      {"stock pen created", 0x02FA, 0},
+      {"Select stock pen", 0x012D, 4},
+      {"stock brush created", 0x02FC, 0},
+      {"Select stock brush", 0x012D, 5},
+      {"Delete pen", 0x01F0, 1},
+      {"Delete brush", 0x01F0, 0},
+      {"CreatePen reuses slot 0", 0x02FA, 0},
+      {"Select it", 0x012D, 0},
+      {"Rectangle bottom", 0x041B, -490},
+      {"stock pen again, no create", 0x012D, 4},
+      {"Delete second pen", 0x01F0, 0},
+      {"Delete font", 0x01F0, 2},
       {"EOF", 0x0000, -1},
   };
   ASSERT_EQ(recs.size(), expected.size());
@@ -221,7 +237,8 @@ TEST(WmfWriter, RectangleCornersRunWithThePage) {
       }
       if (r.function != 0x041B) continue;
       const int bottom = s16(b, r.at), right = s16(b, r.at + 2), top = s16(b, r.at + 4), left = s16(b, r.at + 6);
-      const bool inOrder = (extentX > 0 ? left <= right : left >= right) && (extentY < 0 ? top >= bottom : top <= bottom);
+      const bool inOrder =
+          (extentX > 0 ? left <= right : left >= right) && (extentY < 0 ? top >= bottom : top <= bottom);
       if (!inOrder) reversed += " " + std::to_string(areas.size());
       areas.push_back({std::min(left, right), std::max(top, bottom), std::max(left, right), std::min(top, bottom)});
     }
@@ -278,8 +295,8 @@ TEST(WmfWriter, ConvertsWithWmf2svgAtTheHeaderSize) {
     const Bytes b = output::writeWmf(picture);
     const auto wmf = dir / "abc.wmf", svg = dir / "abc.svg", err = dir / "err.txt";
     std::ofstream(wmf, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
-    const std::string cmd = "wmf2svg --maxwidth=100000 --maxheight=100000 -o '" + svg.string() + "' '" +
-                            wmf.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd = "wmf2svg --maxwidth=100000 --maxheight=100000 -o '" + svg.string() + "' '" + wmf.string() +
+                            "' 2>'" + err.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream errIn(err);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errIn), {}), "");
@@ -319,12 +336,15 @@ TEST(WmfWriter, PlaysAtTrueSizeWithWmf2gdAndZbarReadsIt) {
     std::ifstream in(png, std::ios::binary);
     const Bytes head{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_GT(head.size(), 24u);
-    auto be32 = [&](std::size_t at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    auto be32 = [&](std::size_t at) {
+      return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
     EXPECT_NEAR(be32(16), picture.extentX * 72 / 2540.0, 1.0);
     EXPECT_NEAR(be32(20), picture.extentY * 72 / 2540.0, 1.0);
 
     ASSERT_EQ(std::system(("wmf2gd -t png --maxwidth=1600 --maxheight=1600 --maxpect -o '" + png + "' '" + wmf +
-                           "' 2>/dev/null").c_str()),
+                           "' 2>/dev/null")
+                              .c_str()),
               0);
     EXPECT_EQ(testsupport::commandOutput("zbarimg -q --raw '" + png + "' 2>/dev/null"), "ABC\n");
   }

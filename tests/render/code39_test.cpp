@@ -5,8 +5,8 @@
 #include "core/errors.h"
 #include "linear/pattern.h"
 #include "render/renderer.h"
-#include "support/raster_oracle.h"
 #include "support/linear_build.h"
+#include "support/raster_oracle.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ constexpr const char* kA = "4131323141";
 constexpr const char* kB = "3141323141";
 constexpr const char* kL = "3141313241";  // check character of "AB"
 
-linear::EncodeResult encode(const std::string& message, core::Symbology symbology = core::Symbology::Code39, bool check = false) {
+linear::EncodeResult encode(const std::string& message, core::Symbology symbology = core::Symbology::Code39,
+                            bool check = false) {
   core::BarCodeSettings s;
   s.Symbology = symbology;
   s.CheckDigit = check;
@@ -53,7 +54,8 @@ TEST(Code39Pattern, CheckValueZeroAndTheNativeShiftCharacters) {
   // "%" has value 42; in full ASCII the check character keeps its native pattern.
   const auto r = encode("%", core::Symbology::Code39, true);
   EXPECT_EQ(r.checkText, "42");
-  const auto native = encode("+", core::Symbology::Code39FullAscii, true);  // "+" is "/K": 40 + 20 = 60 mod 43 = 17 ("H")
+  const auto native =
+      encode("+", core::Symbology::Code39FullAscii, true);  // "+" is "/K": 40 + 20 = 60 mod 43 = 17 ("H")
   EXPECT_EQ(native.checkText, "17");
 }
 
@@ -90,10 +92,12 @@ TEST(Code39Decode, ReadsBackAtPrinterResolutionsInEveryOrientation) {
       {"normal_with_check", "CODE 39", core::Symbology::Code39, true, "CODE 39"},
       {"normal_symbols", "$/+%. -", core::Symbology::Code39, false, "$/+%. -"},
       {"full_ascii", "Mixed case: a@b!", core::Symbology::Code39FullAscii, false, "Mixed case: a@b!"},
-      {"full_ascii_control", std::string("A\tB\x1f~"), core::Symbology::Code39FullAscii, true, std::string("A\tB\x1f~")},
+      {"full_ascii_control", std::string("A\tB\x1f~"), core::Symbology::Code39FullAscii, true,
+       std::string("A\tB\x1f~")},
   };
   for (const auto& row : rows) {
-    for (auto orientation : {core::Orientation::Horizontal, core::Orientation::Vertical90, core::Orientation::Vertical270}) {
+    for (auto orientation :
+         {core::Orientation::Horizontal, core::Orientation::Vertical90, core::Orientation::Vertical270}) {
       for (int dpi : {300, 600}) {
         SCOPED_TRACE(std::string(row.label) + " orientation " + std::to_string(static_cast<int>(orientation)) + " at " +
                      std::to_string(dpi));
@@ -103,7 +107,7 @@ TEST(Code39Decode, ReadsBackAtPrinterResolutionsInEveryOrientation) {
         s.QuietZones = true;
         s.Orientation = orientation;
         s.Comment = "comment";
-              const auto out = testsupport::buildLinear(s, row.message, 1270, 33);
+        const auto out = testsupport::buildLinear(s, row.message, 1270, 33);
         ASSERT_TRUE(out.built());
         // The decoder verifies the check character when asked to.
         const auto image = testsupport::rasterise(out.picture, dpi, dpi);

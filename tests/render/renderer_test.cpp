@@ -242,7 +242,7 @@ TEST(Renderer, RecordingOverAnEarlierPictureGivesTheFreshPicture) {
     s.BearerBars = c.bearerBars;
     s.Comment = c.comment;
     s.MessageWarnings = false;
-      const render::BuildOutcome fresh = testsupport::buildLinear(s, c.message, 1270, 33);
+    const render::BuildOutcome fresh = testsupport::buildLinear(s, c.message, 1270, 33);
     render::BuildOutcome over = testsupport::buildLinear(s, c.message, 1270, 33, std::move(earlier));
     ASSERT_TRUE(fresh.built());
     ASSERT_TRUE(over.built());

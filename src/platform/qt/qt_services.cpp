@@ -147,13 +147,15 @@ QString filterText(const std::vector<app::FileFilter>& filters) {
 
 }  // namespace
 
-std::optional<std::string> QtFileDialogs::openFile(const std::string& title, const std::vector<app::FileFilter>& filters) {
+std::optional<std::string> QtFileDialogs::openFile(const std::string& title,
+                                                   const std::vector<app::FileFilter>& filters) {
   const QString name = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), {}, filterText(filters));
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
 }
 
-std::optional<std::string> QtFileDialogs::saveFile(const std::string& title, const std::vector<app::FileFilter>& filters,
+std::optional<std::string> QtFileDialogs::saveFile(const std::string& title,
+                                                   const std::vector<app::FileFilter>& filters,
                                                    const std::string& suggestedName) {
   const QString name = QFileDialog::getSaveFileName(parent_, QString::fromStdString(title),
                                                     QString::fromStdString(suggestedName), filterText(filters));

@@ -297,8 +297,7 @@ bool ensureGuiApp() {
   return app != nullptr;
 }
 
-std::vector<std::uint8_t> encodeRaster(const render::Picture& picture, app::PictureFileKind kind, int dpiX,
-                                       int dpiY) {
+std::vector<std::uint8_t> encodeRaster(const render::Picture& picture, app::PictureFileKind kind, int dpiX, int dpiY) {
   return encodeRasterInBands(picture, kind, dpiX, dpiY, kRasterBandBytes);
 }
 
@@ -354,8 +353,8 @@ std::vector<std::uint8_t> encodeRasterInBands(const render::Picture& picture, ap
   return out;
 }
 
-std::vector<std::uint8_t> QtRasterService::encode(const render::Picture& picture, app::PictureFileKind kind,
-                                                  int dpiX, int dpiY) {
+std::vector<std::uint8_t> QtRasterService::encode(const render::Picture& picture, app::PictureFileKind kind, int dpiX,
+                                                  int dpiY) {
   return encodeRaster(picture, kind, dpiX, dpiY);
 }
 

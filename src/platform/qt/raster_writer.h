@@ -35,8 +35,7 @@ bool ensureGuiApp();
 // for PNG the compressed file, for BMP the file itself (for black and white
 // the 1-bit image). The bytes are the same for any band height.
 constexpr std::size_t kRasterBandBytes = std::size_t{4} << 20;
-std::vector<std::uint8_t> encodeRaster(const render::Picture& picture, app::PictureFileKind kind, int dpiX,
-                                       int dpiY);
+std::vector<std::uint8_t> encodeRaster(const render::Picture& picture, app::PictureFileKind kind, int dpiX, int dpiY);
 std::vector<std::uint8_t> encodeRasterInBands(const render::Picture& picture, app::PictureFileKind kind, int dpiX,
                                               int dpiY, std::size_t bandBytes);
 

@@ -11,7 +11,16 @@
 namespace twod::aztec {
 
 enum SearchNodes::Action : std::uint8_t {
-  kNone, kLatchTo, kEndRun, kChar, kPair, kShiftPunct, kShiftPunctPair, kShiftUpper, kRunStart, kRunByte
+  kNone,
+  kLatchTo,
+  kEndRun,
+  kChar,
+  kPair,
+  kShiftPunct,
+  kShiftPunctPair,
+  kShiftUpper,
+  kRunStart,
+  kRunByte
 };
 
 namespace {
@@ -33,7 +42,8 @@ constexpr CodeTable makeCodeTable() {
   for (int c = 1; c <= 13; ++c) t[kMixed][c] = static_cast<std::int8_t>(c + 1);
   for (int c = 27; c <= 31; ++c) t[kMixed][c] = static_cast<std::int8_t>(c - 12);
   const char mixed[] = "@\\^_`|~";
-  for (int i = 0; mixed[i] != 0; ++i) t[kMixed][static_cast<unsigned char>(mixed[i])] = static_cast<std::int8_t>(20 + i);
+  for (int i = 0; mixed[i] != 0; ++i)
+    t[kMixed][static_cast<unsigned char>(mixed[i])] = static_cast<std::int8_t>(20 + i);
   t[kMixed][127] = 27;
   t[kPunct]['\r'] = 1;
   const char punct[] = "!\"#$%&'()*+,-./:;<=>?[]{}";
@@ -95,7 +105,7 @@ constexpr std::array<std::array<Latch, kModeCount>, kModeCount> kLatches = {{
     {{{1, {kD2U}}, {2, {kD2U, kU2L}}, {2, {kD2U, kU2M}}, {3, {kD2U, kU2M, kM2P}}, {0, {}}}},
 }};
 
-constexpr int kPunctShift = 0;   // P/S in Upper, Lower, Mixed and Digit
+constexpr int kPunctShift = 0;    // P/S in Upper, Lower, Mixed and Digit
 constexpr int kBinaryShift = 31;  // B/S in Upper, Lower and Mixed
 constexpr int upperShiftCode(int mode) {
   return mode == kLower ? kLowerUpperShift : mode == kDigit ? kDigitUpperShift : -1;
@@ -154,8 +164,13 @@ inline void latchAll(Node* row, std::index_sequence<K...>) {
 // Bytes an action consumes: its predecessor lies that many positions back.
 constexpr int consumed(Action action) {
   switch (action) {
-    case kPair: case kShiftPunctPair: return 2;
-    case kChar: case kShiftPunct: case kShiftUpper: case kRunStart: case kRunByte: return 1;
+    case kPair:
+    case kShiftPunctPair: return 2;
+    case kChar:
+    case kShiftPunct:
+    case kShiftUpper:
+    case kRunStart:
+    case kRunByte: return 1;
     default: return 0;
   }
 }
@@ -377,12 +392,8 @@ BitStream encodeHighLevel(std::string_view text, SearchNodes& nodes, bool* endsW
         for (int s = 0; s < l.count; ++s) out.put(static_cast<unsigned>(l.steps[s].code), modeBits(l.steps[s].mode));
         break;
       }
-      case kChar:
-        out.put(static_cast<unsigned>(kCodes[mode][c]), modeBits(mode));
-        break;
-      case kPair:
-        out.put(static_cast<unsigned>(pairCode(c, data[pos + 1])), 5);
-        break;
+      case kChar: out.put(static_cast<unsigned>(kCodes[mode][c]), modeBits(mode)); break;
+      case kPair: out.put(static_cast<unsigned>(pairCode(c, data[pos + 1])), 5); break;
       case kShiftPunct:
       case kShiftPunctPair:
         out.put(kPunctShift, modeBits(mode));
@@ -405,12 +416,9 @@ BitStream encodeHighLevel(std::string_view text, SearchNodes& nodes, bool* endsW
         out.put(c, 8);
         break;
       }
-      case kRunByte:
-        out.put(c, 8);
-        break;
+      case kRunByte: out.put(c, 8); break;
       case kNone:
-      case kEndRun:
-        break;
+      case kEndRun: break;
     }
   }
   return std::move(out).finish();

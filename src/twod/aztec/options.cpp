@@ -54,8 +54,7 @@ bool AztecOptionsModel::acceptsKey(char key) { return (key >= '0' && key <= '9')
 AztecOptionsModel::OkOutcome AztecOptionsModel::ok() {
   int code = 0;
   switch (option) {
-    case AztecOption::Default:
-      break;
+    case AztecOption::Default: break;
     case AztecOption::Percent:
       code = boxNumber(percentText);
       if (code < 1 || code > 99) return {false, "Error Correction Percent must be between 1 and 99%"};
@@ -66,8 +65,7 @@ AztecOptionsModel::OkOutcome AztecOptionsModel::ok() {
       break;
     case AztecOption::FullRangeLayers:
       code = boxNumber(layersText) + 200;
-      if (code < 201 || code > 232)
-        return {false, "Number of layers for a full range symbol must be between 1 and 32"};
+      if (code < 201 || code > 232) return {false, "Number of layers for a full range symbol must be between 1 and 32"};
       break;
   }
   const int menu = menuSymbol ? 1 : 0;

@@ -31,10 +31,10 @@ class AztecOptionsModel {
   explicit AztecOptionsModel(core::BarCodeSettings& settings);
 
   // The controls, as the window shows them.
-  bool menuSymbol = false;   // Check1
+  bool menuSymbol = false;                    // Check1
   AztecOption option = AztecOption::Default;  // Option1
-  std::string percentText;   // Text1
-  std::string layersText;    // Text2
+  std::string percentText;                    // Text1
+  std::string layersText;                     // Text2
   bool percentEnabled = false;
   bool layersEnabled = false;
   bool percentUnitVisible = false;

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kMaxCompactLayers = 4;
 constexpr int kMaxFullLayers = 32;
-constexpr int kMinCheckWords = 3;           // the "+ 3 codewords" of the recommended level
-constexpr int kCompactMaxDataWords = 64;    // the 6-bit field of the compact mode message
-constexpr int kFullMaxDataWords = 2048;     // the 11-bit field of the full-range mode message
+constexpr int kMinCheckWords = 3;         // the "+ 3 codewords" of the recommended level
+constexpr int kCompactMaxDataWords = 64;  // the 6-bit field of the compact mode message
+constexpr int kFullMaxDataWords = 2048;   // the 11-bit field of the full-range mode message
 // Clause 9: a reader initialisation symbol sets the top bit of the data word
 // count, so it holds at most half as many, in compact 1-layer or full-range
 // symbols of at most 22 layers.
@@ -75,7 +75,10 @@ std::vector<Candidate> candidatesBySize() {
 
 class Grid {
  public:
-  explicit Grid(int size) { m_.size = size; m_.dark.assign(static_cast<std::size_t>(size) * size, 0); }
+  explicit Grid(int size) {
+    m_.size = size;
+    m_.dark.assign(static_cast<std::size_t>(size) * size, 0);
+  }
   void set(int x, int y) { m_.dark[static_cast<std::size_t>(y) * m_.size + x] = 1; }
   void put(int x, int y, bool dark) { m_.dark[static_cast<std::size_t>(y) * m_.size + x] = dark ? 1 : 0; }
   Matrix take() { return std::move(m_); }
@@ -160,8 +163,12 @@ Matrix buildMatrix(bool compact, int layers, int dataWords, const BitStream& mes
   // Orientation marks at the corners of the mode message ring:
   // three modules top left, two top right, one bottom right.
   const int r = eye + 1;
-  for (auto [x, y] : std::array<std::pair<int, int>, 6>{{{c - r, c - r}, {c - r + 1, c - r}, {c - r, c - r + 1},
-                                                         {c + r, c - r}, {c + r, c - r + 1}, {c + r, c + r - 1}}})
+  for (auto [x, y] : std::array<std::pair<int, int>, 6>{{{c - r, c - r},
+                                                         {c - r + 1, c - r},
+                                                         {c - r, c - r + 1},
+                                                         {c + r, c - r},
+                                                         {c + r, c - r + 1},
+                                                         {c + r, c + r - 1}}})
     g.set(x, y);
 
   // Mode message clockwise round the ring from the top left, between the
@@ -229,9 +236,12 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu, Scratch&
   const BitStream bits = encodeHighLevel(data, scratch.search, &endsWithBinaryShift);
 
   std::vector<Candidate> candidates;
-  if (ecCode > 200) candidates.push_back({false, ecCode - 200});
-  else if (ecCode > 100) candidates.push_back({true, ecCode - 100});
-  else candidates = candidatesBySize();
+  if (ecCode > 200)
+    candidates.push_back({false, ecCode - 200});
+  else if (ecCode > 100)
+    candidates.push_back({true, ecCode - 100});
+  else
+    candidates = candidatesBySize();
   const int percent = ecCode == 0 ? kDefaultEcPercent : ecCode;
 
   std::array<Stuffed, 13> stuffedBySize{};
@@ -269,8 +279,8 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu, Scratch&
     const auto dataWords = static_cast<long long>(s.words.size());
     if (dataWords > maxData || dataWords > total - kMinCheckWords) continue;
     // Percent of the codeword area for check words, plus three codewords.
-    if (ecCode <= 100 &&
-        100LL * (static_cast<long long>(s.bits) + kMinCheckWords * wb) > static_cast<long long>(100 - percent) * total * wb)
+    if (ecCode <= 100 && 100LL * (static_cast<long long>(s.bits) + kMinCheckWords * wb) >
+                             static_cast<long long>(100 - percent) * total * wb)
       continue;
 
     const int checks = total - static_cast<int>(dataWords);
@@ -287,8 +297,8 @@ SymbolResult encodeSymbol(std::string_view data, int ecCode, bool menu, Scratch&
     result.symbol.dataWords = static_cast<int>(dataWords);
     result.symbol.checkWords = checks;
     result.symbol.wordBits = wb;
-    result.symbol.matrix = buildMatrix(cand.compact, cand.layers, static_cast<int>(dataWords), message, menu,
-                                       scratch.generators);
+    result.symbol.matrix =
+        buildMatrix(cand.compact, cand.layers, static_cast<int>(dataWords), message, menu, scratch.generators);
     return result;
   }
   return result;

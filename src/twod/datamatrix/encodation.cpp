@@ -36,8 +36,8 @@ constexpr int kStateE = 10;
 constexpr int kStateB = 14;
 constexpr int kStateCount = 15;
 
-constexpr std::array<Scheme, kStateCount> kSchemes{kAscii, kC40, kC40, kC40, kText, kText, kText, kX12,
-                                                  kX12, kX12, kEdifact, kEdifact, kEdifact, kEdifact, kBase256};
+constexpr std::array<Scheme, kStateCount> kSchemes{kAscii, kC40, kC40,     kC40,     kText,    kText,    kText,   kX12,
+                                                   kX12,   kX12, kEdifact, kEdifact, kEdifact, kEdifact, kBase256};
 constexpr Scheme schemeOf(int state) { return kSchemes[static_cast<std::size_t>(state)]; }
 constexpr bool isDigit(int u) { return u >= '0' && u <= '9'; }
 
@@ -166,7 +166,6 @@ constexpr std::array<UnitInfo, kFnc1Unit + 1> makeUnitInfo() {
 
 constexpr std::array<UnitInfo, kFnc1Unit + 1> kUnitInfo = makeUnitInfo();
 
-
 constexpr int kInf = INT_MAX / 4;
 
 // A cell's way in: how many positions back (0 for a latch or unlatch, 1 for
@@ -204,8 +203,7 @@ constexpr auto kTripleSteps = makeTripleSteps();
 // X12 and EDIFACT, Base 256) is simply assigned.
 class Planner {
  public:
-  Planner(const ParsedData& d, int capacity)
-      : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity) {
+  Planner(const ParsedData& d, int capacity) : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity) {
     allocate(0);
     clearRow(0);
     clearRow(1);
@@ -276,28 +274,23 @@ class Planner {
     const int cost = costs(n_)[state];
     if (cost > limit(state)) return kInf;
     switch (state) {
-      case kStateA:
-        return cost;
+      case kStateA: return cost;
       case kStateC:
       case kStateT:
-      case kStateX:
-        return closeTriple(cost);
+      case kStateX: return closeTriple(cost);
       case kStateC + 2:
       case kStateT + 2:  // pad the last triple with a shift 1 value
         return closeTriple(cost + 2);
-      case kStateE:
-        return cap_ - cost <= 2 ? cost : cost + 1;
+      case kStateE: return cap_ - cost <= 2 ? cost : cost + 1;
       case kStateE + 1:
       case kStateE + 2:
-      case kStateE + 3:
-        return cost + edifactCloseBytes(state - kStateE);
+      case kStateE + 3: return cost + edifactCloseBytes(state - kStateE);
       case kStateB:
         if (cost <= cap_) return cost;
         // A long field that runs to the end of the symbol has the one-byte length 0.
         if (cost - 1 == cap_ && n_ - seg(n_) >= 250) return cap_;
         return kInf;
-      default:
-        return kInf;
+      default: return kInf;
     }
   }
 
@@ -414,7 +407,8 @@ class Planner {
     const bool pair = info.digit && i + 1 < n_ && isDigit(u_[static_cast<std::size_t>(i) + 1]);
     next[kStride + kStateA] = pair ? a + 1 : kInf;
     nextWays[kStride + kStateA] = way(2, kStateA);
-    if (const int single = a + (u >= 128 && u != kFnc1Unit ? 2 : 1); single < next[kStateA]) set(kStateA, single, kStateA);
+    if (const int single = a + (u >= 128 && u != kFnc1Unit ? 2 : 1); single < next[kStateA])
+      set(kStateA, single, kStateA);
     // C40 and Text: a unit of n values takes each count waiting to its own.
     auto triple = [&](int base, const std::array<TripleStep, 3>& steps) {
       set(base + steps[0].pending, c[base] + steps[0].codewords, base);
@@ -491,9 +485,7 @@ class Writer {
         edifact_[edifactCount_++] = kEdifactUnlatch;
         flushEdifact();
         break;
-      case kBase256:
-        closeBase256(atEnd);
-        break;
+      case kBase256: closeBase256(atEnd); break;
       case kAscii: break;
     }
   }
@@ -513,7 +505,8 @@ class Writer {
   void triple(Scheme s, int u) {
     const auto& table = s == kX12 ? kTriTables.x12 : s == kText ? kTriTables.text : kTriTables.c40;
     const TriValues& v = table[static_cast<std::size_t>(u)];
-    for (int i = 0; i < v.count; ++i) values_[static_cast<std::size_t>(valueCount_++)] = v.v[static_cast<std::size_t>(i)];
+    for (int i = 0; i < v.count; ++i)
+      values_[static_cast<std::size_t>(valueCount_++)] = v.v[static_cast<std::size_t>(i)];
     if (valueCount_ >= 3) packTriples();
   }
   void padTriple() {
@@ -620,26 +613,24 @@ std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const
     const auto [toPos, toState] = path[k];
     const Scheme from = schemeOf(fromState), to = schemeOf(toState);
     if (fromPos == toPos) {
-      if (to == kAscii) w.toAscii(from, false);
-      else w.latch(to);
+      if (to == kAscii)
+        w.toAscii(from, false);
+      else
+        w.latch(to);
       continue;
     }
     switch (from) {
       case kAscii:
-        if (toPos - fromPos == 2) w.digitPair(u[fromPos], u[fromPos + 1]);
-        else w.ascii(u[fromPos]);
+        if (toPos - fromPos == 2)
+          w.digitPair(u[fromPos], u[fromPos + 1]);
+        else
+          w.ascii(u[fromPos]);
         break;
       case kC40:
       case kText:
-      case kX12:
-        w.triple(from, u[fromPos]);
-        break;
-      case kEdifact:
-        w.edifact(u[fromPos]);
-        break;
-      case kBase256:
-        w.base256(u[fromPos]);
-        break;
+      case kX12: w.triple(from, u[fromPos]); break;
+      case kEdifact: w.edifact(u[fromPos]); break;
+      case kBase256: w.base256(u[fromPos]); break;
     }
   }
   // Close the scheme the data ends in, as finalCost() costed it.
@@ -651,20 +642,14 @@ std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const
       break;
     case kStateC:
     case kStateT:
-    case kStateX:
-      w.toAscii(kC40, true);
-      break;
-    case kStateA:
-      break;
-    default:
-      w.toAscii(schemeOf(end), true);
-      break;
+    case kStateX: w.toAscii(kC40, true); break;
+    case kStateA: break;
+    default: w.toAscii(schemeOf(end), true); break;
   }
   std::vector<std::uint8_t> out = w.finish();
   if (static_cast<int>(out.size()) != capacity) return std::nullopt;  // the plan and the writer disagree
   return out;
 }
-
 
 // A plan with no capacity to respect: the symbol-size rules of 5.2.5 to 5.2.9
 // never apply.

@@ -60,7 +60,7 @@ int selfTest() {
   const std::vector<std::uint8_t> all = addErrorCorrection(m.dataCodewords, kSymbolSizes[0]);
   if (!std::equal(all.begin(), all.end(), kExpected.begin(), kExpected.end())) return 2;
   for (int i = 1; i <= 10; ++i) {
-    if (m.cell(i, 1) != 1 || m.cell(10, i) != 1) return 3;           // finder
+    if (m.cell(i, 1) != 1 || m.cell(10, i) != 1) return 3;                  // finder
     if (m.cell(1, i) != (i % 2) || m.cell(i, 10) != 1 - (i % 2)) return 3;  // clock track
   }
   return 0;
@@ -91,8 +91,7 @@ Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
       m.cells = std::move(symbol.cells);
       return m;
     }
-    default:
-      return failure(kStatusUnknownEcc);
+    default: return failure(kStatusUnknownEcc);
   }
 }
 

@@ -17,20 +17,20 @@ inline constexpr int kEccCode200 = 26;
 
 // Statuses: 0 success; the values above 1000 are reported by their code.
 inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusTooShort = 3023;          // no data
-inline constexpr int kStatusTooLong = 1024;           // more than a 144x144 symbol holds
-inline constexpr int kStatusTooLongForShape = 3024;   // "~r": more than a 16x48 symbol holds
-inline constexpr int kStatusInvalidData = 1025;       // a bad tilde sequence
-inline constexpr int kStatusUnknownEcc = 1031;        // not one of the six ECC codes
-inline constexpr int kStatusSelfTestFailed = 1033;    // the self-test did not pass
+inline constexpr int kStatusTooShort = 3023;         // no data
+inline constexpr int kStatusTooLong = 1024;          // more than a 144x144 symbol holds
+inline constexpr int kStatusTooLongForShape = 3024;  // "~r": more than a 16x48 symbol holds
+inline constexpr int kStatusInvalidData = 1025;      // a bad tilde sequence
+inline constexpr int kStatusUnknownEcc = 1031;       // not one of the six ECC codes
+inline constexpr int kStatusSelfTestFailed = 1033;   // the self-test did not pass
 
 struct Matrix {
   int status = kStatusOk;
   int errorPosition = -1;  // byte offset of a bad tilde sequence
   int rows = 0;
   int cols = 0;
-  std::vector<std::uint8_t> cells;           // row-major from the top left, 1 = dark
-  std::vector<std::uint8_t> dataCodewords;   // padded data, before error correction
+  std::vector<std::uint8_t> cells;          // row-major from the top left, 1 = dark
+  std::vector<std::uint8_t> dataCodewords;  // padded data, before error correction
 
   bool ok() const { return status == kStatusOk; }
   // 1-based, as the matrix is read by the drawing; 0 outside the symbol.

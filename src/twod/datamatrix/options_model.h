@@ -16,15 +16,16 @@ struct DmOptionsModel {
   static constexpr const char* kTildeCaption = "Use standard ASCII interpretation of all input data.";
   // Option1: index to the encoder's ECC code.
   static constexpr std::array<int, 6> kEccCodes{0, 3, 6, 8, 12, 26};
-  static constexpr std::array<const char*, 6> kEccCaptions{"ECC 0", "ECC 50", "ECC 80", "ECC 100", "ECC 140", "ECC 200"};
+  static constexpr std::array<const char*, 6> kEccCaptions{"ECC 0",   "ECC 50",  "ECC 80",
+                                                           "ECC 100", "ECC 140", "ECC 200"};
   // Option2: index + 1 is DmFormat.
   static constexpr std::array<const char*, 6> kFormatCaptions{
       "Numeric (0-9)", "A-Z, Space", "A-Z, 0-9, Space", "A-Z, 0-9, Space, (.,-/)", "ASCII", "Binary"};
   static constexpr int kEcc200Index = 5;
 
-  int eccIndex = kEcc200Index;  // Option1
-  int formatIndex = 5;          // Option2; -1 when DmFormat is out of range
-  bool translateTildes = true;  // TranslateTildes: checked is DmTilde 1
+  int eccIndex = kEcc200Index;      // Option1
+  int formatIndex = 5;              // Option2; -1 when DmFormat is out of range
+  bool translateTildes = true;      // TranslateTildes: checked is DmTilde 1
   bool formatFrameVisible = false;  // Frame2
   bool tildeBoxVisible = true;      // TranslateTildes
 

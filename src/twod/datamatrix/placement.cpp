@@ -152,11 +152,11 @@ std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codeword
       const int top = vr * (rh + 2), left = hr * (rw + 2);
       for (int c = 0; c < rw + 2; ++c) {
         cell(top, left + c) = (c % 2 == 0) ? 1 : 0;  // clock track
-        cell(top + rh + 1, left + c) = 1;              // finder
+        cell(top + rh + 1, left + c) = 1;            // finder
       }
       for (int r = 0; r < rh + 2; ++r) {
-        cell(top + r, left) = 1;                                   // finder
-        cell(top + r, left + rw + 1) = (r % 2 == 1) ? 1 : 0;       // clock track
+        cell(top + r, left) = 1;                              // finder
+        cell(top + r, left + rw + 1) = (r % 2 == 1) ? 1 : 0;  // clock track
       }
       cell(top + rh + 1, left + rw + 1) = 1;
       for (int r = 0; r < rh; ++r) {  // one run of the mapping matrix per data row of the region

@@ -57,8 +57,10 @@ ParsedData parseTildes(std::string_view data) {
         break;
       }
       case '1':
-        if (atStart && out.prefix.empty()) out.prefix.push_back(kFnc1Codeword);
-        else out.units.push_back(kFnc1Unit);
+        if (atStart && out.prefix.empty())
+          out.prefix.push_back(kFnc1Codeword);
+        else
+          out.units.push_back(kFnc1Unit);
         atStart = false;
         break;
       case '3':
@@ -73,8 +75,7 @@ ParsedData parseTildes(std::string_view data) {
         if (!atStart || !out.prefix.empty() || out.rectangular) return fail(i);
         out.rectangular = true;
         break;
-      default:
-        return fail(i);
+      default: return fail(i);
     }
     ++i;
   }

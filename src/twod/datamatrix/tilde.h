@@ -19,11 +19,11 @@ namespace twod::datamatrix {
 inline constexpr int kFnc1Unit = 256;
 
 struct ParsedData {
-  std::vector<int> units;              // what the encodation schemes encode
-  std::vector<std::uint8_t> prefix;    // codewords that open the symbol (232, 234, 236, 237)
-  bool rectangular = false;            // "~r"
+  std::vector<int> units;            // what the encodation schemes encode
+  std::vector<std::uint8_t> prefix;  // codewords that open the symbol (232, 234, 236, 237)
+  bool rectangular = false;          // "~r"
   bool valid = true;
-  int errorPosition = -1;              // byte offset of the faulty tilde
+  int errorPosition = -1;  // byte offset of the faulty tilde
 };
 
 ParsedData parseTildes(std::string_view data);

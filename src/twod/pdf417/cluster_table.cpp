@@ -27,8 +27,8 @@ ClusterTableLoad parseClusterTable(std::string_view text) {
   const int total = kClusters * kCodewordValues;
   for (int i = 0; i < total; ++i) {
     // Skip separators, then take the field up to the next one.
-    while (pos < text.size() && (text[pos] == ',' || text[pos] == '\n' || text[pos] == '\r' ||
-                                 text[pos] == ' ' || text[pos] == '\t'))
+    while (pos < text.size() &&
+           (text[pos] == ',' || text[pos] == '\n' || text[pos] == '\r' || text[pos] == ' ' || text[pos] == '\t'))
       ++pos;
     std::string field;
     while (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r') {

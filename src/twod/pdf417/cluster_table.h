@@ -30,8 +30,8 @@ struct ClusterTable {
 
 struct ClusterTableLoad {
   std::shared_ptr<const ClusterTable> table;  // null on failure
-  std::string path;   // the file tried, made absolute
-  std::string error;  // why it failed: cannot be opened, too few fields, a bad field
+  std::string path;                           // the file tried, made absolute
+  std::string error;                          // why it failed: cannot be opened, too few fields, a bad field
   bool ok() const { return table != nullptr; }
 };
 

@@ -22,9 +22,10 @@ constexpr std::string_view kPunctuation = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'"sv
 enum class SubMode { Alpha, Lower, Mixed, Punctuation, ByteShift };
 
 // Lower first, so that space (in Alpha, Lower and Mixed alike) is found there.
-constexpr std::array<std::pair<SubMode, std::string_view>, 4> kLookupOrder = {
-    {{SubMode::Lower, kLower}, {SubMode::Alpha, kAlpha}, {SubMode::Mixed, kMixed},
-     {SubMode::Punctuation, kPunctuation}}};
+constexpr std::array<std::pair<SubMode, std::string_view>, 4> kLookupOrder = {{{SubMode::Lower, kLower},
+                                                                               {SubMode::Alpha, kAlpha},
+                                                                               {SubMode::Mixed, kMixed},
+                                                                               {SubMode::Punctuation, kPunctuation}}};
 
 // Each byte's sub-mode and value, found in kLookupOrder once and for all.
 struct TextEntry {
@@ -46,8 +47,8 @@ constexpr std::array<TextEntry, 256> kTextEntries = [] {
   return entries;
 }();
 
-constexpr int kLatchLower = 27;  // also the alpha shift from Lower
-constexpr int kLatchMixed = 28;  // also the alpha latch from Mixed
+constexpr int kLatchLower = 27;        // also the alpha shift from Lower
+constexpr int kLatchMixed = 28;        // also the alpha latch from Mixed
 constexpr int kShiftPunctuation = 29;  // also the pad value
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -79,20 +80,16 @@ std::string convertCharacterSet(std::string_view message, int pdfCharacterSet, i
 
 CompactionResult compact(std::string_view message, Compaction mode) {
   switch (mode) {
-    case Compaction::Auto:
-      return compactAuto(message, false);
-    case Compaction::Text:
-      return compactText(message, false);
-    case Compaction::Binary:
-      return {compactBytes(message)};
+    case Compaction::Auto: return compactAuto(message, false);
+    case Compaction::Text: return compactText(message, false);
+    case Compaction::Binary: return {compactBytes(message)};
     case Compaction::Numeric: {
       CompactionResult r = compactNumeric(message);
       if (r.ok()) r.codewords.insert(r.codewords.begin(), kNumericLatch);
       return r;
     }
     case Compaction::AutoNumeric:
-    default:
-      return compactAuto(message, true);
+    default: return compactAuto(message, true);
   }
 }
 
@@ -146,8 +143,7 @@ void appendText(std::string_view text, Codewords& out) {
           put(target == SubMode::Alpha ? kLatchMixed : kLatchLower);
           current = target;
           break;
-        default:
-          break;
+        default: break;
       }
     }
     put(entry.value);

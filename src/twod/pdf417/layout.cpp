@@ -126,16 +126,10 @@ SizeChoice byMaximumColumns(const SizeRequest& q) {
 SizeChoice chooseSize(const SizeRequest& q) {
   SizeChoice choice;
   switch (q.mode) {
-    case SizeMode::MaximumRows:
-      choice = byMaximumRows(q);
-      break;
-    case SizeMode::MaximumColumns:
-      choice = byMaximumColumns(q);
-      break;
+    case SizeMode::MaximumRows: choice = byMaximumRows(q); break;
+    case SizeMode::MaximumColumns: choice = byMaximumColumns(q); break;
     case SizeMode::AspectRatio:
-    default:
-      choice = byAspectRatio(q);
-      break;
+    default: choice = byAspectRatio(q); break;
   }
   // Padding can push a layout over the symbol's limit; such a symbol is invalid.
   if (choice.ok() && choice.rows * choice.columns > kMaxCodewords) choice.errorCode = core::kErrPdfTooManyCodewords;

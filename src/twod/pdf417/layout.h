@@ -39,7 +39,7 @@ struct SizeRequest {
 struct SizeChoice {
   int rows = 0;
   int columns = 0;
-  int errorCode = 0;  // 24, 25, 26, or 20 for a padded layout over 928 codewords
+  int errorCode = 0;                          // 24, 25, 26, or 20 for a padded layout over 928 codewords
   std::vector<std::string> aspectCandidates;  // aspect ratio mode: "#0.000" per row count tried
   bool ok() const { return errorCode == 0; }
 };

@@ -80,7 +80,7 @@ TEST_F(Painter, TextAlignmentPlacesTheInkAroundTheReferencePoint) {
   struct Case {
     const char* label;
     unsigned align;
-    int left, right;   // expected ink span, +-3 px
+    int left, right;  // expected ink span, +-3 px
     int top, bottom;
   };
   const double em = 200.0 * 2048 / 2288;  // 179

@@ -79,8 +79,9 @@ std::string allBytes(int from, int to) {
 
 // A chunk that touches every mode, a pair, binary bytes and NUL.
 std::string mixedText(std::size_t length) {
-  static const std::string chunk = std::string("Aztec code, ISO/IEC 24778: 0123456789 layers\r\n@^|~ \x80\xe9\xff", 54) +
-                                   std::string(1, '\0') + "end. ";
+  static const std::string chunk =
+      std::string("Aztec code, ISO/IEC 24778: 0123456789 layers\r\n@^|~ \x80\xe9\xff", 54) + std::string(1, '\0') +
+      "end. ";
   std::string s;
   while (s.size() < length) s += chunk;
   s.resize(length);
@@ -206,7 +207,7 @@ struct LimitRow {
 std::string ofKind(char kind, int n) {
   std::string s;
   for (int i = 0; i < n; ++i)
-    s.push_back(kind == 'd' ? static_cast<char>('0' + i % 10)
+    s.push_back(kind == 'd'   ? static_cast<char>('0' + i % 10)
                 : kind == 'A' ? static_cast<char>('A' + i % 26)
                               : static_cast<char>(128 + i % 128));
   return s;
@@ -215,14 +216,23 @@ std::string ofKind(char kind, int n) {
 TEST(AztecLimits, LongestMessagesThatFit) {
   const LimitRow rows[] = {
       // zint 2.11.1 --vers=1..3 and 5 (three check words at the least).
-      {"compact 1 digits", 'd', 101, 19},   {"compact 1 letters", 'A', 101, 16}, {"compact 1 bytes", 'b', 101, 9},
-      {"compact 2 digits", 'd', 102, 54},   {"compact 2 letters", 'A', 102, 43}, {"compact 2 bytes", 'b', 102, 26},
-      {"compact 3 digits", 'd', 103, 94},   {"compact 3 bytes", 'b', 103, 45},   {"full 1 digits", 'd', 201, 25},
-      {"full 1 letters", 'A', 201, 21},     {"full 1 bytes", 'b', 201, 12},
+      {"compact 1 digits", 'd', 101, 19},
+      {"compact 1 letters", 'A', 101, 16},
+      {"compact 1 bytes", 'b', 101, 9},
+      {"compact 2 digits", 'd', 102, 54},
+      {"compact 2 letters", 'A', 102, 43},
+      {"compact 2 bytes", 'b', 102, 26},
+      {"compact 3 digits", 'd', 103, 94},
+      {"compact 3 bytes", 'b', 103, 45},
+      {"full 1 digits", 'd', 201, 25},
+      {"full 1 letters", 'A', 201, 21},
+      {"full 1 bytes", 'b', 201, 12},
       // Compact 4: the mode message counts at most 64 data codewords of 8 bits.
-      {"compact 4 digits", 'd', 104, 126},  {"compact 4 bytes", 'b', 104, 61},
+      {"compact 4 digits", 'd', 104, 126},
+      {"compact 4 bytes", 'b', 104, 61},
       // ISO/IEC 24778's capacities of 32 layers at the recommended 23 % + 3 codewords.
-      {"default letters", 'A', 0, 3067},    {"default bytes", 'b', 0, 1914},
+      {"default letters", 'A', 0, 3067},
+      {"default bytes", 'b', 0, 1914},
   };
   for (const LimitRow& row : rows) {
     SCOPED_TRACE(row.label);
@@ -283,9 +293,7 @@ TEST(AztecReedSolomon, CodewordsVanishAtTheRoots) {
   // alpha^1 .. alpha^k. The check counts go up and down as from one symbol
   // to the next, through one set of kept generators, with repeats that find
   // theirs kept; a generator made for the one call must agree.
-  const struct {
-    int bits, prime;
-  } fields[] = {{4, 0x13}, {6, 0x43}, {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
+  const struct { int bits, prime; } fields[] = {{4, 0x13}, {6, 0x43}, {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
   std::mt19937 rng(7);
   Generators kept;
   for (const auto& f : fields) {
@@ -375,7 +383,8 @@ TEST(AztecSize, NeverLargerThanPeer) {
     int zint = 0, zint211 = 0, zxing = 0;
     std::string hex, message;
     row >> zint >> zint211 >> zxing >> hex;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) message.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      message.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     const SymbolResult ours = encodeSymbol(message, 0, false);
     ASSERT_EQ(ours.error, SymbolError::None) << hex;
     EXPECT_LE(ours.symbol.matrix.size, zint) << hex;
@@ -502,7 +511,8 @@ TEST(AztecDrawing, SizesTurnsAndComment) {
   s.Comment = "Aztec";
   s.FontSize = 10;
   const std::string message = "TURNED SYMBOL";  // compact 2: 19 modules
-  for (auto orientation : {core::Orientation::Horizontal, core::Orientation::Vertical90, core::Orientation::Vertical270}) {
+  for (auto orientation :
+       {core::Orientation::Horizontal, core::Orientation::Vertical90, core::Orientation::Vertical270}) {
     for (bool above : {true, false}) {
       SCOPED_TRACE(static_cast<int>(orientation) * 10 + above);
       s.Orientation = orientation;

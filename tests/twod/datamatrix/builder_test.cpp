@@ -76,7 +76,10 @@ TEST(DataMatrixBuild, PicturesReadBackAsTheMessage) {
       {"NUL in the message", "NUL\0here"s, 1, "NUL\0here"s},
       {"mixed text", "Stripix Data Matrix, lot 42/B", 1, "Stripix Data Matrix, lot 42/B"},
       {"bytes 128 to 255", "\x80\x81\xfe\xff \xe9t\xe9", 1, "\x80\x81\xfe\xff \xe9t\xe9"},
-      {"GS1 by tilde", "~10100012345678905~110ABC", 0, "0100012345678905\x1d" "10ABC", true},
+      {"GS1 by tilde", "~10100012345678905~110ABC", 0,
+       "0100012345678905\x1d"
+       "10ABC",
+       true},
       {"rectangle by tilde", "~rRECT 8X32 12345", 0, "RECT 8X32 12345"},
       {"1556 bytes in 144x144", binary, 1, binary},
   };
@@ -238,9 +241,11 @@ TEST_F(DataMatrixDrawing, RefusalsCarryTheirCodes) {
     const char* text;
   };
   const char* tooLong = "Invalid Data Matrix message!  Data Matrix message is too long.";
-  const char* limits = "Module Height or Width values exceed system limits!  Please enter smaller values for these parameters.";
+  const char* limits =
+      "Module Height or Width values exceed system limits!  Please enter smaller values for these parameters.";
   const Row rows[] = {
-      {"empty message", "", 1, 26, 50.8, kStatusTooShort, "Invalid Data Matrix message!  Data Matrix message is too short."},
+      {"empty message", "", 1, 26, 50.8, kStatusTooShort,
+       "Invalid Data Matrix message!  Data Matrix message is too short."},
       {"invalid tilde sequence", "AB~Q", 0, 26, 50.8, kStatusInvalidData,
        "Invalid Data Matrix message!  Data Matrix message contains invalid characters for the currently selected Data "
        "Matrix options."},

@@ -23,7 +23,10 @@ using namespace std::string_literals;
 
 class Ecc200 : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(initialise(0), 0); ASSERT_EQ(selfTest(), 0); }
+  static void SetUpTestSuite() {
+    ASSERT_EQ(initialise(0), 0);
+    ASSERT_EQ(selfTest(), 0);
+  }
 };
 
 std::string bytesRange(int from, int to) {
@@ -35,7 +38,8 @@ std::string bytesRange(int from, int to) {
 std::string pseudoRandomBytes(std::size_t n, unsigned seed, int lo = 0, int hi = 255) {
   std::mt19937 gen(seed);
   std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(lo + static_cast<int>(gen() % static_cast<unsigned>(hi - lo + 1)));
+  for (std::size_t i = 0; i < n; ++i)
+    s += static_cast<char>(lo + static_cast<int>(gen() % static_cast<unsigned>(hi - lo + 1)));
   return s;
 }
 
@@ -52,7 +56,7 @@ struct RoundTrip {
   std::string expected;  // what a reader reports
   int rows = 0;          // expected size where a peer or the standard fixes it; 0: any
   int cols = 0;
-  bool gs1 = false;      // libdmtx reports the leading FNC1 too
+  bool gs1 = false;  // libdmtx reports the leading FNC1 too
 };
 
 std::vector<RoundTrip> roundTrips() {
@@ -69,21 +73,37 @@ std::vector<RoundTrip> roundTrips() {
       // Sizes fixed by zint 2.11 (--dump) for the same data.
       {"digit pairs", "123456", "123456", 10, 10},
       {"odd digit count", "1234567", "1234567", 12, 12},
-      {"upper case and digits in C40", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"},
-      {"lower case in Text", "the quick brown fox jumps over the lazy dog", "the quick brown fox jumps over the lazy dog"},
+      {"upper case and digits in C40", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"},
+      {"lower case in Text", "the quick brown fox jumps over the lazy dog",
+       "the quick brown fox jumps over the lazy dog"},
       {"mixed case and punctuation", "Hello World, Data Matrix 2026! (ok?)", "Hello World, Data Matrix 2026! (ok?)"},
       {"X12 separators", "ABC*DEF>GHI\r0123*456>789 XYZ", "ABC*DEF>GHI\r0123*456>789 XYZ"},
       {"EDIFACT interchange", edifact, edifact},
       {"control characters", "A\x01\x02\tB\x1f\x7f", "A\x01\x02\tB\x1f\x7f"},
       {"bytes 128 to 255", bytesRange(128, 255), bytesRange(128, 255)},
-      {"upper shift inside text", "caf\xe9 cr\xe8" "me br\xfbl\xe9" "e", "caf\xe9 cr\xe8" "me br\xfbl\xe9" "e"},
+      {"upper shift inside text",
+       "caf\xe9 cr\xe8"
+       "me br\xfbl\xe9"
+       "e",
+       "caf\xe9 cr\xe8"
+       "me br\xfbl\xe9"
+       "e"},
       {"NUL from ~@", "A~@B~@", "A\0B\0"s},
       {"tilde from ~~", "a~~b~~", "a~b~"},
       {"bytes from ~dNNN", "~d065~d000~d255x", "A\0\xffx"s},
-      {"GS1 with FNC1 separators", "~101095011010209171719050810ABCD1234~110XYZ", "01095011010209171719050810ABCD1234\x1d" "10XYZ", 0, 0, true},
-      {"macro 05 header", "~5Q1234 PART", "[)>\x1e" "05\x1dQ1234 PART\x1e\x04"},
+      {"GS1 with FNC1 separators", "~101095011010209171719050810ABCD1234~110XYZ",
+       "01095011010209171719050810ABCD1234\x1d"
+       "10XYZ",
+       0, 0, true},
+      {"macro 05 header", "~5Q1234 PART",
+       "[)>\x1e"
+       "05\x1dQ1234 PART\x1e\x04"},
       {"reader programming", "~3PROG 1", "PROG 1"},
-      {"macro 06 header", "~6ABC", "[)>\x1e" "06\x1d" "ABC\x1e\x04"},
+      {"macro 06 header", "~6ABC",
+       "[)>\x1e"
+       "06\x1d"
+       "ABC\x1e\x04"},
       {"one character", "a", "a", 10, 10},
       {"3116 digits fill 144x144", digits3116, digits3116, 144, 144},
       {"1556 bytes of Base 256 fill 144x144", literal(binary1556), binary1556, 144, 144},
@@ -135,7 +155,8 @@ TEST_F(Ecc200, CorpusSymbolsAreNoLargerThanThePeers) {
     std::string hex;
     fields >> zintRows >> hex;
     std::string raw;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     SCOPED_TRACE(hex.substr(0, 60));
     ++messages;
     const Matrix m = encode(6, kEccCode200, literal(raw));
@@ -210,8 +231,8 @@ TEST(DataMatrixReedSolomon, BlocksAgreeWithPlainDivision) {
     for (int round = 0; round < 3; ++round) {
       std::vector<std::uint8_t> data(rng() % 200 + 1);
       for (auto& d : data) d = static_cast<std::uint8_t>(round == 0 && rng() % 3 == 0 ? 0 : rng());
-      ASSERT_EQ(reedSolomonBlock(data, n), plainCheckCodewords(data, n)) << n << " check codewords, " << data.size()
-                                                                         << " data codewords";
+      ASSERT_EQ(reedSolomonBlock(data, n), plainCheckCodewords(data, n))
+          << n << " check codewords, " << data.size() << " data codewords";
     }
   }
 }
@@ -302,9 +323,10 @@ TEST_F(Ecc200, OlderEccCodesGiveOddSquareSymbolsOrTheirStatus) {
 // never crashes and ends in one of the statuses.
 TEST_F(Ecc200, FuzzedDataReadsBackOrIsRefusedCleanly) {
   std::mt19937 gen(4242);
-  const std::string alphabets[] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
-                                   "abcdefghijklmnopqrstuvwxyz 0123456789", "ABC*>\r 0189",
-                                   std::string(bytesRange(32, 94)), bytesRange(0, 255), "~~~a1"};
+  const std::string alphabets[] = {
+      "0123456789",   "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789", "abcdefghijklmnopqrstuvwxyz 0123456789",
+      "ABC*>\r 0189", std::string(bytesRange(32, 94)),         bytesRange(0, 255),
+      "~~~a1"};
   for (int round = 0; round < 400; ++round) {
     std::string raw;
     const int len = static_cast<int>(gen() % 90) + 1;

@@ -12,8 +12,8 @@ TEST(DmOptions, LoadSelectsTheEccAndShowsWhatItUses) {
     int index;
     bool formats;
   };
-  const Row rows[] = {{0, 0, true}, {3, 1, true}, {6, 2, true}, {8, 3, true}, {12, 4, true}, {26, 5, false},
-                      {7, 0, true} /* unknown code: ECC 0 */};
+  const Row rows[] = {{0, 0, true},  {3, 1, true},   {6, 2, true}, {8, 3, true},
+                      {12, 4, true}, {26, 5, false}, {7, 0, true} /* unknown code: ECC 0 */};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.ecc);
     core::BarCodeSettings s;

@@ -75,7 +75,8 @@ TEST_F(DataMatrixPng, SavedPicturesReadBackWithBothReaders) {
     SCOPED_TRACE(r.label);
     const fs::path png = dir_ / "dm.png";
     fs::remove(png);
-    const std::string request = "[DATAMATRIX][DMMODULESIZE=20][QUIETZONES=ON]" + r.request + "[BUILD/COPY][SAVEBARCODE(dm.png)]";
+    const std::string request =
+        "[DATAMATRIX][DMMODULESIZE=20][QUIETZONES=ON]" + r.request + "[BUILD/COPY][SAVEBARCODE(dm.png)]";
     const std::string cmd = "cd " + quote(dir_.string()) + " && QT_QPA_PLATFORM=offscreen " + STRIPIX_BINARY +
                             " --exec " + quote(request) + " </dev/null >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());

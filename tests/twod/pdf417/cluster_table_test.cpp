@@ -177,7 +177,8 @@ Symbol checkWordSymbol(Codeword value, int cluster, std::uint32_t seed) {
   const int groups = (dataPart - 2) / 5;
   for (;; ++seed) {
     Codewords data{static_cast<Codeword>(dataPart), kByteLatchSix};
-    for (int i = 0; i < 5 * groups; ++i) data.push_back(static_cast<Codeword>((seed * 7919u + i * 104729u) % (i % 5 ? 900 : 429)));
+    for (int i = 0; i < 5 * groups; ++i)
+      data.push_back(static_cast<Codeword>((seed * 7919u + i * 104729u) % (i % 5 ? 900 : 429)));
     while (static_cast<int>(data.size()) < dataPart) data.push_back(kPad);
     // Check words as a linear function of data[3] and data[4].
     auto check = [&](Codeword a, Codeword b) {

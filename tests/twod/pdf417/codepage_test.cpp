@@ -10,9 +10,9 @@ TEST(CodePage, ChartsAgreeOnKnownCharacters) {
   EXPECT_EQ(core::windows1252ToUnicode(0x80), U'\u20AC');  // euro sign
   EXPECT_EQ(core::windows1252ToUnicode(0x9F), U'\u0178');  // Y diaeresis
   EXPECT_EQ(core::windows1252ToUnicode(0xE9), U'\u00E9');
-  EXPECT_EQ(core::cp437ToUnicode(0x82), U'\u00E9');        // e acute
-  EXPECT_EQ(core::cp437ToUnicode(0xB3), U'\u2502');        // light vertical line
-  EXPECT_EQ(core::cp437ToUnicode(0xE1), U'\u00DF');        // sharp s
+  EXPECT_EQ(core::cp437ToUnicode(0x82), U'\u00E9');  // e acute
+  EXPECT_EQ(core::cp437ToUnicode(0xB3), U'\u2502');  // light vertical line
+  EXPECT_EQ(core::cp437ToUnicode(0xE1), U'\u00DF');  // sharp s
   EXPECT_EQ(core::cp437ToUnicode(0xFF), U'\u00A0');
   EXPECT_EQ(core::unicodeToCp437(U'\u20AC'), -1);
   EXPECT_EQ(core::unicodeToWindows1252(U'\u2502'), -1);
@@ -40,8 +40,8 @@ TEST(CodePage, ConversionKeepsLengthAndSharedCharacters) {
 
 TEST(CodePage, MissingCharactersFallBackToPlainForms) {
   EXPECT_EQ(core::ansiToOem("\xC0\xC3\xF5\x8A"), "AAoS");  // A grave, A tilde, o tilde, S caron
-  EXPECT_EQ(core::ansiToOem("\x80"), "?");                  // no euro sign in 437
-  EXPECT_EQ(core::oemToAnsi("\xC4\xB3\xC5\xDB"), "-|+?");   // lines, a joint, a full block
+  EXPECT_EQ(core::ansiToOem("\x80"), "?");                 // no euro sign in 437
+  EXPECT_EQ(core::oemToAnsi("\xC4\xB3\xC5\xDB"), "-|+?");  // lines, a joint, a full block
 }
 
 }  // namespace

@@ -30,32 +30,48 @@ const CompactionCase kCases[] = {
     {"upper case in Lower by alpha shift", "aBc", Compaction::Text, {810, 811, 2 * 30 + 29}},
     {"mixed character latched to Mixed, not shifted", "A.", Compaction::Text, {28, 539}},
     {"punctuation by shift", "A;", Compaction::Text, {29, 0 * 30 + 29}},
-    {"13 digits stay in text", "A1234567890123", Compaction::AutoNumeric,
-     {28, 32, 94, 156, 218, 270, 32, 119}},
-    {"14 digits switch to numeric and back", "A12345678901234B", Compaction::AutoNumeric,
+    {"13 digits stay in text", "A1234567890123", Compaction::AutoNumeric, {28, 32, 94, 156, 218, 270, 32, 119}},
+    {"14 digits switch to numeric and back",
+     "A12345678901234B",
+     Compaction::AutoNumeric,
      {29, 902, 171, 209, 269, 12, 434, 900, 59}},
-    {"no numeric runs in mode 1", "12345678901234", Compaction::Auto,
-     {841, 63, 125, 187, 249, 1, 63, 149}},
+    {"no numeric runs in mode 1", "12345678901234", Compaction::Auto, {841, 63, 125, 187, 249, 1, 63, 149}},
     {"6 bytes in Binary Mode: 924 and five codewords", "ABCDEF", Compaction::Binary, {924, 109, 326, 368, 127, 330}},
     {"7 bytes in Binary Mode: 901, five, one", "ABCDEFG", Compaction::Binary, {901, 109, 326, 368, 127, 330, 71}},
     {"ISO/IEC 15438 byte example", "alcool", Compaction::Binary, {924, 163, 238, 432, 766, 244}},
     {"Numeric Mode 123", "123", Compaction::Numeric, {902, 1, 223}},
     {"ISO/IEC 15438 numeric example", "000213298174000", Compaction::Numeric, {902, 1, 624, 434, 632, 282, 200}},
-    {"Numeric Mode 45 digits: groups of 44 and 1", "123456789012345678901234567890123456789012345",
-     Compaction::Numeric, {902, 491, 81, 137, 450, 302, 67, 15, 174, 492, 862, 667, 475, 869, 12, 434, 15}},
-    {"two capitals between digit runs", "12345678901234AB12345678901234", Compaction::AutoNumeric,
+    {"Numeric Mode 45 digits: groups of 44 and 1",
+     "123456789012345678901234567890123456789012345",
+     Compaction::Numeric,
+     {902, 491, 81, 137, 450, 302, 67, 15, 174, 492, 862, 667, 475, 869, 12, 434, 15}},
+    {"two capitals between digit runs",
+     "12345678901234AB12345678901234",
+     Compaction::AutoNumeric,
      {902, 171, 209, 269, 12, 434, 900, 1, 902, 171, 209, 269, 12, 434}},
-    {"two other characters between digit runs", "12345678901234a-12345678901234", Compaction::AutoNumeric,
+    {"two other characters between digit runs",
+     "12345678901234a-12345678901234",
+     Compaction::AutoNumeric,
      {902, 171, 209, 269, 12, 434, 901, 'a', '-', 902, 171, 209, 269, 12, 434}},
     {"lone byte is a text byte shift", "\xE9", Compaction::AutoNumeric, {913, 233}},
-    {"byte shift pads an odd count and keeps the sub-mode", "Aa\x01" "bcdefg", Compaction::AutoNumeric,
+    {"byte shift pads an odd count and keeps the sub-mode",
+     "Aa\x01"
+     "bcdefg",
+     Compaction::AutoNumeric,
      {27, 29, 913, 1, 32, 94, 156}},
     {"last byte after text: the tail is cheaper as bytes", "A\x01", Compaction::AutoNumeric, {29, 901, 1}},
-    {"bytes with three non-printables latch", "AB\x80\x81\x82\x83" "CD", Compaction::AutoNumeric,
+    {"bytes with three non-printables latch",
+     "AB\x80\x81\x82\x83"
+     "CD",
+     Compaction::AutoNumeric,
      {1, 924, 215, 318, 502, 174, 428}},
-    {"message starting with bytes has no text segment", "\x80\x81\x82\x83\x84\x85\x86", Compaction::AutoNumeric,
+    {"message starting with bytes has no text segment",
+     "\x80\x81\x82\x83\x84\x85\x86",
+     Compaction::AutoNumeric,
      {901, 215, 318, 502, 193, 33, 134}},
-    {"control characters after digits: empty byte segment", "12345678901234\r\n\t\r\nA", Compaction::AutoNumeric,
+    {"control characters after digits: empty byte segment",
+     "12345678901234\r\n\t\r\nA",
+     Compaction::AutoNumeric,
      {902, 171, 209, 269, 12, 434, 924, 900, 851, 885, 371, 885, 840}},
 };
 
@@ -88,8 +104,7 @@ TEST(Pdf417Compaction, CharactersTheModeCannotCodeAreError21) {
     EXPECT_TRUE(r.codewords.empty());
   }
   // The automatic modes code every byte.
-  for (Compaction mode : {Compaction::AutoNumeric, Compaction::Auto})
-    EXPECT_TRUE(compact("Caf\xE9", mode).ok());
+  for (Compaction mode : {Compaction::AutoNumeric, Compaction::Auto}) EXPECT_TRUE(compact("Caf\xE9", mode).ok());
 }
 
 TEST(Pdf417Compaction, DivisionBy900IsExactForLongNumbers) {
@@ -122,8 +137,8 @@ TEST(Pdf417Compaction, NumericGroupsAgreeWithDecimalDivision) {
 }
 
 TEST(Pdf417Compaction, CharacterSetConversionFollowsBothSettings) {
-  const std::string ansi = "\xE9\xFC";  // e acute, u diaeresis in Windows-1252
-  const std::string oem = "\x82\x81";   // the same in code page 437
+  const std::string ansi = "\xE9\xFC";               // e acute, u diaeresis in Windows-1252
+  const std::string oem = "\x82\x81";                // the same in code page 437
   EXPECT_EQ(convertCharacterSet(ansi, 1, 1), oem);   // PDF417 ASCII, display ANSI
   EXPECT_EQ(convertCharacterSet(oem, 2, 0), ansi);   // PDF417 ANSI, display ASCII
   EXPECT_EQ(convertCharacterSet(ansi, 1, 0), ansi);  // already OEM
@@ -136,15 +151,17 @@ TEST(Pdf417Compaction, CharacterSetConversionFollowsBothSettings) {
 TEST(Pdf417Compaction, RandomBytesNeverFailInAutomaticModes) {
   std::mt19937 rng(929);
   const std::string alphabets[] = {std::string("0123456789"), std::string("0123456789AB\r\n\t\x80 a,"),
-                                   std::string("\x00\x01\xff\xe9" "Aa9 \r", 9)};
+                                   std::string("\x00\x01\xff\xe9"
+                                               "Aa9 \r",
+                                               9)};
   for (int i = 0; i < 300; ++i) {
     const std::size_t len = 1 + rng() % (i < 20 ? 3072 : 60);
     std::string m;
     const std::string& alphabet = alphabets[i % 4 == 3 ? 0 : i % 3];
     for (std::size_t j = 0; j < len; ++j)
       m.push_back(i % 4 == 3 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()]);
-    for (Compaction mode : {Compaction::AutoNumeric, Compaction::Auto, Compaction::Text, Compaction::Binary,
-                            Compaction::Numeric}) {
+    for (Compaction mode :
+         {Compaction::AutoNumeric, Compaction::Auto, Compaction::Text, Compaction::Binary, Compaction::Numeric}) {
       const CompactionResult r = compact(m, mode);
       if (mode == Compaction::AutoNumeric || mode == Compaction::Auto || mode == Compaction::Binary) {
         ASSERT_TRUE(r.ok());

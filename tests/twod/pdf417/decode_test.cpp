@@ -54,8 +54,14 @@ std::vector<RoundTrip> roundTrips() {
       {"bytes 0 to 127", allBytes(0, 127), defaults},
       {"NUL inside text", std::string("AB\0CD", 5), defaults},
       {"single byte at the end", "Caf\xE9", defaults},
-      {"byte shifts after odd and even counts, in Lower", "Aa\x01" "bcdefg\x02hijklm\x83nopqrs", defaults},
-      {"byte shift in Mixed", "12\x84" "345,6789", defaults},
+      {"byte shifts after odd and even counts, in Lower",
+       "Aa\x01"
+       "bcdefg\x02hijklm\x83nopqrs",
+       defaults},
+      {"byte shift in Mixed",
+       "12\x84"
+       "345,6789",
+       defaults},
       {"single byte alone", "\xE9", defaults},
       {"auto without numeric runs", "ID 123456789012345678901234567890",
        [](BarCodeSettings& s) { s.PdfCompaction = 1; }},
@@ -67,13 +73,14 @@ std::vector<RoundTrip> roundTrips() {
       {"numeric mode 45 digits", digits(45, 3), [](BarCodeSettings& s) { s.PdfCompaction = 4; }},
       {"numeric mode leading zeros", "000000000000000000000000000000000000000000000000007",
        [](BarCodeSettings& s) { s.PdfCompaction = 4; }},
-      {"largest numeric message", digits(2710, 11),
-       [](BarCodeSettings& s) { s.PdfSecurityLevel = 0; }},
-      {"maximum rows mode", "MAXIMUM ROWS 12345", [](BarCodeSettings& s) {
+      {"largest numeric message", digits(2710, 11), [](BarCodeSettings& s) { s.PdfSecurityLevel = 0; }},
+      {"maximum rows mode", "MAXIMUM ROWS 12345",
+       [](BarCodeSettings& s) {
          s.PdfSizeMode = 1;
          s.PdfMaxRows = 6;
        }},
-      {"maximum columns mode", "Maximum columns", [](BarCodeSettings& s) {
+      {"maximum columns mode", "Maximum columns",
+       [](BarCodeSettings& s) {
          s.PdfSizeMode = 2;
          s.PdfMaxColumns = 2;
        }},
@@ -82,11 +89,13 @@ std::vector<RoundTrip> roundTrips() {
       {"vertical 90", "Turned to the left", [](BarCodeSettings& s) { s.Orientation = core::Orientation::Vertical90; }},
       {"vertical 270", "Turned to the right",
        [](BarCodeSettings& s) { s.Orientation = core::Orientation::Vertical270; }},
-      {"comment above with quiet zones", "With a comment", [](BarCodeSettings& s) {
+      {"comment above with quiet zones", "With a comment",
+       [](BarCodeSettings& s) {
          s.Comment = "Comment";
          s.QuietZones = true;
        }},
-      {"comment below, turned", "Comment below", [](BarCodeSettings& s) {
+      {"comment below, turned", "Comment below",
+       [](BarCodeSettings& s) {
          s.Comment = "Comment";
          s.CommentAbove = false;
          s.Orientation = core::Orientation::Vertical90;
@@ -94,32 +103,36 @@ std::vector<RoundTrip> roundTrips() {
       {"bars 15 % narrower", "Narrow bars", [](BarCodeSettings& s) { s.BarWidthAdjust = 3; }},
       {"bars 10 % wider", "Wide bars", [](BarCodeSettings& s) { s.BarWidthAdjust = 2 | core::kBarWidthGainBit; }},
       {"truncated", "Truncated symbol 12345678901234567", [](BarCodeSettings& s) { s.PdfTruncated = 1; }},
-      {"truncated, one column, turned", "Truncated and turned", [](BarCodeSettings& s) {
+      {"truncated, one column, turned", "Truncated and turned",
+       [](BarCodeSettings& s) {
          s.PdfTruncated = 1;
          s.PdfSizeMode = 2;
          s.PdfMaxColumns = 1;
          s.Orientation = core::Orientation::Vertical270;
        }},
-      {"truncated, quiet zones, level 5", "Truncated with quiet zones", [](BarCodeSettings& s) {
+      {"truncated, quiet zones, level 5", "Truncated with quiet zones",
+       [](BarCodeSettings& s) {
          s.PdfTruncated = 1;
          s.QuietZones = true;
          s.PdfSecurityLevel = 5;
        }},
-      {"largest symbol, 90 rows", digits(1400, 5), [](BarCodeSettings& s) {
+      {"largest symbol, 90 rows", digits(1400, 5),
+       [](BarCodeSettings& s) {
          s.PdfSizeMode = 1;
          s.PdfMaxRows = 90;
        }},
-      {"ANSI to OEM conversion", "Gr\xFC\xDF", [](BarCodeSettings& s) {
+      {"ANSI to OEM conversion", "Gr\xFC\xDF",
+       [](BarCodeSettings& s) {
          s.PdfCharacterSet = 1;
          s.CharacterSet = 1;
        }},
   };
   for (int level = 0; level <= 8; ++level)
-    rows.push_back({"", "Security level " + std::to_string(level),
-                    [level](BarCodeSettings& s) { s.PdfSecurityLevel = level; }});
+    rows.push_back(
+        {"", "Security level " + std::to_string(level), [level](BarCodeSettings& s) { s.PdfSecurityLevel = level; }});
   for (int pct : {0, 50, 99})
-    rows.push_back({"", "Automatic level " + std::to_string(pct),
-                    [pct](BarCodeSettings& s) { s.PdfOverheadPercent = pct; }});
+    rows.push_back(
+        {"", "Automatic level " + std::to_string(pct), [pct](BarCodeSettings& s) { s.PdfOverheadPercent = pct; }});
   return rows;
 }
 
@@ -162,7 +175,7 @@ TEST(Pdf417RoundTrip, RandomInputsBuildOrRefuseCleanly) {
     const std::size_t len = i % 50 == 0 ? 3000 + rng() % 100 : rng() % 300;
     const int kind = static_cast<int>(rng() % 3);
     for (std::size_t j = 0; j < len; ++j)
-      m.push_back(kind == 0 ? static_cast<char>(rng() % 256)
+      m.push_back(kind == 0   ? static_cast<char>(rng() % 256)
                   : kind == 1 ? static_cast<char>('0' + rng() % 10)
                               : "AZaz09 ,.\r\n\t\x80\xff"[rng() % 14]);
     const render::BuildOutcome out = buildPdf417(s, m, pdf417test::installedTable());

@@ -81,8 +81,8 @@ TEST(Pdf417Layout, SizeModes) {
       {"maximum rows 90 with 100 codewords", request(100, SizeMode::MaximumRows), 50, 2, 0},
       {"fewer codewords than rows: one column", request(10, SizeMode::MaximumRows), 10, 1, 0},
       {"maximum rows 3 with 100 codewords: error 24", request(100, SizeMode::MaximumRows, 3), 3, 34, 24},
-      {"maximum columns 10, 25 codewords: 2.5 rounds to 2, then 3 x 9",
-       request(25, SizeMode::MaximumColumns, 90, 10), 3, 9, 0},
+      {"maximum columns 10, 25 codewords: 2.5 rounds to 2, then 3 x 9", request(25, SizeMode::MaximumColumns, 90, 10),
+       3, 9, 0},
       {"maximum columns 1 with 95 codewords: error 25", request(95, SizeMode::MaximumColumns, 90, 1), 95, 1, 25},
       {"maximum columns 4 with 95 codewords", request(95, SizeMode::MaximumColumns, 90, 4), 24, 4, 0},
       {"maximum rows: padded to 930 codewords: error 20", request(920, SizeMode::MaximumRows, 31), 31, 30, 20},
@@ -131,10 +131,10 @@ TEST(Pdf417Layout, RowsMatchAPeerEncoderModuleForModule) {
       "FF 54 75 7E 2C CF 18 F9 2D 47 C7 F4 52", "FF 54 6B CF B1 13 18 68 2A F3 C7 F4 52",
       "FF 54 6B 84 39 87 59 3C 6F 5C E7 F4 52", "FF 54 7A F4 27 D8 5D 8B EF 5E 17 F4 52",
       "FF 54 74 EF A6 32 10 BB 8D 3B C7 F4 52"};
-  const std::vector<std::string> truncated = {
-      "FF 54 7D 5F 35 18 1D D9 88", "FF 54 7D 46 34 38 9E 8A 08", "FF 54 75 7E 2C CF 18 F9 28",
-      "FF 54 6B CF B1 13 18 68 28", "FF 54 6B 84 39 87 59 3C 68", "FF 54 7A F4 27 D8 5D 8B E8",
-      "FF 54 74 EF A6 32 10 BB 88"};
+  const std::vector<std::string> truncated = {"FF 54 7D 5F 35 18 1D D9 88", "FF 54 7D 46 34 38 9E 8A 08",
+                                              "FF 54 75 7E 2C CF 18 F9 28", "FF 54 6B CF B1 13 18 68 28",
+                                              "FF 54 6B 84 39 87 59 3C 68", "FF 54 7A F4 27 D8 5D 8B E8",
+                                              "FF 54 74 EF A6 32 10 BB 88"};
   const CompactionResult data = compact("PDF417", Compaction::AutoNumeric);
   ASSERT_TRUE(data.ok());
   const int total = static_cast<int>(data.codewords.size()) + 1 + checkWordCount(2);
@@ -272,19 +272,25 @@ TEST(Pdf417Layout, BuildRefusals) {
 TEST(Pdf417Layout, RefusalTextsAreShownExactly) {
   const std::pair<int, const char*> texts[] = {
       {19, "Bar Code Message is too large! Please Re-Enter."},
-      {20, "Bar code message is too large or selected security level is too high!  Please re-enter bar code text "
-           "or set PDF security level to a lower value."},
-      {21, "Bar code message contains invalid characters!  Please re-enter bar code text or change the PDF417 "
-           "data compression mode."},
-      {23, "Module Height or Width values exceed system limits!  Please enter smaller values for these "
-           "parameters."},
-      {24, "Maximum number of rows specified is too small to generate a bar code!  Please enter a larger values "
-           "for this parameter."},
-      {25, "Maximum number of columns specified is too small to generate a bar code!  Please enter a larger "
-           "values for this parameter."},
-      {26, "Maximum number of rows or columns specified is too small to produce a bar code for the data "
-           "entered!  Please enter larger values for these parameters in the PDF417 Options menu or reduce the "
-           "PDF417 Security Level or reduce the size of the bar code message."},
+      {20,
+       "Bar code message is too large or selected security level is too high!  Please re-enter bar code text "
+       "or set PDF security level to a lower value."},
+      {21,
+       "Bar code message contains invalid characters!  Please re-enter bar code text or change the PDF417 "
+       "data compression mode."},
+      {23,
+       "Module Height or Width values exceed system limits!  Please enter smaller values for these "
+       "parameters."},
+      {24,
+       "Maximum number of rows specified is too small to generate a bar code!  Please enter a larger values "
+       "for this parameter."},
+      {25,
+       "Maximum number of columns specified is too small to generate a bar code!  Please enter a larger "
+       "values for this parameter."},
+      {26,
+       "Maximum number of rows or columns specified is too small to produce a bar code for the data "
+       "entered!  Please enter larger values for these parameters in the PDF417 Options menu or reduce the "
+       "PDF417 Security Level or reduce the size of the bar code message."},
       {27, "Missing or invalid bar code message. Please re-enter bar code message text."},
       {28, "Invalid or Missing PDF417 Aspect Ratio! Aspect Ratio Must Be Greater Than Zero. Please Re-Enter."},
       {29, "Invalid or Missing PDF417 Module Width! Module Width Must Be Greater Than Zero. Please Re-Enter."},

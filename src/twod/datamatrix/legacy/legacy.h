@@ -25,11 +25,11 @@
 namespace twod::datamatrix::legacy {
 
 struct LegacySymbol {
-    int status = 0;
-    int rows = 0;
-    int cols = 0;
-    std::vector<std::uint8_t> cells;  // row-major, 1 = dark
-    int detail = 0;                   // position or value at fault when status != 0
+  int status = 0;
+  int rows = 0;
+  int cols = 0;
+  std::vector<std::uint8_t> cells;  // row-major, 1 = dark
+  int detail = 0;                   // position or value at fault when status != 0
 };
 
 // dmFormat 1..6 as the options dialog lists them; dmEcc the ECC code 0, 3, 6,
@@ -64,16 +64,15 @@ std::uint16_t prefixCrc(int formatId, std::string_view data);
 
 // Returns false (with the offending position) when a character lies outside
 // the format; otherwise appends the unprotected bits.
-bool unprotectedBits(int formatId, std::string_view data, std::vector<std::uint8_t>& bits,
-                     int& badPosition);
+bool unprotectedBits(int formatId, std::string_view data, std::vector<std::uint8_t>& bits, int& badPosition);
 
 // The convolutional codes of Annex K. taps[o][i] has bit d set when output o
 // takes input line i delayed by d cycles.
 struct ConvolutionalCode {
-    int inputs = 0;   // k input bits per cycle
-    int outputs = 0;  // n output bits per cycle
-    int memory = 0;   // flush cycles
-    std::array<std::array<std::uint32_t, 3>, 4> taps{};
+  int inputs = 0;   // k input bits per cycle
+  int outputs = 0;  // n output bits per cycle
+  int memory = 0;   // flush cycles
+  std::array<std::array<std::uint32_t, 3>, 4> taps{};
 };
 
 enum class EccLevel { Ecc000, Ecc050, Ecc080, Ecc100, Ecc140 };

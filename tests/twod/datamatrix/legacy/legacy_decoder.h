@@ -12,10 +12,10 @@
 namespace twod::datamatrix::legacy::testing {
 
 struct Decoded {
-    bool ok = false;
-    int eccIndex = -1;  // 0..4 for ECC 000, 050, 080, 100, 140
-    int formatId = 0;   // the standard's format ID 1..6
-    std::string data;
+  bool ok = false;
+  int eccIndex = -1;  // 0..4 for ECC 000, 050, 080, 100, 140
+  int formatId = 0;   // the standard's format ID 1..6
+  std::string data;
 };
 
 Decoded decodeLegacy(const LegacySymbol& symbol);
