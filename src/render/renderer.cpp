@@ -25,15 +25,8 @@ namespace {
 using core::roundHalfEven;
 using core::Symbology;
 
-// Halves to even, as roundHalfEven. Adding and taking away 1.5 * 2^52 leaves
-// the nearest integer (ties to even, the default rounding) for any |v| below
-// 2^51, without a call; the sizes and positions here are far below that.
-int nearest(double v) {
-  constexpr double kShift = 6755399441055744.0;
-  constexpr double kExactBelow = 1125899906842624.0;  // 2^50
-  if (v < kExactBelow && v > -kExactBelow) return static_cast<int>((v + kShift) - kShift);
-  return static_cast<int>(roundHalfEven(v));
-}
+// Sizes and positions are whole 0.001 cm, halves to even.
+int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
 
 struct Widths {
   int drawn;
@@ -106,18 +99,10 @@ class Layout {
         break;
       default: break;
     }
-    // One test for the four in the usual case that all fit.
-    if (fits(a) && fits(b) && fits(c) && fits(d))
-      rec.rectangle(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d));
-    else
-      rec.rectangle(clip(a), clip(b), clip(c), clip(d));
+    rec.rectangle(clip(a), clip(b), clip(c), clip(d));
   }
 
   bool overflowed() const { return overflow_; }
-
-  static bool fits(long v) {
-    return static_cast<unsigned long>(v - SHRT_MIN) <= static_cast<unsigned long>(SHRT_MAX - SHRT_MIN);
-  }
 
  private:
   int clip(long v) {
@@ -170,19 +155,13 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
     int modules = 0;
     bool bar = false;
     bool wide = false;
-    std::uint64_t tally = 0;  // modules, wide and bar as one sum (kTallyBits a field)
   };
-  constexpr unsigned kTallyBits = 21;
-  constexpr std::uint64_t kTallyField = (std::uint64_t{1} << kTallyBits) - 1;
   std::array<Element, kAlphabet.size() + 1> elements{};
   for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
     const char c = kAlphabet[i];
     const Widths w = elementWidths(c, X, Wd);
-    const auto modules = static_cast<std::uint64_t>(linear::elementModules(c));
-    const bool bar = linear::isBarElement(c), wide = linear::isWideElement(c);
-    elements[i + 1] = {
-        w.drawn, w.advance, linear::elementModules(c),
-        bar,     wide,      modules | std::uint64_t{wide} << kTallyBits | std::uint64_t{bar} << 2 * kTallyBits};
+    elements[i + 1] = {w.drawn, w.advance, linear::elementModules(c), linear::isBarElement(c),
+                       linear::isWideElement(c)};
   }
   const auto element = [&elements](char c) -> const Element& {
     return elements[kPlace[static_cast<unsigned char>(c)]];
@@ -200,21 +179,11 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
   std::size_t bars = postal ? pattern.size() : 0;  // every postal element is a bar
   if (!postal) {
     long modules = 2L * Q, wide = 0;
-    // One sum for the three counts while no field can overflow (an element
-    // has at most 9 modules).
-    if (pattern.size() < (std::size_t{1} << (kTallyBits - 4))) {
-      std::uint64_t tally = 0;
-      for (char c : pattern) tally += element(c).tally;
-      modules += static_cast<long>(tally & kTallyField);
-      wide = static_cast<long>(tally >> kTallyBits & kTallyField);
-      bars = static_cast<std::size_t>(tally >> 2 * kTallyBits);
-    } else {
-      for (char c : pattern) {
-        const Element& el = element(c);
-        modules += el.modules;
-        wide += el.wide ? 1 : 0;
-        bars += el.bar ? 1 : 0;
-      }
+    for (char c : pattern) {
+      const Element& el = element(c);
+      modules += el.modules;
+      wide += el.wide ? 1 : 0;
+      bars += el.bar ? 1 : 0;
     }
     W = modules * X + wide * Wd;
   }
@@ -278,15 +247,7 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
   long x = static_cast<long>(Q) * X;  // past the leading quiet zone
   int count = Q;                      // modules so far, the quiet zone's included
   long firstLeft = -1, lastRight = 0;
-  const bool horizontal = s.Orientation == core::Orientation::Horizontal;
-  // One bar; the usual case (upright, every corner in range) written out
-  // here, where it stays in registers.
-  const auto bar = [&](long x1, long y1, long x2, long y2) {
-    if (horizontal && Layout::fits(x1) && Layout::fits(y1) && Layout::fits(x2) && Layout::fits(y2))
-      rec.rectangle(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
-    else
-      lay.rect(rec, x1, y1, x2, y2);
-  };
+  const auto bar = [&](long x1, long y1, long x2, long y2) { lay.rect(rec, x1, y1, x2, y2); };
   if (postal) {
     for (char code : pattern) {
       long y1 = 0, y2 = 0;

@@ -318,12 +318,10 @@ std::vector<std::uint8_t> encodeRasterInBands(const render::Picture& picture, ap
   const long long stride = rowBytes(width, mono ? 8 : 32);
   const Surface surface(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
   if (surface.data() == nullptr) return {};
-  // Every band is painted on the one image of the whole size, clipped to
-  // the band, so each pixel is painted exactly as on a whole image.
-  QImage image(surface.data(), width, height, static_cast<qsizetype>(stride), paintFormat);
-  if (image.isNull()) return {};
-  QPainter painter(&image);
-  if (!painter.isActive()) return {};
+  // Each band is an image of its own rows, painted with the picture moved up
+  // by the band's top: the image's edges clip it as they clip a whole image,
+  // so every pixel comes out as on the whole image (a clip rectangle would
+  // move anti-aliased glyph edges by a level).
   PaintOptions options;
   options.antialiasText = !mono;
 
@@ -337,8 +335,13 @@ std::vector<std::uint8_t> encodeRasterInBands(const render::Picture& picture, ap
     const std::size_t from = static_cast<std::size_t>(top) * static_cast<std::size_t>(stride);
     const std::size_t to = from + static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride);
     std::memset(surface.data() + from, 0xFF, to - from);  // white, in either format
-    painter.setClipRect(QRect(0, top, width, rows));
-    paintPicture(painter, resolved, QRectF(0, 0, width, height), options);
+    QImage band(surface.data() + from, width, rows, static_cast<qsizetype>(stride), paintFormat);
+    {
+      QPainter bandPainter(&band);
+      if (!bandPainter.isActive()) return {};
+      bandPainter.translate(0, -top);
+      paintPicture(bandPainter, resolved, QRectF(0, 0, width, height), options);
+    }
     for (int y = top; y < top + rows; ++y) {
       const uchar* painted = surface.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
       if (!png)
@@ -348,7 +351,6 @@ std::vector<std::uint8_t> encodeRasterInBands(const render::Picture& picture, ap
     }
     surface.release(from, to);
   }
-  painter.end();
   if (png && !pngOut.finish()) return {};
   return out;
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "core/errors.h"
@@ -43,30 +42,16 @@ void layRows(render::ElementRows& out, const Codewords& sequence, int rows, int 
     pieces = wide.data();
   }
   out.rowEnds.reserve(static_cast<std::size_t>(rows > 0 ? rows : 0));
-  std::string& widths = out.widths;
-  std::size_t at = 0;
   for (int r = 0; r < rows; ++r) {
     const std::size_t n = rowPieces(sequence, r, rows, static_cast<int>(cols), level, truncated, table, pieces);
-    std::size_t length = 0;
-    for (std::size_t k = 0; k < n; ++k) length += pieces[k].size();
-    // Room for this row and, at its length, the rest: made once for all but
-    // a table of uneven patterns.
-    if (at + length > widths.size()) widths.resize(at + length * static_cast<std::size_t>(rows - r));
-    // Copied in place rather than appended: most pieces are codewords of
-    // eight widths, a copy of one fixed size.
-    char* to = widths.data() + at;
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::string_view piece = pieces[k];
-      if (piece.size() == 8)
-        std::memcpy(to, piece.data(), 8);
-      else
-        std::memcpy(to, piece.data(), piece.size());
-      to += piece.size();
+    if (r == 0) {
+      std::size_t length = 0;
+      for (std::size_t k = 0; k < n; ++k) length += pieces[k].size();
+      out.widths.reserve(length * static_cast<std::size_t>(rows));
     }
-    at += length;
-    out.rowEnds.push_back(at);
+    for (std::size_t k = 0; k < n; ++k) out.widths += pieces[k];
+    out.rowEnds.push_back(out.widths.size());
   }
-  widths.resize(at);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "output/sample_pictures.h"
 #include "platform/qt/picture_painter.h"
+#include "support/linear_build.h"
 #include "support/raster_oracle.h"
 #include "support/required_tool.h"
 
@@ -224,8 +225,19 @@ TEST(RasterWriter, BandsGiveTheBytesOfTheWholeImage) {
                        samples::code39Abc(layout)});
   }
   samples.push_back({"colour, turned bold text", samples::handmade()});
+  {
+    // Yellow bars, underlined text turned 270 degrees: small enough at 96 dpi
+    // for one band, whose glyph edges a clip would change.
+    core::BarCodeSettings s;
+    s.Symbology = core::Symbology::Code128;
+    s.Orientation = core::Orientation::Vertical270;
+    s.FontSize = 9;
+    s.FontUnderline = true;
+    s.BarColor = 0x00FFFF;
+    samples.push_back({"code 128, yellow, turned 270", testsupport::buildLinear(s, "9Dn", 2540, 42).picture});
+  }
   for (const Sample& sample : samples) {
-    for (const auto& [dpiX, dpiY] : {std::pair{300, 300}, std::pair{203, 577}}) {
+    for (const auto& [dpiX, dpiY] : {std::pair{300, 300}, std::pair{203, 577}, std::pair{96, 96}}) {
       for (const PictureFileKind kind : {PictureFileKind::Png, PictureFileKind::Bmp}) {
         const Bytes whole = wholeImageFile(sample.picture, kind, dpiX, dpiY);
         ASSERT_FALSE(whole.empty());
