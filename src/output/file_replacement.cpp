@@ -237,22 +237,8 @@ std::string temporaryPath(const char* folder, std::string_view name, int attempt
 // the check that the user may write it, the new file's own status, its
 // permissions (when they differ), a temporary name and the rename.
 
-// Writes everything at the current offset; 0 or the system's error.
+// Writes everything from offset 0 on; 0 or the system's error.
 int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-int writeAllAt(int fd, const std::uint8_t* bytes, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
@@ -263,6 +249,22 @@ int writeAllAt(int fd, const std::uint8_t* bytes, std::size_t size) {
     if (n == 0) return ENOSPC;
     done += static_cast<std::size_t>(n);
   }
+  return 0;
+}
+
+// takeOwnerAndMode() could not give the new file the old one's owner or
+// group: it is written in place instead.
+constexpr int kOwnerRefused = -1;
+
+// Gives the new file fd (its status own) the owner, group and permission
+// bits of the file it replaces (old). The owner and group first: a change
+// of owner clears set-id bits. 0, kOwnerRefused, or the error of the mode.
+int takeOwnerAndMode(int fd, const struct stat& own, const struct stat& old) {
+  const uid_t uid = old.st_uid == own.st_uid ? static_cast<uid_t>(-1) : old.st_uid;
+  const gid_t gid = old.st_gid == own.st_gid ? static_cast<gid_t>(-1) : old.st_gid;
+  if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(fd, uid, gid) != 0)
+    return kOwnerRefused;
+  if ((own.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0) return errno;
   return 0;
 }
 
@@ -427,7 +429,7 @@ int writeInPlace(const std::string& path, const struct stat& expected, const std
     ::close(fd);
     return err;
   }
-  int err = writeAllAt(fd, bytes, size);
+  int err = writeAll(fd, bytes, size);
   if (err == 0 && size < oldSize && ::ftruncate(fd, static_cast<off_t>(size)) != 0) err = errno;
   if (err == 0 && durability == Durability::Flushed && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
@@ -472,16 +474,14 @@ Outcome saveThroughTemporary(const Target& t, bool renameOver, bool replacing, c
   if (err != 0) return abandon("Cannot write", err);
   if ((err = writeAll(fd, bytes, size)) != 0) return abandon("Cannot write", err);
   if (replacing) {
-    const uid_t uid = t.st.st_uid == own.st_uid ? static_cast<uid_t>(-1) : t.st.st_uid;
-    const gid_t gid = t.st.st_gid == own.st_gid ? static_cast<gid_t>(-1) : t.st.st_gid;
-    if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(fd, uid, gid) != 0) {
+    if (const int taken = takeOwnerAndMode(fd, own, t.st); taken == kOwnerRefused) {
       ::close(fd);
       ::unlink(temp.c_str());
       writeInPlaceInstead = true;
       return {};
+    } else if (taken != 0) {
+      return abandon("Cannot write", taken);
     }
-    if ((own.st_mode & 07777) != (t.st.st_mode & 07777) && ::fchmod(fd, t.st.st_mode & 07777) != 0)
-      return abandon("Cannot write", errno);
   }
   if (durability == Durability::Flushed && ::fsync(fd) != 0) return abandon("Cannot write", errno);
   if (::close(fd) != 0) {
@@ -638,14 +638,10 @@ Outcome put(Replacement& r, const std::uint8_t* bytes, std::size_t size, Durabil
     if (!inPlace) {
       if (::fstat(fd, &own) != 0) return failed("Cannot write", path, errno);
       if (replacingFile) {
-        // The owner and group first: a change of owner clears set-id bits.
-        const uid_t uid = t.st.st_uid == own.st_uid ? static_cast<uid_t>(-1) : t.st.st_uid;
-        const gid_t gid = t.st.st_gid == own.st_gid ? static_cast<gid_t>(-1) : t.st.st_gid;
-        if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(fd, uid, gid) != 0) {
+        if (const int taken = takeOwnerAndMode(fd, own, t.st); taken == kOwnerRefused)
           inPlace = true;
-        } else if ((own.st_mode & 07777) != (t.st.st_mode & 07777) && ::fchmod(fd, t.st.st_mode & 07777) != 0) {
-          return failed("Cannot write", path, errno);
-        }
+        else if (taken != 0)
+          return failed("Cannot write", path, taken);
       }
     }
     if (!inPlace) {

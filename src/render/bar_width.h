@@ -3,19 +3,22 @@
 // spread, or added to them with the gain bit.
 #pragma once
 
+#include "core/numeric.h"
 #include "core/settings.h"
 
 namespace render {
 
-struct BarWidthStep {
-  int percent = 0;    // 0, 5, ..., 75
-  bool gain = false;  // widen rather than narrow
-  // Positive narrows, negative widens.
-  constexpr int signedPercent() const { return gain ? -percent : percent; }
-};
+// The adjustment in percent of the unit: positive narrows every bar,
+// negative (the gain bit) widens it. 0, 5, ..., 75.
+inline int barWidthPercent(const core::BarCodeSettings& s) {
+  const int percent = (s.BarWidthAdjust & core::kBarWidthStepMask) * 5;
+  return (s.BarWidthAdjust & core::kBarWidthGainBit) != 0 ? -percent : percent;
+}
 
-constexpr BarWidthStep barWidthStep(int barWidthAdjust) {
-  return {(barWidthAdjust & core::kBarWidthStepMask) * 5, (barWidthAdjust & core::kBarWidthGainBit) != 0};
+// What comes off each bar (negative: what it gains) for a narrow bar or
+// module of unit: the percentage of it, rounded half to even.
+inline long long barWidthTrim(const core::BarCodeSettings& s, double unit) {
+  return core::roundHalfEven(unit * barWidthPercent(s) / 100.0);
 }
 
 }  // namespace render

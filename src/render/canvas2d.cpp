@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "core/numeric.h"
 #include "render/frame.h"
 
 namespace render {
-
-int Canvas2D::commentBand(const core::BarCodeSettings& s) {
-  if (s.Comment.empty()) return 0;
-  return static_cast<int>(core::roundHalfEven(s.FontSize * 35.15));
-}
 
 int Canvas2D::clip(long v) {
   const long c = std::clamp(v, static_cast<long>(SHRT_MIN), static_cast<long>(SHRT_MAX));

@@ -57,10 +57,6 @@ class Canvas2D {
   // A coordinate went outside the 16-bit range: the caller reports error 23.
   bool overflowed() const { return overflow_; }
 
-  // The comment band height for these settings: FontSize x 35.15 rounded, or
-  // 0 without a comment.
-  static int commentBand(const core::BarCodeSettings& settings);
-
  private:
   // What finish() adds at most: the comment (align, text, font back and
   // deleted) and the closing of the frame.

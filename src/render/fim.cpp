@@ -4,6 +4,7 @@
 // nominal bar pitch gives it.
 #include "render/fim.h"
 
+#include "render/bar_width.h"
 #include "render/frame.h"
 
 #include <array>
@@ -34,7 +35,7 @@ BuildOutcome drawFim(const core::BarCodeSettings& s, int kind) {
   const FrameObjects frame = openFrame(rec, s, {extX, -extY});
 
   // Bar width reduction (or gain) in 5 % steps of the 80-unit position.
-  const int adjust = kPitch * barWidthReductionPercent(s) / 100;
+  const int adjust = static_cast<int>(barWidthTrim(s, kPitch));
 
   for (std::size_t k = 0; k < fim.size(); ++k) {
     if (fim[k] != '1') continue;

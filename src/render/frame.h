@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/settings.h"
-#include "render/bar_width.h"
 #include "render/picture.h"
 
 namespace render {
@@ -18,12 +17,6 @@ struct FrameObjects {
   int barBrush = -1;
   int barPen = -1;
 };
-
-// The bar width adjustment as a percentage of the narrow bar (or module):
-// positive narrows every bar, negative (gain) widens it. Steps are 5 %.
-inline int barWidthReductionPercent(const core::BarCodeSettings& s) {
-  return barWidthStep(s.BarWidthAdjust).signedPercent();
-}
 
 // What a symbology keeps of the settings' frame. Aztec pictures never took
 // the driver fix and pass at most 31 bytes of the face name on.

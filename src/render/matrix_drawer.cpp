@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -20,10 +21,6 @@ namespace {
 
 bool fits16(long long v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
 bool fits16(double v) { return std::isfinite(v) && v >= SHRT_MIN && v <= SHRT_MAX; }
-
-// The closing records (comment, object clean-up) come after the bars: room
-// for them too, or the last ones would copy every bar record again.
-constexpr std::size_t kClosingRecords = 16;
 
 // The finished picture, or error 23 when a coordinate was clamped on the way.
 BuildOutcome finished(Canvas2D& canvas, long long width, long long height) {
@@ -64,32 +61,56 @@ std::vector<std::uint64_t> packGrid(const ModuleGrid& m, std::size_t words, std:
   return bits;
 }
 
+// A grid symbol's extent: whole modules (the module size rounded), the
+// comment band and the quiet zones; less the bar width adjustment where the
+// shapes make the extent follow it. Empty when the module size or the extent
+// leaves the 16-bit range.
+struct GridExtent {
+  long module = 0;  // the module size rounded
+  int band = 0;     // the comment band
+  long quiet = 0;   // the quiet zone on each side
+  long width = 0, height = 0;
+  long trim = 0;  // what the bar width adjustment takes off (negative: adds)
+};
+
+std::optional<GridExtent> gridExtent(const core::BarCodeSettings& s, const GridSymbol& symbol) {
+  const ModuleGrid& m = symbol.grid;
+  const double S = symbol.moduleSize;
+  if (!(S > 0) || !fits16(S)) return std::nullopt;
+  GridExtent e;
+  e.module = static_cast<long>(core::roundHalfEven(S));
+  e.band = commentBand(s);
+  e.width = m.cols * e.module;
+  e.height = m.rows * e.module + e.band;
+  if (symbol.style.quietZones && s.QuietZones) {
+    e.quiet = 2 * e.module;
+    e.width += 2 * e.quiet;
+    e.height += 2 * e.quiet;
+  }
+  e.trim = static_cast<long>(barWidthTrim(s, S));
+  if (symbol.style.shapes == ModuleShapes::EachModule) {
+    e.width -= e.trim;
+    e.height -= e.trim;
+  }
+  if (!fits16(static_cast<double>(e.width)) || !fits16(static_cast<double>(e.height)) || e.width <= 0 || e.height <= 0)
+    return std::nullopt;
+  return e;
+}
+
 // One rectangle a dark module. The module is S wide; whole modules advance
 // by s, its rounding, and a module's far edges are placed from S.
 BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& symbol) {
+  const std::optional<GridExtent> extent = gridExtent(s, symbol);
+  if (!extent) return BuildOutcome::error(core::kErrDrawingLimits);
   const ModuleGrid& m = symbol.grid;
   const double S = symbol.moduleSize;
-  if (!(S > 0) || !fits16(S)) return BuildOutcome::error(core::kErrDrawingLimits);
-  const long sz = static_cast<long>(core::roundHalfEven(S));
-  const int TH = commentBand(s);
-  long W = m.cols * sz;
-  long H = m.rows * sz + TH;
-  long Q = 0;
-  if (symbol.style.quietZones && s.QuietZones) {
-    Q = 2 * sz;
-    W += 2 * Q;
-    H += 2 * Q;
-  }
+  const long sz = extent->module, Q = extent->quiet, W = extent->width, H = extent->height;
   // A reduction trims each dark run at its right and bottom edges, a gain
-  // grows every module; the extent follows.
-  const int a = barWidthStep(s.BarWidthAdjust).signedPercent();
-  const long d = a != 0 ? static_cast<long>(core::roundHalfEven(S * a / 100.0)) : 0;
-  W -= d;
-  H -= d;
-  if (!fits16(static_cast<double>(W)) || !fits16(static_cast<double>(H)) || W <= 0 || H <= 0)
-    return BuildOutcome::error(core::kErrDrawingLimits);
+  // grows every module.
+  const long d = extent->trim;
+  const bool narrowed = barWidthPercent(s) > 0;
 
-  Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), TH, static_cast<int>(Q), symbol.style.frame);
+  Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), extent->band, static_cast<int>(Q), symbol.style.frame);
   // The dark modules as bits, 64 columns a word: counted exactly for the
   // records, and walked bit by bit (the modules are close to random, so a
   // test on each would mostly mispredict).
@@ -129,7 +150,7 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
           long y2 = bottomEdge;
           const int right = c + 1 == m.cols ? 0 : row[c + 1];
           const int below = rowBelow ? rowBelow[c] : 0;
-          if (a > 0) {
+          if (narrowed) {
             const int prevCell = c > 0 ? row[c - 1] : 0;
             const int prevBelow = c > 0 && rowBelow ? rowBelow[c - 1] : 0;
             if (right == 0 || (right == 1 && below == 1)) x2 -= d;
@@ -150,27 +171,16 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
 
 // One rectangle a run of dark modules alike in what lies below.
 BuildOutcome drawRuns(const core::BarCodeSettings& s, const GridSymbol& symbol) {
+  const std::optional<GridExtent> extent = gridExtent(s, symbol);
+  if (!extent) return BuildOutcome::error(core::kErrDrawingLimits);
   const ModuleGrid& m = symbol.grid;
-  const double S = symbol.moduleSize;
-  if (!(S > 0) || !fits16(S)) return BuildOutcome::error(core::kErrDrawingLimits);
-  const long module = static_cast<long>(core::roundHalfEven(S));
-  const int band = commentBand(s);
-  long W = m.cols * module;
-  long H = m.rows * module + band;
-  long Q = 0;
-  if (symbol.style.quietZones && s.QuietZones) {
-    Q = 2 * module;
-    W += 2 * Q;
-    H += 2 * Q;
-  }
-  if (!fits16(static_cast<double>(W)) || !fits16(static_cast<double>(H)) || W <= 0 || H <= 0)
-    return BuildOutcome::error(core::kErrDrawingLimits);
+  const long module = extent->module, Q = extent->quiet, W = extent->width, H = extent->height;
 
-  Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), band, static_cast<int>(Q), symbol.style.frame);
+  Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), extent->band, static_cast<int>(Q), symbol.style.frame);
   // The adjustment moves the right and bottom edges of the dark area (never
   // an edge shared by two dark modules): inward by d to make up for ink
   // spread, outward for a gain.
-  const long d = static_cast<long>(core::roundHalfEven(S * barWidthStep(s.BarWidthAdjust).signedPercent() / 100.0));
+  const long d = extent->trim;
   // Rows as bit sets with a light row below the last and at least one light
   // bit past the right edge, so that the bars of a row are found a word at a
   // time: a bar starts where the row turns dark or the row below changes,
@@ -293,7 +303,10 @@ long long moduleCount(std::string_view widths) {
 
 }  // namespace
 
-int commentBand(const core::BarCodeSettings& settings) { return Canvas2D::commentBand(settings); }
+int commentBand(const core::BarCodeSettings& settings) {
+  if (settings.Comment.empty()) return 0;
+  return static_cast<int>(core::roundHalfEven(settings.FontSize * 35.15));
+}
 
 BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol) {
   switch (symbol.style.shapes) {
@@ -318,9 +331,8 @@ BuildOutcome drawRows(const core::BarCodeSettings& s, const ElementRows& rows) {
 
   Canvas2D canvas(s, static_cast<int>(w), static_cast<int>(h), static_cast<int>(th), static_cast<int>(q));
   // A bar every other element.
-  canvas.reserve(rowCount * (first.size() + 1) / 2 + kClosingRecords);
-  const int step = barWidthStep(s.BarWidthAdjust).signedPercent();
-  const long long trim = step != 0 ? core::roundHalfEven(static_cast<double>(mw) * step / 100.0) : 0;
+  canvas.reserve(rowCount * (first.size() + 1) / 2);
+  const long long trim = barWidthTrim(s, static_cast<double>(mw));
   RowDrawer drawer(canvas, mw, q, trim);
   for (std::size_t r = 0; r < rowCount; ++r) drawer.row(-mh * static_cast<long long>(r), mh, rows.row(r));
   return finished(canvas, w, h);

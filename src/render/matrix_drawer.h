@@ -22,9 +22,6 @@ struct ModuleGrid {
   int rows = 0;
   int cols = 0;
   std::vector<std::uint8_t> cells;
-  bool dark(int row, int col) const {
-    return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col)] != 0;
-  }
 };
 
 // How the dark modules become rectangles, and so which edges the bar width

@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "core/symbology.h"
+#include "render/bar_width.h"
 #include "render/frame.h"
 
 namespace render {
@@ -239,15 +240,13 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
   const FrameObjects frame = openFrame(rec, s, corner);
 
   // Bars.
-  const int percent = barWidthReductionPercent(s);
-  const long adjust = (!postal && percent != 0) ? nearest(static_cast<double>(X) * percent / 100) : 0;
+  const long adjust = !postal ? static_cast<int>(barWidthTrim(s, static_cast<double>(X))) : 0;
   const long drop = ((s.TextAbove && s.IncludeText) ? Tt : 0) + C;
   const int D93 = nearest(0.93 * H);
   const int b = Q + 9;
   long x = static_cast<long>(Q) * X;  // past the leading quiet zone
   int count = Q;                      // modules so far, the quiet zone's included
   long firstLeft = -1, lastRight = 0;
-  const auto bar = [&](long x1, long y1, long x2, long y2) { lay.rect(rec, x1, y1, x2, y2); };
   if (postal) {
     for (char code : pattern) {
       long y1 = 0, y2 = 0;
@@ -274,7 +273,7 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
             break;
         }
       }
-      bar(x, y1 - drop, x + 50, y2 - drop);
+      lay.rect(rec, x, y1 - drop, x + 50, y2 - drop);
       x += 120;
     }
   } else if (upcEan) {
@@ -330,7 +329,7 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
           D = tailShort ? D93 : H;
         }
         if (s.TextAbove) y1 = 0;
-        bar(x, y1 - drop, x + el.drawn - adjust, -D - drop);
+        lay.rect(rec, x, y1 - drop, x + el.drawn - adjust, -D - drop);
       }
       x += el.advance;
     }
@@ -342,7 +341,7 @@ BuildOutcome drawPattern(const core::BarCodeSettings& s, const linear::EncodeRes
       if (el.bar) {
         if (firstLeft < 0) firstLeft = x;
         lastRight = x + el.drawn;
-        bar(x, top, x + el.drawn - adjust, bottom);
+        lay.rect(rec, x, top, x + el.drawn - adjust, bottom);
       }
       x += el.advance;
     }

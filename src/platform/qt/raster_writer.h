@@ -29,9 +29,9 @@ bool ensureGuiApp();
 // excessively large image, an encoder error).
 //
 // The image is painted and encoded in bands of about kRasterBandBytes of
-// painting surface (whole rows, at least one), each on the image's own
-// coordinates clipped to the band, and the PNG is compressed as the rows
-// come; so memory stays near a band and the file, whatever the image's size:
+// painting surface (whole rows, at least one), each an image of its own
+// rows with the picture moved up by the band's top, and the PNG is
+// compressed as the rows come; so memory stays near a band and the file, whatever the image's size:
 // for PNG the compressed file, for BMP the file itself (for black and white
 // the 1-bit image). The bytes are the same for any band height.
 constexpr std::size_t kRasterBandBytes = std::size_t{4} << 20;
