@@ -21,16 +21,11 @@ int barHeightUnits(const core::BarCodeSettings& s) {
   return static_cast<int>(s.BarHeight < 20 ? core::roundHalfEven(s.BarHeight * 1000) : 20000);
 }
 
-namespace {
-
-// Linear and postal: length, dimensions, then the pattern, in that order of
-// refusal.
-render::BuildOutcome buildLinear(const core::BarCodeSettings& s, BuildScratch& scratch) {
-  const std::string& message = s.Message;
+render::BuildOutcome buildLinearSymbol(const core::BarCodeSettings& s, const std::string& message, int H, int X,
+                                       BuildScratch& scratch) {
   if (message.empty()) return render::BuildOutcome::error(core::kErrMissingMessage);
   if (message.size() > linear::kMaxMessageLength)
     return render::BuildOutcome::error(core::kErrMessageTooLarge, static_cast<int>(message.size()));
-  const int H = barHeightUnits(s), X = narrowBarUnits(s);
   if (H <= 0) return render::BuildOutcome::error(core::kErrBarHeight, H);
   if (X <= 0) return render::BuildOutcome::error(core::kErrNarrowBarWidth, X);
 
@@ -39,45 +34,30 @@ render::BuildOutcome buildLinear(const core::BarCodeSettings& s, BuildScratch& s
     linear::buildPatternTables(s.Symbology, scratch.tables);
     scratch.tablesFor = s.Symbology;
   }
-  linear::EncodeResult encoded;
+  linear::EncodeResult& encoded = scratch.encoded;
   linear::encodeMessageInto(scratch.tables, s, message, encoded);
   if (encoded.failed()) {
     render::BuildOutcome o = render::BuildOutcome::error(encoded.error, encoded.errorDetail);
     o.messageRewritten = encoded.messageRewritten;
-    o.rewrittenMessage = std::move(encoded.rewrittenMessage);
+    o.rewrittenMessage = encoded.rewrittenMessage;  // copied: the scratch keeps its buffer
     return o;
   }
   return render::drawPattern(s, encoded, H, X, std::move(scratch.spare));
 }
 
-}  // namespace
-
 render::BuildOutcome buildSymbol(const core::BarCodeSettings& s, BuildScratch& scratch) {
   switch (core::familyOf(s.Symbology)) {
     case core::Family::Pdf417:
-    case core::Family::Aztec:
-    case core::Family::DataMatrix: return buildMatrixSymbol(s, s.Message, scratch);
-    case core::Family::Linear:
-    case core::Family::UpcEan:
-    case core::Family::Postal: break;
-  }
-  return buildLinear(s, scratch);
-}
-
-render::BuildOutcome buildMatrixSymbol(const core::BarCodeSettings& settings, const std::string& message,
-                                       BuildScratch& scratch) {
-  switch (core::familyOf(settings.Symbology)) {
-    case core::Family::Pdf417:
       if (!scratch.clusterTable)
         scratch.clusterTable = twod::pdf417::loadClusterTable(twod::pdf417::defaultClusterTablePath()).table;
-      return buildPdf417(settings, message, scratch.clusterTable.get());
-    case core::Family::Aztec: return buildAztec(settings, message, scratch.aztec);
-    case core::Family::DataMatrix: return buildDataMatrix(settings, message, scratch.dataMatrixReady);
+      return buildPdf417(s, s.Message, scratch.clusterTable.get());
+    case core::Family::Aztec: return buildAztec(s, s.Message, scratch.aztec);
+    case core::Family::DataMatrix: return buildDataMatrix(s, s.Message, scratch.dataMatrixReady);
     case core::Family::Linear:
     case core::Family::UpcEan:
     case core::Family::Postal: break;
   }
-  return render::BuildOutcome{};
+  return buildLinearSymbol(s, s.Message, barHeightUnits(s), narrowBarUnits(s), scratch);
 }
 
 render::BuildOutcome buildPdf417(const core::BarCodeSettings& settings, std::string_view message,

@@ -25,6 +25,7 @@ namespace app {
 struct BuildScratch {
   linear::PatternTables tables;
   std::optional<core::Symbology> tablesFor;  // the symbology tables was filled for
+  linear::EncodeResult encoded;              // the last linear encoding, its buffers kept for the next
   render::Picture spare;                     // a picture no one holds any more, recorded over by the next linear build
   twod::aztec::Scratch aztec;
   bool dataMatrixReady = false;  // the Data Matrix encoder passed its self-test
@@ -41,14 +42,16 @@ int barHeightUnits(const core::BarCodeSettings& settings);
 // The message is the settings' own (checked non-empty by the caller).
 render::BuildOutcome buildSymbol(const core::BarCodeSettings& settings, BuildScratch& scratch);
 
+// A linear or postal build of message with bar height H and narrow bar width
+// X (in 0.001 cm, as barHeightUnits and narrowBarUnits give them). Refused
+// in this order: no message, too long a message, H, X, then the encoder.
+// Draws over scratch.spare.
+render::BuildOutcome buildLinearSymbol(const core::BarCodeSettings& settings, const std::string& message, int H, int X,
+                                       BuildScratch& scratch);
+
 // The two-dimensional builds: the family's encoder reads the settings and
 // makes its module grid or rows, the matrix drawer makes the picture of it,
 // and the encoder's read-outs join the outcome.
-
-// PDF417, Aztec or Data Matrix, as settings.Symbology says; any other
-// symbology is no matrix symbol and gets an outcome with no error code.
-render::BuildOutcome buildMatrixSymbol(const core::BarCodeSettings& settings, const std::string& message,
-                                       BuildScratch& scratch);
 
 // PDF417 with the given cluster table; without one (null), the file prompt
 // as the build's own message. The outcome carries the height read-out

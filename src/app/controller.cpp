@@ -140,8 +140,7 @@ void Controller::applyConfiguration(StoredConfiguration file) {
   s_.BarHeight = f.BarHeight;
   s_.MatrixModuleSize = f.MatrixModuleSize;
 
-  s_.Message = std::move(message);  // as setMessage, without the copy
-  run_.SymbolValid = false;
+  s_.Message = std::move(message);  // as setMessage, without the copy (SymbolValid is false already)
   notify(Change::Message);
 
   // At the end: character set, orientation, symbology.
@@ -169,7 +168,7 @@ void Controller::SelectSymbology(Symbology id) {
   if (s_.PdfShowCodewords && s_.Symbology == kPdf417) s_.Supplement.clear();
   const bool wasUpcEan = core::isUpcEan(s_.Symbology);
   s_.Symbology = id;
-  if (core::isUpcEan(id) && !wasUpcEan) magnifyText_ = core::formatNumber(s_.Magnification, "##0", separator());
+  if (core::isUpcEan(id) && !wasUpcEan) magnifyText_ = core::formatNumber(s_.Magnification, "##0", decimalSeparator());
   refreshFields();
   notify(Change::Symbology);
   notify(Change::Message);
@@ -227,7 +226,7 @@ std::string Controller::ShowMessageText() const {
 
 void Controller::setWidthFieldText(const std::string& text, bool followOther) {
   widthText_ = text;
-  const double v = core::localeNumber(text, separator()) * render::widthFactor(s_.Units, s_.DpiAcross);
+  const double v = core::localeNumber(text, decimalSeparator()) * render::widthFactor(s_.Units, s_.DpiAcross);
   if (s_.Symbology == kPdf417) {
     s_.PdfModuleWidth = v;
   } else if (core::hasSquareModules(s_.Symbology)) {
@@ -235,8 +234,8 @@ void Controller::setWidthFieldText(const std::string& text, bool followOther) {
   } else {
     s_.NarrowBarWidth = v;
     if (followOther) {
-      magnifyText_ = core::formatNumber(s_.NarrowBarWidth * 100 / 13 / 2.54, "##0", separator());
-      s_.Magnification = core::localeNumber(magnifyText_, separator());
+      magnifyText_ = core::formatNumber(s_.NarrowBarWidth * 100 / 13 / 2.54, "##0", decimalSeparator());
+      s_.Magnification = core::localeNumber(magnifyText_, decimalSeparator());
     }
   }
   run_.ConfigDirty = true;
@@ -245,7 +244,7 @@ void Controller::setWidthFieldText(const std::string& text, bool followOther) {
 
 void Controller::setHeightFieldText(const std::string& text) {
   heightText_ = text;
-  const double n = core::localeNumber(text, separator());
+  const double n = core::localeNumber(text, decimalSeparator());
   if (s_.Symbology == kPdf417 || s_.Symbology == Symbology::Aztec)
     s_.PdfModuleHeight = n * render::moduleHeightFactor(s_.Units, s_.DpiAlong);
   else
@@ -257,7 +256,7 @@ void Controller::setHeightFieldText(const std::string& text) {
 void Controller::setMagnifyFieldText(const std::string& text, bool followOther) {
   magnifyText_ = text;
   run_.ConfigDirty = true;
-  const double n = core::localeNumber(text, separator());
+  const double n = core::localeNumber(text, decimalSeparator());
   if (s_.Symbology == kPdf417) {
     s_.PdfAspectRatio = n;
   } else {
@@ -266,10 +265,10 @@ void Controller::setMagnifyFieldText(const std::string& text, bool followOther) 
       const double mils = s_.Magnification / 100 * 13;
       std::string w;
       switch (s_.Units) {
-        case core::MeasurementUnits::Mils: w = core::formatNumber(mils, "#0.0#", separator()); break;
-        case core::MeasurementUnits::Metric: w = core::formatNumber(mils * 2.54, "#0.0#", separator()); break;
+        case core::MeasurementUnits::Mils: w = core::formatNumber(mils, "#0.0#", decimalSeparator()); break;
+        case core::MeasurementUnits::Metric: w = core::formatNumber(mils * 2.54, "#0.0#", decimalSeparator()); break;
         case core::MeasurementUnits::PrinterDots:
-          w = core::formatNumber(mils * s_.DpiAcross / 1000.0, "##0", separator());
+          w = core::formatNumber(mils * s_.DpiAcross / 1000.0, "##0", decimalSeparator());
           break;
       }
       setWidthFieldText(w, false);
@@ -287,8 +286,8 @@ void Controller::setRatioIndex(int index) {
 
 void Controller::refreshFields() {
   if (!core::isPostal(s_.Symbology)) core::updateDerivedResolution(s_);
-  widthText_ = render::widthFieldText(s_, separator());
-  heightText_ = render::heightFieldText(s_, separator());
+  widthText_ = render::widthFieldText(s_, decimalSeparator());
+  heightText_ = render::heightFieldText(s_, decimalSeparator());
   notify(Change::Fields);
   notify(Change::Readouts);
 }
@@ -324,8 +323,11 @@ void Controller::setBarWidthGain(bool gain) {
   set(Option::BarWidthAdjust, (s_.BarWidthAdjust & core::kBarWidthStepMask) | (gain ? core::kBarWidthGainBit : 0));
 }
 
+// The drafts below start from defaults, not from a copy of the settings:
+// setFrom reads only the options named, and a copy would take the message too.
+
 void Controller::setPrinterResolution(int dpiX, int dpiY) {
-  core::BarCodeSettings draft = s_;
+  core::BarCodeSettings draft;
   draft.PrinterDpiX = dpiX > 0 ? dpiX : 1;
   draft.PrinterDpiY = dpiY > 0 ? dpiY : 1;
   setFrom(draft, {Option::PrinterDpiX, Option::PrinterDpiY}, Via::Menu);
@@ -337,7 +339,7 @@ void Controller::runPrinterSetup() {
 }
 
 void Controller::applyTargetPrinter(bool warnings, int dpiX, int dpiY) {
-  core::BarCodeSettings draft = s_;
+  core::BarCodeSettings draft;
   draft.PrinterWarnings = warnings ? 1 : 0;
   draft.PrinterDpiX = dpiX > 0 ? dpiX : 1;
   draft.PrinterDpiY = dpiY > 0 ? dpiY : 1;
@@ -349,9 +351,9 @@ void Controller::normaliseAztecCode() {
 }
 
 void Controller::setFont(const FontChoice& f) {
-  core::BarCodeSettings draft = s_;
+  core::BarCodeSettings draft;
   draft.FontName = f.name;
-  if (f.size >= 0) draft.FontSize = f.size;  // a negative size has no text height: the size stays
+  draft.FontSize = f.size >= 0 ? f.size : s_.FontSize;  // a negative size has no text height: the size stays
   draft.FontBold = f.bold;
   draft.FontItalic = f.italic;
   draft.FontUnderline = f.underline;
@@ -367,7 +369,7 @@ void Controller::setBarColour(core::Colour colour) { set(Option::BarColor, colou
 
 // A background colour ends transparency.
 void Controller::setBackColour(core::Colour colour) {
-  core::BarCodeSettings draft = s_;
+  core::BarCodeSettings draft;
   draft.BackColor = colour;
   draft.Transparent = false;
   setFrom(draft, {Option::BackColor, Option::Transparent}, Via::Menu);
@@ -386,15 +388,6 @@ void Controller::ReportError(int code) {
   }
   ask({core::composeErrorText(code), "Stripix", MessageIcon::None, MessageButtons::Ok});
 }
-
-namespace {
-
-struct Minimum {
-  const char* name;
-  double minimum;
-};
-
-}  // namespace
 
 // The two warnings about dimensions a scanner or the target printer may not
 // resolve; false when the user cancels.
@@ -592,7 +585,7 @@ bool Controller::print() {
 Readout Controller::totalReadout() const {
   const bool vertical = s_.Orientation != core::Orientation::Horizontal;
   Readout r{vertical ? "Total Symbol Height =" : "Total Symbol Width =", ""};
-  if (hasPicture()) r.value = render::formatLength(run_.SymbolWidth, s_.Units, separator());
+  if (hasPicture()) r.value = render::formatLength(run_.SymbolWidth, s_.Units, decimalSeparator());
   return r;
 }
 
@@ -603,11 +596,11 @@ Readout Controller::checkReadout() const {
   if (core::isUpcEan(id)) {
     r.caption = vertical ? "Bar To Bar Height =" : "Bar To Bar Width =";
     if (hasPicture())
-      r.value =
-          render::formatLength(run_.SymbolWidth - (s_.QuietZones ? 38 : 18) * lastNarrowUnits_, s_.Units, separator());
+      r.value = render::formatLength(run_.SymbolWidth - (s_.QuietZones ? 38 : 18) * lastNarrowUnits_, s_.Units,
+                                     decimalSeparator());
   } else if (core::isTwoDimensional(id)) {
     r.caption = vertical ? "Total Symbol Width =" : "Total Symbol Height =";
-    if (hasPicture()) r.value = render::formatLength(run_.SymbolHeight, s_.Units, separator());
+    if (hasPicture()) r.value = render::formatLength(run_.SymbolHeight, s_.Units, decimalSeparator());
   } else {
     const core::CheckReadout check = core::symbologyInfo(id).checkReadout;
     if (check == core::CheckReadout::CheckDigit || (check == core::CheckReadout::CheckDigitIfChosen && s_.CheckDigit)) {

@@ -212,6 +212,9 @@ class Controller {
   void setCommandLineConfig(std::string name) { commandLineConfig_ = std::move(name); }
   // The user's decimal separator for typed numbers; the runner keeps ".".
   void setSystemDecimalSeparator(std::string separator) { systemDecimalSeparator_ = std::move(separator); }
+  // The separator numbers are read and shown with: RunState::DecimalSeparator's
+  // first character, "." when it is empty.
+  char decimalSeparator() const { return run_.DecimalSeparator.empty() ? '.' : run_.DecimalSeparator[0]; }
 
   // Shows a message box (or, headless, writes it out).
   MessageAnswer ask(const MessageBoxRequest& request);
@@ -223,7 +226,6 @@ class Controller {
   bool loadClusterTable();
   void applyOutcome(render::BuildOutcome& outcome);
   bool dimensionChecks();
-  char separator() const { return run_.DecimalSeparator.empty() ? '.' : run_.DecimalSeparator[0]; }
 
   PlatformServices services_;
   core::BarCodeSettings s_;
@@ -233,9 +235,9 @@ class Controller {
   // Never null. Once shared (the clipboard holds it) it is never changed; a
   // picture no one else holds takes the next build in place.
   std::shared_ptr<render::Picture> picture_;
-  // What builds reuse from one to the next: the linear tables, the picture
-  // shown before the current one when no one else held it, the Aztec
-  // encoder's memory.
+  // What builds reuse from one to the next: the linear tables and encoding,
+  // the picture shown before the current one when no one else held it, the
+  // Aztec encoder's memory.
   BuildScratch scratch_;
   ClipFormat clipFormat_ = ClipFormat::Metafile;
   bool saveAvailable_ = true;

@@ -3,7 +3,6 @@
 // platform/ has a Qt and a headless implementation, tests have fakes.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,22 +1,17 @@
 #include "automation/config_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <limits>
-#include <vector>
+#include <utility>
 
 #include "automation/input_file.h"
 #include "core/numeric.h"
-#include "output/picture_files.h"
+#include "core/symbology.h"
+#include "output/file_replacement.h"
 
 namespace automation {
 

@@ -96,7 +96,11 @@ bool FileSession::ReadConfiguration(const std::string& path) {
   if (refusedName(path)) return false;
   c_.settleSaves();
   // The whole file is parsed before anything changes: a damaged file changes nothing.
-  ConfigReadResult read = readConfigurationFile(path, currentData());
+  // The current data is only where the parse starts, and a file read whole
+  // brings a message of its own: the current message is not copied along.
+  ConfigData base = currentData();
+  std::string().swap(base.settings.Message);
+  ConfigReadResult read = readConfigurationFile(path, base);
   if (read.opened && read.parse.status == ConfigParseStatus::BadSignature) {
     c_.ask({badSignatureText(path)});
     return false;
@@ -144,9 +148,13 @@ bool FileSession::SaveConfigurationAs() {
   const auto name =
       files ? files->saveFile("Save Stripix Configuration As", kConfigFilters, c_.configFileName()) : std::nullopt;
   if (!name) return false;
-  c_.setConfigFileName(*name);
-  WriteConfiguration(*name);
+  saveConfigurationTo(*name);
   return true;
+}
+
+void FileSession::saveConfigurationTo(const std::string& path) {
+  c_.setConfigFileName(path);
+  WriteConfiguration(path);
 }
 
 bool FileSession::SaveConfiguration() {
@@ -162,8 +170,7 @@ void FileSession::OpenConfiguration() {
   app::FileDialogService* files = c_.services().files;
   const auto name = files ? files->openFile("Open Stripix Configuration File", kConfigFilters) : std::nullopt;
   if (!name) return;
-  c_.setConfigFileName(*name);
-  ReadConfiguration(*name);
+  openConfiguration(*name);
 }
 
 int FileSession::AskSaveChanges() {
@@ -281,9 +288,14 @@ std::optional<std::string> FileSession::finishNumberingDialog(const NumberingDia
 // ---------------------------------------------------------------- commands
 
 void FileSession::registerCommands(Interpreter& interpreter) {
-  app::Controller& c = c_;
-  const auto number = [&c](const std::string& v) {
-    return core::requestNumber(v, c.state().DecimalSeparator.empty() ? '.' : c.state().DecimalSeparator[0]);
+  // A numbering value from its command; refused when it is no number.
+  const auto numberInto = [this](double NumberingState::*field) {
+    return [this, field](const std::string& v, const std::string&) {
+      const auto n = core::requestNumber(v, c_.decimalSeparator());
+      if (!n) return true;
+      sequence.numbering.*field = *n;
+      return false;
+    };
   };
 
   // Refused when neither a message file nor numbering is active, or the step failed.
@@ -321,33 +333,16 @@ void FileSession::registerCommands(Interpreter& interpreter) {
     sequence.numbering.NumberingPostamble = DecodeCodeNotation(v);
     return false;
   });
-  interpreter.addValueCommand("[INCSTART=", 11, [this, number](const std::string& v, const std::string&) {
-    const auto n = number(v);
-    if (!n) return true;
-    sequence.numbering.NumberingCounter = *n;
-    return false;
-  });
-  interpreter.addValueCommand("[INCVALUE=", 11, [this, number](const std::string& v, const std::string&) {
-    const auto n = number(v);
-    if (!n) return true;
-    sequence.numbering.NumberingStep = *n;
-    return false;
-  });
-  interpreter.addValueCommand("[INCWIDTH=", 11, [this, number](const std::string& v, const std::string&) {
-    const auto n = number(v);
-    if (!n) return true;
-    sequence.numbering.NumberingWidth = *n;
-    return false;
-  });
+  interpreter.addValueCommand("[INCSTART=", 11, numberInto(&NumberingState::NumberingCounter));
+  interpreter.addValueCommand("[INCVALUE=", 11, numberInto(&NumberingState::NumberingStep));
+  interpreter.addValueCommand("[INCWIDTH=", 11, numberInto(&NumberingState::NumberingWidth));
 
-  interpreter.addFileCommand("[SAVECONFIG(", 14, [this, &c](const std::string& name) {
-    c.setConfigFileName(name);
-    WriteConfiguration(name);
+  interpreter.addFileCommand("[SAVECONFIG(", 14, [this](const std::string& name) {
+    saveConfigurationTo(name);
     return false;
   });
-  interpreter.addFileCommand("[OPENCONFIG(", 14, [this, &c](const std::string& name) {
-    c.setConfigFileName(name);
-    ReadConfiguration(name);
+  interpreter.addFileCommand("[OPENCONFIG(", 14, [this](const std::string& name) {
+    openConfiguration(name);
     return false;
   });
   interpreter.addFileCommand("[OPENMSGFILE(", 15, [this](const std::string& name) {

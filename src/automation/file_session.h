@@ -75,6 +75,8 @@ class FileSession final : public app::FileSessionPort {
   void apply(const StepOutcome& outcome);
   void applyConfiguration(ConfigParseResult& parsed, const std::string& path);
   void setTitleFrom(const std::string& path);
+  // The name becomes the configuration's, then the settings are written there.
+  void saveConfigurationTo(const std::string& path);
   bool refusedName(const std::string& path);  // says so when the name holds a NUL
 
   app::Controller& c_;

@@ -200,7 +200,7 @@ bool Interpreter::ExecuteCommands(std::string_view request) {
 void Interpreter::registerSpineCommands() {
   using app::Option;
   app::Controller& c = c_;
-  const auto sep = [&c] { return c.state().DecimalSeparator.empty() ? '.' : c.state().DecimalSeparator[0]; };
+  const auto sep = [&c] { return c.decimalSeparator(); };
   // Nothing for a number too large to keep (core::kRequestNumberLimit): the command refuses.
   const auto number = [sep](const std::string& v) { return core::requestNumber(v, sep()); };
   const auto sets = [this](std::string keyword, std::function<void()> f) {
@@ -398,20 +398,21 @@ void Interpreter::registerSpineCommands() {
     store(Option::AztecErrorCorrection, static_cast<int>(n));
     return false;
   });
-  // The module size is stored as given; the width field shows it as typed
-  // only while the symbology it is given for is selected.
-  const auto moduleSize = [&c, store, number, sep](core::Symbology family) {
-    return [&c, store, number, sep, family](const std::string& v, const std::string&) {
+  // A module width or size is stored as shown (two decimals at most); the
+  // width field shows it as typed only while the symbology it is given for
+  // is selected.
+  const auto moduleSize = [&c, store, number, sep](Option option, core::Symbology shownFor) {
+    return [&c, store, number, sep, option, shownFor](const std::string& v, const std::string&) {
       const auto n = number(v);
       if (!n) return true;
       const std::string text = core::formatNumber(*n, "##0.0#", sep());
-      store(Option::MatrixModuleSize, core::localeNumber(text, sep()));
-      if (c.settings().Symbology == family) c.setWidthFieldText(text, true);
+      store(option, core::localeNumber(text, sep()));
+      if (c.settings().Symbology == shownFor) c.setWidthFieldText(text, true);
       return false;
     };
   };
-  val("[AZTECMODULESIZE=", 18, moduleSize(core::Symbology::Aztec));
-  val("[DMMODULESIZE=", 15, moduleSize(core::Symbology::DataMatrix));
+  val("[AZTECMODULESIZE=", 18, moduleSize(Option::MatrixModuleSize, core::Symbology::Aztec));
+  val("[DMMODULESIZE=", 15, moduleSize(Option::MatrixModuleSize, core::Symbology::DataMatrix));
   val("[DMFORMAT=", 11, [store](const std::string& v, const std::string&) {
     const double n = std::trunc(core::plainNumber(v));
     if (n < 1 || n > 6) return true;
@@ -446,14 +447,7 @@ void Interpreter::registerSpineCommands() {
     store(Option::PdfAspectRatio, *n);
     return false;
   });
-  val("[PDFMODULEWIDTH=", 17, [&c, store, number, sep](const std::string& v, const std::string&) {
-    const auto n = number(v);
-    if (!n) return true;
-    const std::string text = core::formatNumber(*n, "##0.0#", sep());
-    store(Option::PdfModuleWidth, core::localeNumber(text, sep()));
-    if (c.settings().Symbology == core::Symbology::Pdf417) c.setWidthFieldText(text, true);
-    return false;
-  });
+  val("[PDFMODULEWIDTH=", 17, moduleSize(Option::PdfModuleWidth, core::Symbology::Pdf417));
   val("[BARREDUCTION=", 15, [store](const std::string& v, const std::string&) {
     const long long rounded = core::roundHalfEven(core::plainNumber(v));
     const long long k = rounded / 5;  // toward zero
