@@ -1,11 +1,12 @@
 // Whole requests of the command language through a controller whose prompts
 // are answered OK (Cancel for a third of the inputs), with the file session's
 // commands (configuration files, message files, numbering). Every file a command names is redirected into a
-// scratch folder, emptied before each input (the extension kept, so each
-// picture kind is written and a file written by one command can be read by
-// another), so the target never touches the caller's files. Names beginning
-// "fifo", "zero" and "huge" read a FIFO without a writer, /dev/zero and a
-// file past every size limit: each must be refused at once.
+// scratch folder, emptied of what each input wrote before the next (the
+// extension kept, so each picture kind is written and a file written by one
+// command can be read by another), so the target never touches the caller's
+// files. Names beginning "fifo", "zero" and "huge" read a FIFO without a
+// writer, /dev/zero and a file past every size limit, made once and never
+// written: each must be refused at once.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/controller.h"
 #include "automation/file_session.h"
@@ -42,14 +44,38 @@ std::string sandboxedForReading(const std::string& name) {
   return sandboxed(name);
 }
 
-void makeHostileFiles() {
+constexpr off_t kHugeBytes = off_t{80} << 20;  // larger than any input may be
+
+// Empties the scratch folder of what the last input wrote. The FIFO and the
+// huge file are never written, so they stay, and are made only when missing
+// (for the first input).
+void clearScratchFolder() {
   const std::string folder = fuzzsupport::scratchFolder();
-  ::mkfifo((folder + "/fifo").c_str(), 0600);
-  const int fd = ::open((folder + "/huge").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-  if (fd >= 0) {
-    // Sparse: larger than any input may be, and costs nothing.
-    if (::ftruncate(fd, off_t{80} << 20) != 0) std::abort();
-    ::close(fd);
+  bool haveFifo = false;
+  bool haveHuge = false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code kindEc;
+    if (name == "fifo" && entry.is_fifo(kindEc)) {
+      haveFifo = true;
+      continue;
+    }
+    if (name == "huge" && entry.is_regular_file(kindEc) &&
+        entry.file_size(kindEc) == static_cast<std::uintmax_t>(kHugeBytes)) {
+      haveHuge = true;
+      continue;
+    }
+    std::filesystem::remove(entry.path(), ec);
+  }
+  if (!haveFifo) ::mkfifo((folder + "/fifo").c_str(), 0600);
+  if (!haveHuge) {
+    const int fd = ::open((folder + "/huge").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    if (fd >= 0) {
+      // Sparse: costs nothing.
+      if (::ftruncate(fd, kHugeBytes) != 0) std::abort();
+      ::close(fd);
+    }
   }
 }
 
@@ -65,12 +91,7 @@ class FakeRaster : public app::RasterService {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string request(reinterpret_cast<const char*>(data), size);
-  {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(fuzzsupport::scratchFolder(), ec))
-      std::filesystem::remove(entry.path(), ec);
-  }
-  makeHostileFiles();
+  clearScratchFolder();
 
   testsupport::FakeMessages messages;
   testsupport::FakeClipboard clipboard;

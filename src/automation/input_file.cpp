@@ -24,7 +24,10 @@ std::string notRegular(const struct stat& st) {
 
 }  // namespace
 
-int openInputFile(const std::string& path, std::string* error) {
+int openInputFile(const std::string& path, std::string* error, bool* wrongKind) {
+  bool ignored = false;
+  bool& refusedForKind = wrongKind ? *wrongKind : ignored;
+  refusedForKind = false;
   // Looked at before opening, so no device or FIFO is ever opened (opening
   // some devices acts on them), and again after, in case the name moved.
   struct stat st {};
@@ -34,6 +37,7 @@ int openInputFile(const std::string& path, std::string* error) {
   }
   if (!S_ISREG(st.st_mode)) {
     *error = notRegular(st);
+    refusedForKind = true;
     return -1;
   }
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -42,7 +46,8 @@ int openInputFile(const std::string& path, std::string* error) {
     return -1;
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *error = S_ISREG(st.st_mode) ? systemText(errno) : notRegular(st);
+    refusedForKind = !S_ISREG(st.st_mode);
+    *error = refusedForKind ? notRegular(st) : systemText(errno);
     ::close(fd);
     return -1;
   }

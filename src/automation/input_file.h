@@ -26,8 +26,10 @@ inline constexpr const char* kFileTooLarge = "File too large";
 
 // Opens path for reading when it is a regular file; -1 otherwise, with the
 // reason in *error: the system's text ("No such file or directory", "Is a
-// directory") or kNotRegularFile. The descriptor is close-on-exec.
-int openInputFile(const std::string& path, std::string* error);
+// directory") or kNotRegularFile. *wrongKind, when given, tells whether the
+// name was refused for what it is (a folder, a FIFO, a device) rather than
+// for a failure. The descriptor is close-on-exec.
+int openInputFile(const std::string& path, std::string* error, bool* wrongKind = nullptr);
 
 struct InputFileRead {
   bool ok = false;
@@ -49,8 +51,9 @@ class LineReader {
 
   LineReader(int fd, std::size_t limit) : fd_(fd), limit_(limit) {}
 
-  // The next line without its LF (a CR before it stays). The last line of
-  // a file need not end in LF; an empty remainder is no line.
+  // The next line without its line end: LF, CR LF, or a CR ending the
+  // input. The last line of a file need not end in LF; an empty remainder
+  // is no line.
   Result next(std::string& line);
   // The system's text after Failed.
   const std::string& error() const { return error_; }

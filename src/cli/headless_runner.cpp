@@ -1,9 +1,7 @@
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -29,10 +27,11 @@ bool runScript(app::Controller& controller, automation::Interpreter& interpreter
   if (name != "-") {
     controller.settleSaves();
     std::string error;
-    fd = automation::openInputFile(name, &error);
+    bool wrongKind = false;
+    fd = automation::openInputFile(name, &error, &wrongKind);
     if (fd < 0) {
       // The system's own reasons as before; a file refused for its kind says why.
-      if (error == automation::kNotRegularFile || error == std::strerror(EISDIR))
+      if (wrongKind)
         std::fprintf(stderr, "stripix: cannot read %s: %s\n", name.c_str(), error.c_str());
       else
         std::fprintf(stderr, "stripix: cannot read %s\n", name.c_str());

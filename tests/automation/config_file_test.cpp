@@ -15,6 +15,8 @@
 #include <random>
 #include <sstream>
 
+#include "support/scratch_dir.h"
+
 namespace automation {
 namespace {
 
@@ -416,26 +418,14 @@ TEST(ConfigFile, TitlesAndTexts) {
 
 class ConfigFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("stripix-config-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-  static std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  // A test may take the folder's permissions away; the folder is then removed.
+  void TearDown() override { fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add); }
+  static std::string slurp(const fs::path& p) { return testsupport::slurp(p); }
   std::size_t entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  fs::path dir_;
+  testsupport::ScratchDir scratch_{"stripix-config"};
+  const fs::path& dir_ = scratch_.dir();
 };
 
 TEST_F(ConfigFiles, SavedFileReadsBackAndReplacesTheOldOne) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace automation {
 namespace {
 
@@ -18,19 +20,10 @@ namespace fs = std::filesystem;
 
 class InputFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("stripix-input-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string write(const char* name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  std::string write(const char* name, const std::string& bytes) const { return scratch_.write(name, bytes); }
+  std::string path(const char* name) const { return scratch_.path(name); }
+  testsupport::ScratchDir scratch_{"stripix-input"};
+  const fs::path& dir_ = scratch_.dir();
 };
 
 // Each of these would block the open (a FIFO with no writer), never end
@@ -67,6 +60,14 @@ TEST_F(InputFiles, OnlyRegularFilesAreOpened) {
     if (row.ok) {
       EXPECT_EQ(r.bytes, "abc");
     }
+    // Opening alone gives the same reason, and says when it was the kind of thing named.
+    std::string error;
+    bool wrongKind = !row.ok;
+    const int fd = openInputFile(row.name, &error, &wrongKind);
+    EXPECT_EQ(fd >= 0, row.ok);
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(error, row.error);
+    EXPECT_EQ(wrongKind, row.error == kNotRegularFile || row.error == "Is a directory");
   }
 }
 

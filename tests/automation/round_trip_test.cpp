@@ -16,6 +16,7 @@
 #include "automation/interpreter.h"
 #include "platform/headless/headless_services.h"
 #include "support/fake_services.h"
+#include "support/scratch_dir.h"
 
 namespace automation {
 namespace {
@@ -162,12 +163,8 @@ std::string fileError(const testsupport::FakeMessages& messages) {
 
 class SaveAndOpen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("stripix-round-trip-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testsupport::ScratchDir scratch_{"stripix-round-trip"};
+  const fs::path& dir_ = scratch_.dir();
 };
 
 TEST_F(SaveAndOpen, EveryAcceptedValueOfEveryValueCommandReadsBackUnchanged) {

@@ -14,6 +14,7 @@
 #include "support/command_output.h"
 #include "support/raster_oracle.h"
 #include "support/required_tool.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ std::string quote(const std::string& s) {
 
 class Cli : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("stripix-cli-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // launcher: what precedes the program on the shell's command line.
   RunResult run(const std::string& args, const std::string& launcher = "QT_QPA_PLATFORM=offscreen") {
     const fs::path errFile = dir_ / "stderr.txt";
@@ -47,17 +41,15 @@ class Cli : public testing::Test {
     const int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
+    r.err = testsupport::slurp(errFile);
     return r;
   }
   RunResult exec(const std::string& request, const std::string& extra = "") {
     return run(extra + " --exec " + quote(request));
   }
 
-  fs::path dir_;
+  testsupport::ScratchDir scratch_{"stripix-cli"};
+  const fs::path& dir_ = scratch_.dir();
 };
 
 TEST_F(Cli, UsageAndExitStatus) {
@@ -92,6 +84,8 @@ TEST_F(Cli, WithoutADisplayOnlyTheWindowIsRefused) {
 #else
   EXPECT_EQ(named.err, "stripix: this build has no desktop window; use --exec (see --help)\n");
 #endif
+  // A platform named outright is a display: the missing variables are no reason to refuse.
+  EXPECT_EQ(named.err.find("no display"), std::string::npos) << named.err;
 }
 
 TEST_F(Cli, BadInputIsRefusedClearly) {

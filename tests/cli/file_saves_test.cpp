@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "automation/config_file.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -34,10 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::slurp;
 
 void spit(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -146,20 +144,11 @@ class Running {
 class FileSaves : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("stripix-saves-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     // Searchable by the ordinary user, whatever the umask.
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     root_ = ::geteuid() == 0;
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // A copy of the program the ordinary user can run wherever the build is.
   std::string programForNobody() {
     const fs::path copy = dir_ / "stripix";
@@ -177,7 +166,8 @@ class FileSaves : public testing::Test {
     return r.finish();
   }
 
-  fs::path dir_;
+  testsupport::ScratchDir scratch_{"stripix-saves"};
+  const fs::path& dir_ = scratch_.dir();
   bool root_ = false;
 };
 
@@ -187,13 +177,22 @@ enum class Kind { Picture, Configuration };
 
 struct SaveRow {
   const char* label;
-  bool asNobody;
-  bool needsRoot;  // the set-up gives files to other users
-  // Makes the folder and what the name holds; returns the folder to run in.
-  std::function<fs::path(const fs::path& base, const std::string& name)> setUp;
-  bool saved;
-  const char* pictureMessage;  // a refusal's text on standard error
-  const char* configMessage;
+  bool asNobody = false;
+  bool needsRoot = false;  // the set-up gives files to other users
+  // The usual set-up: folder `sub` of the mode, root's or nobody's, holding
+  // the file "old" of the mode, root's or nobody's.
+  const char* sub = nullptr;
+  mode_t folderMode = 0755;
+  bool nobodysFolder = false;
+  mode_t fileMode = 0644;
+  bool nobodysFile = false;
+  // Instead of the usual set-up, for the rows out of that pattern: makes the
+  // folder and what the name holds; returns the folder to run in.
+  std::function<fs::path(const fs::path& base, const std::string& name)> setUp = nullptr;
+  bool longName = false;  // the name takes all 255 bytes
+  bool saved = false;
+  const char* pictureMessage = nullptr;  // a refusal's text on standard error
+  const char* configMessage = nullptr;
   bool sameFile = false;  // written in place: the same inode
 };
 
@@ -203,109 +202,130 @@ constexpr mode_t kAnyMode = 07777 + 1;
 // (unless the row says otherwise), the folder must hold exactly what it held.
 TEST_F(FileSaves, ReplacingAFileKeepsWhatItHadOrRefuses) {
   const Account user = nobody();
-  auto folder = [](const fs::path& base, const char* sub, mode_t mode, uid_t uid = 0) {
-    const fs::path d = base / sub;
+  auto usualSetUp = [&](const fs::path& base, const SaveRow& row, const std::string& name) {
+    const fs::path d = base / row.sub;
     fs::create_directories(d);
-    EXPECT_EQ(::chown(d.c_str(), uid, static_cast<gid_t>(-1)), 0);
-    EXPECT_EQ(::chmod(d.c_str(), mode), 0);
+    EXPECT_EQ(::chown(d.c_str(), row.nobodysFolder ? user.uid : 0, static_cast<gid_t>(-1)), 0);
+    EXPECT_EQ(::chmod(d.c_str(), row.folderMode), 0);
+    const fs::path p = d / name;
+    spit(p, "old");
+    EXPECT_EQ(::chown(p.c_str(), row.nobodysFile ? user.uid : 0, row.nobodysFile ? user.gid : 0), 0);
+    EXPECT_EQ(::chmod(p.c_str(), row.fileMode), 0);
     return d;
   };
-  auto file = [](const fs::path& p, mode_t mode, uid_t uid, gid_t gid) {
-    spit(p, "old");
-    EXPECT_EQ(::chown(p.c_str(), uid, gid), 0);
-    EXPECT_EQ(::chmod(p.c_str(), mode), 0);
-  };
   const std::vector<SaveRow> rows = {
-      {"nobody over his own 0444 file: refused, unchanged", true, true,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = folder(b, "open", 0777);
-         file(d / n, 0444, user.uid, user.gid);
-         return d;
-       },
-       false, "Cannot replace NAME: Permission denied", "Error Saving File: NAME - Permission denied"},
-      {"nobody over root's 0666 file in a sticky folder: written in place, as echo > file", true, true,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = folder(b, "sticky", 01777);
-         file(d / n, 0666, 0, 0);
-         return d;
-       },
-       true, nullptr, nullptr, true},
-      {"nobody over root's 0666 file in an open folder: in place, root keeps it", true, true,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = folder(b, "open", 0777);
-         file(d / n, 0666, 0, 0);
-         return d;
-       },
-       true, nullptr, nullptr, true},
-      {"nobody over his own file in a read-only folder: in place", true, true,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = folder(b, "ro", 0755);
-         file(d / n, 0644, user.uid, user.gid);
-         return d;
-       },
-       true, nullptr, nullptr, true},
-      {"nobody over root's 0644 file in a read-only folder: refused", true, true,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = folder(b, "ro", 0755);
-         file(d / n, 0644, 0, 0);
-         return d;
-       },
-       false, "Cannot create a file in .: Permission denied", "Error Saving File: NAME - Permission denied"},
-      {"nobody over his own 0640 file in his folder: replaced whole, mode kept", true, true,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = folder(b, "own", 0755, user.uid);
-         file(d / n, 0640, user.uid, user.gid);
-         return d;
-       },
-       true, nullptr, nullptr},
-      {"root over nobody's 0640 file: replaced whole, owner and group kept", false, true,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = folder(b, "rootdir", 0755);
-         file(d / n, 0640, user.uid, user.gid);
-         return d;
-       },
-       true, nullptr, nullptr},
-      {"root over a 0444 file: written, as root may, and still 0444", false, true,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = folder(b, "rootdir", 0755);
-         file(d / n, 0444, 0, 0);
-         return d;
-       },
-       true, nullptr, nullptr},
-      {"a file with a second hard link: in place, both names show the new content", false, false,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = b / "linked";
-         fs::create_directories(d);
-         spit(d / n, "old");
-         fs::create_hard_link(d / n, d / ("other-" + n));
-         return d;
-       },
-       true, nullptr, nullptr, true},
-      {"a FIFO: refused, left as it is", false, false,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = b / "fifo";
-         fs::create_directories(d);
-         EXPECT_EQ(::mkfifo((d / n).c_str(), 0644), 0);
-         return d;
-       },
-       false, "Cannot replace NAME: not a regular file", "Error Saving File: NAME - not a regular file"},
-      {"a folder: refused", false, false,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = b / "dir";
-         fs::create_directories(d / n);
-         return d;
-       },
-       false, "Cannot replace NAME: Is a directory", "Error Saving File: NAME - Is a directory"},
-      {"a free 255-byte name: made", false, false, [&](const fs::path& b, const std::string&) { return b / "long"; },
-       true, nullptr, nullptr},
-      {"a taken 255-byte name: replaced whole", false, false,
-       [&](const fs::path& b, const std::string& n) {
-         const fs::path d = b / "long";
-         fs::create_directories(d);
-         spit(d / n, "old");
-         return d;
-       },
-       true, nullptr, nullptr},
+      {.label = "nobody over his own 0444 file: refused, unchanged",
+       .asNobody = true,
+       .needsRoot = true,
+       .sub = "open",
+       .folderMode = 0777,
+       .fileMode = 0444,
+       .nobodysFile = true,
+       .saved = false,
+       .pictureMessage = "Cannot replace NAME: Permission denied",
+       .configMessage = "Error Saving File: NAME - Permission denied"},
+      {.label = "nobody over root's 0666 file in a sticky folder: written in place, as echo > file",
+       .asNobody = true,
+       .needsRoot = true,
+       .sub = "sticky",
+       .folderMode = 01777,
+       .fileMode = 0666,
+       .saved = true,
+       .sameFile = true},
+      {.label = "nobody over root's 0666 file in an open folder: in place, root keeps it",
+       .asNobody = true,
+       .needsRoot = true,
+       .sub = "open",
+       .folderMode = 0777,
+       .fileMode = 0666,
+       .saved = true,
+       .sameFile = true},
+      {.label = "nobody over his own file in a read-only folder: in place",
+       .asNobody = true,
+       .needsRoot = true,
+       .sub = "ro",
+       .folderMode = 0755,
+       .fileMode = 0644,
+       .nobodysFile = true,
+       .saved = true,
+       .sameFile = true},
+      {.label = "nobody over root's 0644 file in a read-only folder: refused",
+       .asNobody = true,
+       .needsRoot = true,
+       .sub = "ro",
+       .folderMode = 0755,
+       .fileMode = 0644,
+       .saved = false,
+       .pictureMessage = "Cannot create a file in .: Permission denied",
+       .configMessage = "Error Saving File: NAME - Permission denied"},
+      {.label = "nobody over his own 0640 file in his folder: replaced whole, mode kept",
+       .asNobody = true,
+       .needsRoot = true,
+       .sub = "own",
+       .folderMode = 0755,
+       .nobodysFolder = true,
+       .fileMode = 0640,
+       .nobodysFile = true,
+       .saved = true},
+      {.label = "root over nobody's 0640 file: replaced whole, owner and group kept",
+       .needsRoot = true,
+       .sub = "rootdir",
+       .folderMode = 0755,
+       .fileMode = 0640,
+       .nobodysFile = true,
+       .saved = true},
+      {.label = "root over a 0444 file: written, as root may, and still 0444",
+       .needsRoot = true,
+       .sub = "rootdir",
+       .folderMode = 0755,
+       .fileMode = 0444,
+       .saved = true},
+      {.label = "a file with a second hard link: in place, both names show the new content",
+       .setUp =
+           [](const fs::path& b, const std::string& n) {
+             const fs::path d = b / "linked";
+             fs::create_directories(d);
+             spit(d / n, "old");
+             fs::create_hard_link(d / n, d / ("other-" + n));
+             return d;
+           },
+       .saved = true,
+       .sameFile = true},
+      {.label = "a FIFO: refused, left as it is",
+       .setUp =
+           [](const fs::path& b, const std::string& n) {
+             const fs::path d = b / "fifo";
+             fs::create_directories(d);
+             EXPECT_EQ(::mkfifo((d / n).c_str(), 0644), 0);
+             return d;
+           },
+       .saved = false,
+       .pictureMessage = "Cannot replace NAME: not a regular file",
+       .configMessage = "Error Saving File: NAME - not a regular file"},
+      {.label = "a folder: refused",
+       .setUp =
+           [](const fs::path& b, const std::string& n) {
+             const fs::path d = b / "dir";
+             fs::create_directories(d / n);
+             return d;
+           },
+       .saved = false,
+       .pictureMessage = "Cannot replace NAME: Is a directory",
+       .configMessage = "Error Saving File: NAME - Is a directory"},
+      {.label = "a free 255-byte name: made",
+       .setUp = [](const fs::path& b, const std::string&) { return b / "long"; },
+       .longName = true,
+       .saved = true},
+      {.label = "a taken 255-byte name: replaced whole",
+       .setUp =
+           [](const fs::path& b, const std::string& n) {
+             const fs::path d = b / "long";
+             fs::create_directories(d);
+             spit(d / n, "old");
+             return d;
+           },
+       .longName = true,
+       .saved = true},
   };
 
   for (const Kind kind : {Kind::Picture, Kind::Configuration}) {
@@ -316,13 +336,13 @@ TEST_F(FileSaves, ReplacingAFileKeepsWhatItHadOrRefuses) {
         std::printf("skipped without root: %s\n", row.label);
         continue;
       }
-      const bool longName = std::string(row.label).find("255-byte") != std::string::npos;
+      const bool longName = row.longName;
       const std::string ext = picture ? ".svg" : ".scf";
       const std::string name = longName ? std::string(255 - ext.size(), 'n') + ext : "f" + ext;
       const fs::path base = dir_ / (picture ? "p" : "c");
       fs::remove_all(base);
       fs::create_directories(base);
-      const fs::path d = row.setUp(base, name);
+      const fs::path d = row.setUp ? row.setUp(base, name) : usualSetUp(base, row, name);
       fs::create_directories(d);
       const fs::path target = d / name;
       struct stat before {};

@@ -23,6 +23,7 @@
 
 #include "automation/config_file.h"
 #include "automation/input_file.h"
+#include "support/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define STRIPIX_TEST_SANITIZED 1
@@ -44,12 +45,7 @@ struct Outcome {
   std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::slurp;
 
 // VmHWM of a process still alive: its peak resident size.
 long peakOf(pid_t pid) {
@@ -176,14 +172,8 @@ namespace {
 
 class HostileInput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("stripix-hostile-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testsupport::ScratchDir scratch_{"stripix-hostile"};
+  const fs::path& dir_ = scratch_.dir();
 };
 
 struct Case {

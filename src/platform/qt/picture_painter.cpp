@@ -17,12 +17,6 @@
 
 namespace platform {
 
-namespace {
-
-QColor toQColor(render::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-int snap(double v) { return static_cast<int>(std::floor(v + 0.5)); }
-
 // A font prepared for drawing in a glyph frame measured in logical units:
 // the Qt font at a whole pixel size, and the scale that brings that size to
 // the exact em and average width asked for.
@@ -33,6 +27,12 @@ struct PreparedFont {
   double scaleX = 1;
   double scaleY = 1;
 };
+
+namespace {
+
+QColor toQColor(render::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+int snap(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 QFont baseFont(const render::FontSpec& f, bool antialias, int pixelSize) {
   QFont font(f.faceName.empty() ? QStringLiteral("Sans Serif") : QString::fromUtf8(f.faceName.c_str()));
@@ -73,21 +73,6 @@ PreparedFont prepareFont(const render::FontSpec& f, bool antialias) {
   }
   return p;
 }
-
-class FontCache {
- public:
-  explicit FontCache(bool antialias) : antialias_(antialias) {}
-  const PreparedFont& get(const render::FontSpec& f) {
-    for (const PreparedFont& p : fonts_)
-      if (p.logical == f) return p;
-    fonts_.push_back(prepareFont(f, antialias_));
-    return fonts_.back();
-  }
-
- private:
-  bool antialias_;
-  std::vector<PreparedFont> fonts_;
-};
 
 struct Mapping {
   render::Point origin;
@@ -170,8 +155,8 @@ void paintText(QPainter& painter, const Mapping& m, const render::DrawnText& t, 
 // target.
 class PainterSink {
  public:
-  PainterSink(QPainter& painter, const QRectF& target, const PaintOptions& options)
-      : painter_(painter), target_(target), fonts_(options.antialiasText), antialiasText_(options.antialiasText) {}
+  PainterSink(QPainter& painter, const QRectF& target, FontCache& fonts)
+      : painter_(painter), target_(target), fonts_(fonts), antialiasText_(fonts.options().antialiasText) {}
   ~PainterSink() {
     if (started_) painter_.restore();
   }
@@ -210,7 +195,7 @@ class PainterSink {
  private:
   QPainter& painter_;
   QRectF target_;
-  FontCache fonts_;
+  FontCache& fonts_;
   bool antialiasText_;
   Mapping m_;
   QTransform base_;
@@ -219,15 +204,32 @@ class PainterSink {
 
 }  // namespace
 
+FontCache::FontCache(const PaintOptions& options) : options_(options) {}
+
+FontCache::~FontCache() = default;
+
+const PreparedFont& FontCache::get(const render::FontSpec& f) {
+  for (const PreparedFont& p : fonts_)
+    if (p.logical == f) return p;
+  fonts_.push_back(prepareFont(f, options_.antialiasText));
+  return fonts_.back();
+}
+
 void paintPicture(QPainter& painter, const render::Picture& picture, const QRectF& target,
                   const PaintOptions& options) {
-  PainterSink sink(painter, target, options);
+  FontCache fonts(options);
+  PainterSink sink(painter, target, fonts);
   render::play(picture, sink);
 }
 
 void paintPicture(QPainter& painter, const render::ResolvedPicture& picture, const QRectF& target,
                   const PaintOptions& options) {
-  PainterSink(painter, target, options).paint(picture);
+  FontCache fonts(options);
+  paintPicture(painter, picture, target, fonts);
+}
+
+void paintPicture(QPainter& painter, const render::ResolvedPicture& picture, const QRectF& target, FontCache& fonts) {
+  PainterSink(painter, target, fonts).paint(picture);
 }
 
 }  // namespace platform

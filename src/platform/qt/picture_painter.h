@@ -24,6 +24,8 @@
 class QPainter;
 class QRectF;
 
+#include <vector>
+
 #include "render/picture.h"
 
 namespace platform {
@@ -33,10 +35,32 @@ struct PaintOptions {
   bool antialiasText = true;
 };
 
+struct PreparedFont;
+
+// The fonts of the text runs painted with the options, each measured once.
+// A caller painting one picture many times (the bands of a raster file)
+// keeps one for all of them; it holds nothing of any painter.
+class FontCache {
+ public:
+  explicit FontCache(const PaintOptions& options);
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  const PaintOptions& options() const { return options_; }
+  const PreparedFont& get(const render::FontSpec& f);
+
+ private:
+  PaintOptions options_;
+  std::vector<PreparedFont> fonts_;
+};
+
 // Paints the picture into target (painter coordinates), scaled to fill it.
 void paintPicture(QPainter& painter, const render::Picture& picture, const QRectF& target,
                   const PaintOptions& options = {});
 void paintPicture(QPainter& painter, const render::ResolvedPicture& picture, const QRectF& target,
                   const PaintOptions& options = {});
+// The same with the options fonts was made for, its fonts kept for the next paint.
+void paintPicture(QPainter& painter, const render::ResolvedPicture& picture, const QRectF& target, FontCache& fonts);
 
 }  // namespace platform

@@ -324,6 +324,7 @@ std::vector<std::uint8_t> encodeRasterInBands(const render::Picture& picture, ap
   // move anti-aliased glyph edges by a level).
   PaintOptions options;
   options.antialiasText = !mono;
+  FontCache fonts(options);  // measured once for every band
 
   std::vector<std::uint8_t> out;
   PngEncoder pngOut(out, width, mono);
@@ -340,7 +341,7 @@ std::vector<std::uint8_t> encodeRasterInBands(const render::Picture& picture, ap
       QPainter bandPainter(&band);
       if (!bandPainter.isActive()) return {};
       bandPainter.translate(0, -top);
-      paintPicture(bandPainter, resolved, QRectF(0, 0, width, height), options);
+      paintPicture(bandPainter, resolved, QRectF(0, 0, width, height), fonts);
     }
     for (int y = top; y < top + rows; ++y) {
       const uchar* painted = surface.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/required_tool.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -47,12 +48,8 @@ std::string zxingBytes(const std::string& report) {
 
 class DataMatrixPng : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("stripix-dmpng-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testsupport::ScratchDir scratch_{"stripix-dmpng"};
+  const fs::path& dir_ = scratch_.dir();
 };
 
 TEST_F(DataMatrixPng, SavedPicturesReadBackWithBothReaders) {
