@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/raster_service.h"
@@ -18,10 +19,16 @@ enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 struct MessageBoxRequest {
+  MessageBoxRequest(std::string text = {}, std::string title = "Stripix", MessageIcon icon = MessageIcon::None,
+                    MessageButtons buttons = MessageButtons::Ok)
+      : text(std::move(text)), title(std::move(title)), icon(icon), buttons(buttons) {}
+
   std::string text;
-  std::string title = "Stripix";
-  MessageIcon icon = MessageIcon::None;
-  MessageButtons buttons = MessageButtons::Ok;
+  std::string title;
+  MessageIcon icon;
+  MessageButtons buttons;
+  // The button Enter presses when it is not the first one ("No" of a question).
+  std::optional<MessageAnswer> defaultAnswer;
 };
 
 class MessageService {
@@ -75,9 +82,23 @@ struct FileFilter {
   std::string pattern;      // "*.scf"
 };
 
+// A file dialog with all its choices.
+struct FileRequest {
+  std::string title;
+  std::vector<FileFilter> filters;
+  std::string initialName;       // proposed: the name used last
+  bool forSaving = false;        // a name that does not exist yet is taken
+  bool confirmOverwrite = true;  // false: the caller asks about a file that exists
+};
+
 class FileDialogService {
  public:
   virtual ~FileDialogService() = default;
+  // Without a dialog of its own, the open or save dialog below.
+  virtual std::optional<std::string> chooseFile(const FileRequest& request) {
+    return request.forSaving ? saveFile(request.title, request.filters, request.initialName)
+                             : openFile(request.title, request.filters);
+  }
   // nullopt when the user cancels.
   virtual std::optional<std::string> openFile(const std::string& title, const std::vector<FileFilter>& filters) = 0;
   virtual std::optional<std::string> saveFile(const std::string& title, const std::vector<FileFilter>& filters,

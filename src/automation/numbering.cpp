@@ -1,5 +1,6 @@
 #include "automation/numbering.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -131,18 +132,39 @@ NumberingDialogModel::NumberingDialogModel(const NumberingState& state)
       NumberMessage(state.NumberMessage) {}
 
 bool NumberingDialogModel::key(Field field, char c) {
+  const std::string& text = field == Field::StartNumber      ? StartNumber
+                            : field == Field::IncrementValue ? IncrementValue
+                                                             : NumDigits;
+  return key(field, c, text.size(), 0);
+}
+
+bool NumberingDialogModel::key(Field field, char c, std::size_t start, std::size_t length, std::size_t* caret) {
   std::string& text = field == Field::StartNumber      ? StartNumber
                       : field == Field::IncrementValue ? IncrementValue
                                                        : NumDigits;
   const std::size_t max = field == Field::StartNumber      ? kStartNumberMax
                           : field == Field::IncrementValue ? kIncrementMax
                                                            : kDigitsMax;
-  if (c == '\b') {
-    if (!text.empty()) {
-      text.pop_back();
+  start = std::min(start, text.size());
+  length = std::min(length, text.size() - start);
+  std::size_t at = start;
+  const auto done = [&](bool taken) {
+    if (caret) *caret = at;
+    return taken;
+  };
+  if (c == '\b' || c == '\x7f') {
+    if (length == 0 && c == '\b' && start > 0) {
+      --start;
+      length = 1;
+    } else if (length == 0 && c == '\x7f' && start < text.size()) {
+      length = 1;
+    }
+    at = start;
+    if (length > 0) {
+      text.erase(start, length);
       touched = true;
     }
-    return true;
+    return done(true);
   }
   if (c == '-' && field == Field::IncrementValue) {
     // Negates a value of 0 or more; a negative value stays.
@@ -150,13 +172,15 @@ bool NumberingDialogModel::key(Field field, char c) {
       text = "-" + plainDecimal(fieldNumber(text));
       touched = true;
     }
-    return true;
+    at = text.size();
+    return done(true);
   }
-  if (c < '0' || c > '9') return false;
-  if (text.size() >= max) return false;
-  text += c;
+  if (c < '0' || c > '9') return done(false);
+  if (text.size() - length >= max) return done(false);
+  text.replace(start, length, 1, c);
+  at = start + 1;
   touched = true;
-  return true;
+  return done(true);
 }
 
 void NumberingDialogModel::setPreamble(std::string text) {

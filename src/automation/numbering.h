@@ -113,6 +113,10 @@ class NumberingDialogModel {
   // A key typed into a number field: digits and Backspace (8) are taken,
   // "-" in IncrementValue negates it, anything else beeps (returns false).
   bool key(Field field, char c);
+  // The same at the field's selection (start, length): a digit replaces it,
+  // Backspace (8) and the Delete key (127) remove it or the character before
+  // or after the caret. *caret, when given, receives the caret afterwards.
+  bool key(Field field, char c, std::size_t start, std::size_t length, std::size_t* caret = nullptr);
   void setPreamble(std::string text);
   void setPostamble(std::string text);
   void setEnabled(bool on);

@@ -32,6 +32,7 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/raster_writer.h"
 #include "render/units.h"
+#include "ui/character_chart.h"
 #include "ui/dialogs.h"
 
 namespace ui {
@@ -136,7 +137,11 @@ void MainWindow::buildFields() {
   form->addRow(QStringLiteral("Comment Line:"), comment_);
   form->addRow(QStringLiteral("Bar Code Message:"), message_);
   form->addRow(QStringLiteral("UPC Supplemental:"), supplement_);
-  layout->addLayout(form);
+  buildCharacterChart(central);
+  auto* top = new QHBoxLayout;
+  top->addLayout(form, 1);
+  top->addWidget(chart_);
+  layout->addLayout(top);
   view_ = new PictureView(*controller_, central);
   layout->addWidget(view_, 1);
   setCentralWidget(central);
@@ -239,6 +244,8 @@ void MainWindow::buildMenus() {
       c.beep();
   });
   paste->setShortcut(QKeySequence(Qt::Key_F3));
+  edit->addSeparator();
+  edit->addAction(QStringLiteral("&Incremental Numbering..."), this, [this] { openNumberingDialog(); });
   edit->addSeparator();
   QAction* next = edit->addAction(QStringLiteral("&Next Message"), this, [this] { session_->NextMessage(); });
   next->setShortcut(QKeySequence(Qt::Key_F5));
@@ -408,6 +415,7 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::refreshAll() {
+  showCharacterChart();
   refreshFields();
   refreshMessage();
   refreshReadouts();

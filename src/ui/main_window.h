@@ -35,6 +35,7 @@ class QtRasterService;
 namespace ui {
 
 class PictureView;
+class CharacterChart;
 
 class MainWindow : public QMainWindow {
  public:
@@ -43,6 +44,12 @@ class MainWindow : public QMainWindow {
 
   app::Controller& controller() { return *controller_; }
   automation::Interpreter& interpreter() { return *interpreter_; }
+
+  // The text editor (the toolbar's Editor), the numbering dialog and the
+  // character chart (main_window_tools.cpp).
+  void openTextEditor();
+  void openNumberingDialog();
+  void showCharacterChart();
 
  protected:
   void closeEvent(class QCloseEvent* event) override;
@@ -57,6 +64,8 @@ class MainWindow : public QMainWindow {
   void refreshChecks();
   void saveBarCodeAs();
   std::optional<std::string> askFile(const char* title, bool forSaving);
+  void buildCharacterChart(QWidget* parent);
+  void insertChartCharacter(int code);
 
   std::unique_ptr<platform::QtMessages> messages_;
   std::unique_ptr<platform::QtClipboard> clipboard_;
@@ -78,6 +87,8 @@ class MainWindow : public QMainWindow {
   QComboBox* ratio_ = nullptr;
   QComboBox* magnify_ = nullptr;
   PictureView* view_ = nullptr;
+  CharacterChart* chart_ = nullptr;
+  QLineEdit* chartTarget_ = nullptr;  // the field a chart entry goes into
   QLabel* checkReadout_ = nullptr;
   QLabel* totalReadout_ = nullptr;
   QLabel* symbologyName_ = nullptr;

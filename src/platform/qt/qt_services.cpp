@@ -60,6 +60,14 @@ app::MessageAnswer QtMessages::show(const app::MessageBoxRequest& r) {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  if (r.defaultAnswer) {
+    switch (*r.defaultAnswer) {
+      case app::MessageAnswer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+      case app::MessageAnswer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+      case app::MessageAnswer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+      case app::MessageAnswer::No: box.setDefaultButton(QMessageBox::No); break;
+    }
+  }
   switch (box.exec()) {
     case QMessageBox::Ok: return app::MessageAnswer::Ok;
     case QMessageBox::Yes: return app::MessageAnswer::Yes;
@@ -159,6 +167,17 @@ std::optional<std::string> QtFileDialogs::saveFile(const std::string& title,
                                                    const std::string& suggestedName) {
   const QString name = QFileDialog::getSaveFileName(parent_, QString::fromStdString(title),
                                                     QString::fromStdString(suggestedName), filterText(filters));
+  if (name.isEmpty()) return std::nullopt;
+  return name.toStdString();
+}
+
+std::optional<std::string> QtFileDialogs::chooseFile(const app::FileRequest& r) {
+  QFileDialog::Options options;
+  if (!r.confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
+  const QString title = QString::fromStdString(r.title), initial = QString::fromStdString(r.initialName);
+  const QString name =
+      r.forSaving ? QFileDialog::getSaveFileName(parent_, title, initial, filterText(r.filters), nullptr, options)
+                  : QFileDialog::getOpenFileName(parent_, title, initial, filterText(r.filters), nullptr, options);
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
 }

@@ -46,6 +46,7 @@ class QtPrinter : public app::PrinterService {
 class QtFileDialogs : public app::FileDialogService {
  public:
   explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}
+  std::optional<std::string> chooseFile(const app::FileRequest& request) override;
   std::optional<std::string> openFile(const std::string& title, const std::vector<app::FileFilter>& filters) override;
   std::optional<std::string> saveFile(const std::string& title, const std::vector<app::FileFilter>& filters,
                                       const std::string& suggestedName) override;
