@@ -18,8 +18,8 @@ constexpr std::array<char16_t, 32> kOemControlGlyphs = {
     0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
-constexpr char32_t kOemDeleteGlyph = 0x2302;     // code 127, a house
-constexpr char32_t kControlPictures = 0x2400;    // U+2400 + code: the control pictures
+constexpr char32_t kOemDeleteGlyph = 0x2302;   // code 127, a house
+constexpr char32_t kControlPictures = 0x2400;  // U+2400 + code: the control pictures
 constexpr char32_t kDeletePicture = 0x2421;
 
 std::string controlName(int code) {
@@ -77,8 +77,8 @@ std::vector<ChartEntry> chartEntries(Symbology id, int characterSet) {
   } else {
     const int fncCount = info.has(kChartFnc2To4) ? 4 : info.has(kChartFnc1) ? 1 : 0;
     for (int i = 0; i < fncCount; ++i)
-      entries.push_back({128 + i, shownCharacter(static_cast<std::uint8_t>(128 + i), characterSet),
-                         "FNC" + std::to_string(i + 1)});
+      entries.push_back(
+          {128 + i, shownCharacter(static_cast<std::uint8_t>(128 + i), characterSet), "FNC" + std::to_string(i + 1)});
   }
   return entries;
 }

@@ -124,9 +124,7 @@ class AmbleField : public QLineEdit {
   std::function<void(const std::string&)> onChanged;
 
   // Inserts at the selection the field had last (kept while it has no focus).
-  void insert(std::string_view bytes) {
-    edit(app::replaceSelection(raw_, start(), length(), bytes, kMax));
-  }
+  void insert(std::string_view bytes) { edit(app::replaceSelection(raw_, start(), length(), bytes, kMax)); }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {

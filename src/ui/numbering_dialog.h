@@ -60,7 +60,6 @@ class NumberingDialog : public QDialog {
 };
 
 // Shows the dialog modally and runs its ending.
-void runNumberingDialog(app::Controller& controller, automation::FileSession& session, bool withChart,
-                        QWidget* parent);
+void runNumberingDialog(app::Controller& controller, automation::FileSession& session, bool withChart, QWidget* parent);
 
 }  // namespace ui

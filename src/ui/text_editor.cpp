@@ -102,8 +102,7 @@ class EditorArea : public QPlainTextEdit {
 
   QString converted(const QString& typed) const {
     std::u32string out;
-    for (char32_t c : toUcs4(typed))
-      out += c == U'\n' || c == U'\t' ? c : automation::typedEditorCharacter(c, set_);
+    for (char32_t c : toUcs4(typed)) out += c == U'\n' || c == U'\t' ? c : automation::typedEditorCharacter(c, set_);
     return fromUcs4(out);
   }
 
@@ -115,8 +114,8 @@ TextEditor::TextEditor(app::Controller& controller, automation::FileSession& ses
                        std::size_t selectionLength, QWidget* parent)
     : QDialog(parent), c_(controller), session_(session) {
   setObjectName(QStringLiteral("frmEditor"));
-  setWindowTitle(QString::fromLatin1(automation::kEditorTitle.data(),
-                                     static_cast<qsizetype>(automation::kEditorTitle.size())));
+  setWindowTitle(
+      QString::fromLatin1(automation::kEditorTitle.data(), static_cast<qsizetype>(automation::kEditorTitle.size())));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   characterSet_ = c_.settings().CharacterSet;
   const std::string& message = c_.settings().Message;
@@ -202,8 +201,8 @@ void TextEditor::refreshEditItems() {
 void TextEditor::newText() {
   area_->clear();
   lineEnd_ = automation::LineEnd::CrLf;
-  setWindowTitle(QString::fromLatin1(automation::kEditorTitle.data(),
-                                     static_cast<qsizetype>(automation::kEditorTitle.size())));
+  setWindowTitle(
+      QString::fromLatin1(automation::kEditorTitle.data(), static_cast<qsizetype>(automation::kEditorTitle.size())));
 }
 
 void TextEditor::openFile() {
@@ -222,15 +221,15 @@ void TextEditor::openFile() {
       return;
     case automation::EditorFileRead::Kind::ControlCodes:
       c_.beep();
-      c_.ask({automation::controlFileWarning(*name), std::string(automation::kEditorErrorTitle),
-              app::MessageIcon::None, app::MessageButtons::Ok});
+      c_.ask({automation::controlFileWarning(*name), std::string(automation::kEditorErrorTitle), app::MessageIcon::None,
+              app::MessageButtons::Ok});
       return;
     case automation::EditorFileRead::Kind::Read: break;
   }
   setEditorText(r.bytes);
-  setWindowTitle(QString::fromLatin1(automation::kEditorTitle.data(),
-                                     static_cast<qsizetype>(automation::kEditorTitle.size())) +
-                 QStringLiteral(": ") + QString::fromStdString(*name));
+  setWindowTitle(
+      QString::fromLatin1(automation::kEditorTitle.data(), static_cast<qsizetype>(automation::kEditorTitle.size())) +
+      QStringLiteral(": ") + QString::fromStdString(*name));
 }
 
 void TextEditor::saveAs() {
