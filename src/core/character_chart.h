@@ -43,7 +43,8 @@ char32_t shownCharacter(std::uint8_t byte, int characterSet);
 std::u32string shownText(std::string_view bytes, int characterSet);
 // The byte a typed character becomes: in ANSI its Windows-1252 code; in
 // ASCII its ANSI code converted to the OEM set (a character only the OEM set
-// has, its OEM code). '?' when neither set has it.
+// has, its OEM code). The glyph shown for code 127 gives 127 back. '?' when
+// neither set has it.
 char typedByte(char32_t typed, int characterSet);
 
 }  // namespace core

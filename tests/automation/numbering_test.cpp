@@ -145,6 +145,43 @@ TEST(NumberingDialog, FieldsShowTheStateAndKeysFollowTheirRules) {
   EXPECT_EQ(dialog.NumDigits, "123");  // at most three characters
 }
 
+TEST(NumberingDialog, KeysAtTheFieldsSelection) {
+  NumberingState state;
+  state.NumberingCounter = 1234;
+  using Field = NumberingDialogModel::Field;
+  struct Row {
+    const char* label;
+    char key;
+    std::size_t start, length;
+    const char* text;
+    std::size_t caret;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"a digit at the caret", '9', 1, 0, "19234", 2, true},
+      {"a digit replaces the selection", '9', 1, 2, "194", 2, true},
+      {"backspace before the caret", '\b', 2, 0, "134", 1, true},
+      {"backspace at the start", '\b', 0, 0, "1234", 0, true},
+      {"delete after the caret", '\x7f', 0, 0, "234", 0, true},
+      {"delete the selection", '\x7f', 1, 3, "1", 1, true},
+      {"a letter is refused", 'x', 1, 0, "1234", 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    NumberingDialogModel dialog(state);
+    std::size_t caret = 99;
+    EXPECT_EQ(dialog.key(Field::StartNumber, row.key, row.start, row.length, &caret), row.taken);
+    EXPECT_EQ(dialog.StartNumber, row.text);
+    EXPECT_EQ(caret, row.caret);
+  }
+  // A full field takes a digit only in place of a selection.
+  NumberingDialogModel dialog(state);
+  dialog.NumDigits = "123";
+  EXPECT_FALSE(dialog.key(Field::NumDigits, '4', 3, 0));
+  EXPECT_TRUE(dialog.key(Field::NumDigits, '4', 0, 1));
+  EXPECT_EQ(dialog.NumDigits, "423");
+}
+
 TEST(NumberingDialog, OkChecksTheDigitCounts) {
   struct Row {
     const char* label;
