@@ -57,6 +57,9 @@ constexpr Effects kWarningsMenu{.settings = true};
 constexpr Effects kWarningsDialog{.dirty = Dirty::WhenTurned, .settings = true};
 // The bar colour alone does not mark the configuration modified.
 constexpr Effects kBarColour{.settings = true, .rebuild = When::Always};
+// The display character set redraws the fields and the chart; it is not
+// what the save prompt guards.
+constexpr Effects kCharacterSet{.settings = true};
 // The code words take the supplement field's place: the labels change.
 constexpr Effects kCodewordsCommand{.refresh = When::Always};
 constexpr Effects kTurn{.dirty = Dirty::Yes, .refresh = When::Always, .settings = true, .rebuild = When::Always};
@@ -107,7 +110,7 @@ constexpr std::array kRows{
     Row{Option::PrinterWarnings, &S::PrinterWarnings, kWarningsMenu, kPlain, kWarningsDialog},
     Row{Option::FixDriver, &S::FixDriver, menuChoice(When::Never)},
     Row{Option::ImageSaveMode, &S::ImageSaveMode},
-    Row{Option::CharacterSet, &S::CharacterSet},
+    Row{Option::CharacterSet, &S::CharacterSet, kCharacterSet, kCharacterSet, kCharacterSet},
     Row{Option::CommentAlign, &S::CommentAlign, menuChoice(When::Never)},
     Row{Option::Orientation, &S::Orientation, kTurn, kTurn},
     Row{Option::Units, &S::Units, kUnits, kUnits},

@@ -56,6 +56,8 @@ Selection selectionOf(const QLineEdit* field) {
 }  // namespace
 
 void MainWindow::buildCharacterChart(QWidget* parent) {
+  message_->setObjectName(QStringLiteral("Message"));
+  comment_->setObjectName(QStringLiteral("Comment"));
   chart_ = new CharacterChart(parent);
   chart_->onChosen = [this](int code) { insertChartCharacter(code); };
   new SelectionKeeper(message_);
