@@ -1,5 +1,8 @@
 #include "ui/numbering_dialog.h"
 
+#include <functional>
+#include <string>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>

@@ -53,6 +53,26 @@ TEST_F(TextEditorTest, OpensOnTheMessageAndReturnsIt) {
   EXPECT_FALSE(desk.controller.state().SymbolValid);
 }
 
+TEST_F(TextEditorTest, EveryCharacterItCanShowComesBackUnchanged) {
+  // The no-break space (OEM 255), soft hyphen and the unassigned ANSI codes
+  // included: the text area must not turn any of them into something else.
+  std::string all = "\t\r\n";
+  for (int b = 32; b < 256; ++b) all += static_cast<char>(b);
+  all += "\r\nend";
+  for (int set : {0, 1}) {
+    SCOPED_TRACE(set);
+    desk.controller.set(app::Option::CharacterSet, set);
+    desk.controller.setMessage(all);
+    auto editor = open();
+    EXPECT_EQ(editor->text(), all);
+    editor->close();
+    EXPECT_TRUE(desk.messages.shown.empty());  // unchanged: no question
+    editor = open();
+    item(editor->fileMenu(), "&Return To Stripix")->trigger();
+    EXPECT_EQ(message(), all);
+  }
+}
+
 TEST_F(TextEditorTest, SelectionOfTheMessageBoxIsTaken) {
   desk.controller.setMessage("AB\r\nCDEF");
   auto editor = open(5, 2);  // "DE", after a CR LF
