@@ -10,6 +10,10 @@ using F = Family;
 using C = CheckReadout;
 
 constexpr unsigned kTextFont = kRebuildsOnFont;
+// The character chart and what it offers beyond the codes 0 to 127.
+constexpr unsigned kFnc1To4Chart = kCharacterChart | kChartFnc1 | kChartFnc2To4;
+constexpr unsigned kFnc1Chart = kCharacterChart | kChartFnc1;
+constexpr unsigned kFullChart = kCharacterChart | kChartHighHalf;
 
 constexpr std::array<SymbologyInfo, 19> kCatalogue{{
     {Symbology::Code39,
@@ -40,23 +44,11 @@ constexpr std::array<SymbologyInfo, 19> kCatalogue{{
     {Symbology::Discrete2of5, "&Discrete 2 of 5", "[D2OF5]", {}, F::Linear, kTextFont | kTrimsFileEntries},
     {Symbology::Codabar, "&CodaBar", "[CODABAR]", {}, F::Linear, kTextFont | kTrimsFileEntries},
     {Symbology::Code93, "Code &93", "[CODE93]", {}, F::Linear, kCharacterChart | kTextFont, C::CheckDigits},
-    {Symbology::Code128,
-     "Code &128",
-     "[CODE128]",
-     {},
-     F::Linear,
-     kCharacterChart | kTextFont | kChartFnc1 | kChartFnc2To4,
-     C::CheckDigit},
-    {Symbology::EanUcc128,
-     "EAN/UCC 1&28",
-     "[EAN/UCC128]",
-     {},
-     F::Linear,
-     kCharacterChart | kTextFont | kChartFnc1,
-     C::CheckDigit},
-    {Symbology::Pdf417, "&PDF417", "[PDF417]", {}, F::Pdf417, kCharacterChart | kChartHighHalf},
-    {Symbology::Aztec, "A&ztec Code", "[AZTEC]", {}, F::Aztec, kCharacterChart | kChartHighHalf},
-    {Symbology::DataMatrix, "Data Matri&x", "[DATAMATRIX]", {}, F::DataMatrix, kCharacterChart | kChartHighHalf},
+    {Symbology::Code128, "Code &128", "[CODE128]", {}, F::Linear, kFnc1To4Chart | kTextFont, C::CheckDigit},
+    {Symbology::EanUcc128, "EAN/UCC 1&28", "[EAN/UCC128]", {}, F::Linear, kFnc1Chart | kTextFont, C::CheckDigit},
+    {Symbology::Pdf417, "&PDF417", "[PDF417]", {}, F::Pdf417, kFullChart},
+    {Symbology::Aztec, "A&ztec Code", "[AZTEC]", {}, F::Aztec, kFullChart},
+    {Symbology::DataMatrix, "Data Matri&x", "[DATAMATRIX]", {}, F::DataMatrix, kFullChart},
     // MSI draws text but, unlike the others, is not redrawn on a font change.
     {Symbology::MsiPlessey, "&MSI Plessey", "[MSI]", {}, F::Linear, kCheckDigitOption | kNoBearerBars, C::CheckDigit},
     {Symbology::Postnet, "POST&NET", "[POSTNET]", "[ZIP]", F::Postal, kTrimsFileEntries | kNoDimensionWarnings},
