@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -192,6 +193,27 @@ TEST_F(MainWindowTools, EditorReturnsTheMessageAndTheFocusGoesToTheMessageBox) {
   window->openTextEditor();
   EXPECT_EQ(c().settings().Message, "Ax\r\nB");
   EXPECT_FALSE(c().state().SymbolValid);
+  EXPECT_EQ(window->focusWidget(), message);
+}
+
+TEST_F(MainWindowTools, EditorRefusesAMessageWithNulFromTheChart) {
+  c().SelectSymbology(Symbology::Aztec);
+  type(message, "AB");
+  message->setCursorPosition(1);
+  doubleClick(0);
+  ASSERT_EQ(c().settings().Message, std::string("A\0B", 3));
+  QString title, text;
+  whenModal([&title, &text](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);  // the warning, not the editor
+    title = box->windowTitle();
+    text = box->text();
+    box->accept();
+  });
+  window->openTextEditor();
+  EXPECT_EQ(title, "Stripix Text Editor Error");
+  EXPECT_TRUE(text.startsWith("Warning! The Stripix Text Editor Cannot Edit Messages That Contain ASCII Control"));
+  EXPECT_EQ(c().settings().Message, std::string("A\0B", 3));
   EXPECT_EQ(window->focusWidget(), message);
 }
 
