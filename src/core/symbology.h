@@ -56,9 +56,9 @@ enum SymbologyFlag : unsigned {
   kRebuildsOnFont = 8,        // a font change redraws a shown symbol with text
   kTrimsFileEntries = 16,     // message file entries lose their surrounding blanks
   kNoDimensionWarnings = 32,  // fixed dimensions: no minimum or printer dot warnings
-  kChartFnc1 = 64,            // the character chart offers FNC1 (character 128)
-  kChartFnc2To4 = 128,        // ... and FNC2 to FNC4 (characters 129 to 131)
-  kChartHighHalf = 256,       // ... and every character from 128 to 255
+  kChartFnc1 = 128,           // the character chart offers FNC1 (character 128)
+  kChartFnc2To4 = 256,        // ... and FNC2 to FNC4 (characters 129 to 131)
+  kChartHighHalf = 512,       // ... and every character from 128 to 255
 };
 
 struct SymbologyInfo {

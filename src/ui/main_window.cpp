@@ -32,7 +32,6 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/raster_writer.h"
 #include "render/units.h"
-#include "ui/character_chart.h"
 #include "ui/dialogs.h"
 
 namespace ui {
@@ -137,10 +136,15 @@ void MainWindow::buildFields() {
   form->addRow(QStringLiteral("Comment Line:"), comment_);
   form->addRow(QStringLiteral("Bar Code Message:"), message_);
   form->addRow(QStringLiteral("UPC Supplemental:"), supplement_);
-  buildCharacterChart(central);
+  message_->setObjectName(QStringLiteral("Message"));
+  comment_->setObjectName(QStringLiteral("Comment"));
+  chartArea_ = new QWidget(central);
+  chartArea_->setObjectName(QStringLiteral("AsciiMenuArea"));
+  (new QVBoxLayout(chartArea_))->setContentsMargins(0, 0, 0, 0);
+  chartArea_->hide();
   auto* top = new QHBoxLayout;
   top->addLayout(form, 1);
-  top->addWidget(chart_);
+  top->addWidget(chartArea_);
   layout->addLayout(top);
   view_ = new PictureView(*controller_, central);
   layout->addWidget(view_, 1);

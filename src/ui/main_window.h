@@ -35,7 +35,6 @@ class QtRasterService;
 namespace ui {
 
 class PictureView;
-class CharacterChart;
 
 class MainWindow : public QMainWindow {
  public:
@@ -46,10 +45,13 @@ class MainWindow : public QMainWindow {
   automation::Interpreter& interpreter() { return *interpreter_; }
 
   // The text editor (the toolbar's Editor), the numbering dialog and the
-  // character chart (main_window_tools.cpp).
+  // character chart (main_window_tools.cpp). showCharacterChart shows or
+  // hides the chart by the symbology, in chartArea(), with the entries of
+  // the symbology and character set.
   void openTextEditor();
   void openNumberingDialog();
   void showCharacterChart();
+  QWidget* chartArea() const { return chartArea_; }
 
  protected:
   void closeEvent(class QCloseEvent* event) override;
@@ -64,8 +66,6 @@ class MainWindow : public QMainWindow {
   void refreshChecks();
   void saveBarCodeAs();
   std::optional<std::string> askFile(const char* title, bool forSaving);
-  void buildCharacterChart(QWidget* parent);
-  void insertChartCharacter(int code);
 
   std::unique_ptr<platform::QtMessages> messages_;
   std::unique_ptr<platform::QtClipboard> clipboard_;
@@ -87,8 +87,7 @@ class MainWindow : public QMainWindow {
   QComboBox* ratio_ = nullptr;
   QComboBox* magnify_ = nullptr;
   PictureView* view_ = nullptr;
-  CharacterChart* chart_ = nullptr;
-  QLineEdit* chartTarget_ = nullptr;  // the field a chart entry goes into
+  QWidget* chartArea_ = nullptr;
   QLabel* checkReadout_ = nullptr;
   QLabel* totalReadout_ = nullptr;
   QLabel* symbologyName_ = nullptr;

@@ -1,6 +1,10 @@
-// The main window's text editor, numbering dialog and character chart.
+// The main window's text editor, numbering dialog and character chart. The
+// window's fields are reached by their names ("Message", "Comment") and the
+// chart lives in chartArea(), so this file depends on nothing else of the
+// window's layout.
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVariant>
@@ -53,53 +57,67 @@ Selection selectionOf(const QLineEdit* field) {
           static_cast<std::size_t>(field->property("keptLength").toInt())};
 }
 
+QLineEdit* field(QWidget* window, const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+CharacterChart* chartIn(QWidget* area) {
+  return area ? area->findChild<CharacterChart*>(QStringLiteral("AsciiMenu")) : nullptr;
+}
+
+// The chart's entry replaces the selection of the comment when it had the
+// focus last, else of the message; the focus goes back to that field.
+void insertFromChart(MainWindow& window, CharacterChart& chart, int code) {
+  QLineEdit* message = field(&window, "Message");
+  QLineEdit* comment = field(&window, "Comment");
+  QLineEdit* target = chart.property("toComment").toBool() && comment ? comment : message;
+  if (!target) return;
+  app::Controller& c = window.controller();
+  const Selection sel = selectionOf(target);
+  const std::string character(1, static_cast<char>(code));
+  const bool toMessage = target == message;
+  const app::FieldEdit e =
+      app::replaceSelection(toMessage ? c.settings().Message : c.settings().Comment, sel.start, sel.length, character);
+  if (toMessage)
+    c.setMessage(e.text);
+  else
+    c.setComment(e.text);
+  target->setFocus();
+  target->setCursorPosition(static_cast<int>(e.caret));
+}
+
 }  // namespace
 
-void MainWindow::buildCharacterChart(QWidget* parent) {
-  message_->setObjectName(QStringLiteral("Message"));
-  comment_->setObjectName(QStringLiteral("Comment"));
-  chart_ = new CharacterChart(parent);
-  chart_->onChosen = [this](int code) { insertChartCharacter(code); };
-  new SelectionKeeper(message_);
-  new SelectionKeeper(comment_);
-  chartTarget_ = message_;
-  // An entry goes into the comment when it had the focus last, else into the message.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (!now || now->window() != this || chart_->isAncestorOf(now)) return;
-    chartTarget_ = now == comment_ ? comment_ : message_;
-  });
-}
-
 void MainWindow::showCharacterChart() {
+  if (!chartArea_) return;
+  CharacterChart* chart = chartIn(chartArea_);
+  if (!chart) {
+    chart = new CharacterChart(chartArea_);
+    chartArea_->layout()->addWidget(chart);
+    chart->onChosen = [this, chart](int code) { insertFromChart(*this, *chart, code); };
+    QLineEdit* message = field(this, "Message");
+    QLineEdit* comment = field(this, "Comment");
+    if (message) new SelectionKeeper(message);
+    if (comment) new SelectionKeeper(comment);
+    // Which field had the focus last; the chart's own list does not count.
+    connect(qApp, &QApplication::focusChanged, chart, [this, chart, comment](QWidget*, QWidget* now) {
+      if (!now || now->window() != this || chart->isAncestorOf(now)) return;
+      chart->setProperty("toComment", now == comment);
+    });
+  }
   const auto& s = controller_->settings();
   const bool shown = core::optionApplicability(s.Symbology).characterChart;
-  if (shown) chart_->setEntries(s.Symbology, s.CharacterSet);
-  chart_->setVisible(shown);
-}
-
-void MainWindow::insertChartCharacter(int code) {
-  QLineEdit* field = chartTarget_ == comment_ ? comment_ : message_;
-  const Selection sel = selectionOf(field);
-  const auto& s = controller_->settings();
-  const std::string character(1, static_cast<char>(code));
-  const app::FieldEdit e =
-      app::replaceSelection(field == message_ ? s.Message : s.Comment, sel.start, sel.length, character);
-  if (field == message_)
-    controller_->setMessage(e.text);
-  else
-    controller_->setComment(e.text);
-  field->setFocus();
-  field->setCursorPosition(static_cast<int>(e.caret));
+  if (shown) chart->setEntries(s.Symbology, s.CharacterSet);
+  chartArea_->setVisible(shown);
 }
 
 void MainWindow::openTextEditor() {
-  const Selection sel = selectionOf(message_);
+  QLineEdit* message = field(this, "Message");
+  const Selection sel = message ? selectionOf(message) : Selection{};
   runTextEditor(*controller_, *session_, sel.start, sel.length, this);
-  message_->setFocus();
+  if (message) message->setFocus();
 }
 
 void MainWindow::openNumberingDialog() {
-  runNumberingDialog(*controller_, *session_, chart_ && !chart_->isHidden(), this);
+  runNumberingDialog(*controller_, *session_, chartArea_ && !chartArea_->isHidden(), this);
 }
 
 }  // namespace ui
