@@ -67,13 +67,15 @@ std::string fromEditorText(std::u32string_view text, int characterSet, LineEnd l
     else if (c == kCarriageReturnPicture)
       out += '\r';
     else
-      out += core::typedByte(c, characterSet);
+      out += core::typedByte(c, characterSet).value_or('?');
   }
   return out;
 }
 
-char32_t typedEditorCharacter(char32_t typed, int characterSet) {
-  return core::shownCharacter(static_cast<std::uint8_t>(core::typedByte(typed, characterSet)), characterSet);
+std::optional<char32_t> typedEditorCharacter(char32_t typed, int characterSet) {
+  const auto byte = core::typedByte(typed, characterSet);
+  if (!byte) return std::nullopt;
+  return core::shownCharacter(static_cast<std::uint8_t>(*byte), characterSet);
 }
 
 bool asksToUpdate(bool modified, std::size_t textLength, std::size_t messageLength) {

@@ -29,11 +29,13 @@ EditorText toEditorText(std::string_view bytes, int characterSet);
 // Where a position in the bytes falls in the editor's text (a CR LF is one
 // line break there); a position inside a CR LF falls after it.
 std::size_t editorPosition(std::string_view bytes, std::size_t byteOffset);
-// Back to bytes: each line end as lineEnd, each character as typed in the set.
+// Back to bytes: each line end as lineEnd, each character as typed in the
+// set ('?' for one neither set has).
 std::string fromEditorText(std::u32string_view text, int characterSet, LineEnd lineEnd);
 // What a typed character shows as in the editor: in the ASCII set it is
-// converted to the OEM set as the main window's message box does.
-char32_t typedEditorCharacter(char32_t typed, int characterSet);
+// converted to the OEM set as the main window's message box does. None when
+// neither set has it (the key is refused).
+std::optional<char32_t> typedEditorCharacter(char32_t typed, int characterSet);
 
 // Closing with the close box asks "Update Bar Code Message in Stripix?"
 // when the text was changed or its length differs from the message's.

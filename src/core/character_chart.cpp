@@ -51,16 +51,18 @@ std::u32string shownText(std::string_view bytes, int characterSet) {
   return out;
 }
 
-char typedByte(char32_t typed, int characterSet) {
+std::optional<char> typedByte(char32_t typed, int characterSet) {
   const int ansi = unicodeToWindows1252(typed);
   if (characterSet != kAsciiCharacterSet) {
     if (typed == kDeletePicture) return '\x7f';
-    return ansi < 0 ? '?' : static_cast<char>(ansi);
+    if (ansi < 0) return std::nullopt;
+    return static_cast<char>(ansi);
   }
   if (ansi >= 0) return ansiToOem(std::string(1, static_cast<char>(ansi)))[0];
   if (typed == kOemDeleteGlyph) return '\x7f';
   const int oem = unicodeToCp437(typed);
-  return oem < 0 ? '?' : static_cast<char>(oem);
+  if (oem < 0) return std::nullopt;
+  return static_cast<char>(oem);
 }
 
 std::vector<ChartEntry> chartEntries(Symbology id, int characterSet) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,8 @@ char32_t shownCharacter(std::uint8_t byte, int characterSet);
 std::u32string shownText(std::string_view bytes, int characterSet);
 // The byte a typed character becomes: in ANSI its Windows-1252 code; in
 // ASCII its ANSI code converted to the OEM set (a character only the OEM set
-// has, its OEM code). The glyph shown for code 127 gives 127 back. '?' when
-// neither set has it.
-char typedByte(char32_t typed, int characterSet);
+// has, its OEM code). The glyph shown for code 127 gives 127 back. None when
+// neither set has it: such a key is refused.
+std::optional<char> typedByte(char32_t typed, int characterSet);
 
 }  // namespace core

@@ -157,8 +157,13 @@ class AmbleField : public QLineEdit {
     // Printable keys only; control codes (Ctrl+C, Ctrl+V, ...) do nothing.
     if (mods & (Qt::ControlModifier | Qt::AltModifier)) return;
     std::string bytes;
-    for (char32_t ch : e->text().toUcs4())
-      if (ch >= 32 && ch != 127) bytes += core::typedByte(ch, set_);
+    for (char32_t ch : e->text().toUcs4()) {
+      if (ch < 32 || ch == 127) continue;
+      if (const auto b = core::typedByte(ch, set_))
+        bytes += *b;
+      else
+        c_.beep();  // neither set has it
+    }
     if (!bytes.empty()) insert(bytes);
   }
   void focusOutEvent(QFocusEvent* e) override {

@@ -100,9 +100,18 @@ class EditorArea : public QPlainTextEdit {
     return k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste);
   }
 
+  // A character neither set has is refused with a beep.
   QString converted(const QString& typed) const {
     std::u32string out;
-    for (char32_t c : toUcs4(typed)) out += c == U'\n' || c == U'\t' ? c : automation::typedEditorCharacter(c, set_);
+    for (char32_t c : toUcs4(typed)) {
+      if (c == U'\n' || c == U'\t') {
+        out += c;
+      } else if (const auto shown = automation::typedEditorCharacter(c, set_)) {
+        out += *shown;
+      } else {
+        editor_.refuseKey();
+      }
+    }
     return fromUcs4(out);
   }
 
@@ -168,6 +177,8 @@ TextEditor::TextEditor(app::Controller& controller, automation::FileSession& ses
 }
 
 QPlainTextEdit* TextEditor::textArea() const { return area_; }
+
+void TextEditor::refuseKey() { c_.beep(); }
 
 void TextEditor::refuse() {
   c_.beep();

@@ -38,6 +38,8 @@ class TextEditor : public QDialog {
   bool canEdit() const { return !controlCharacters_; }
   // The warning of a message it cannot edit; then it stays closed.
   void refuse();
+  // A typed character the character set cannot hold.
+  void refuseKey();
   bool modified() const { return modified_; }
   // The text as the bytes it would give the message.
   std::string text() const;

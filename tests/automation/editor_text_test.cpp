@@ -72,11 +72,12 @@ TEST(EditorText, MessagesComeBackUnchanged) {
 
 TEST(EditorText, TypedCharactersAreConvertedInAscii) {
   EXPECT_EQ(typedEditorCharacter(U'\u00E9', kAnsiCharacterSet), U'\u00E9');
-  EXPECT_EQ(typedEditorCharacter(U'\u00E9', kAsciiCharacterSet), U'\u00E9');  // OEM 0x82 shows as e acute
-  EXPECT_EQ(typedEditorCharacter(U'\u00A4', kAsciiCharacterSet), U'?');       // the currency sign has no OEM form
-  EXPECT_EQ(fromEditorText(std::u32string(1, typedEditorCharacter(U'\u00E9', kAsciiCharacterSet)), kAsciiCharacterSet,
-                           LineEnd::CrLf),
-            "\x82");
+  EXPECT_EQ(typedEditorCharacter(U'\u00E9', kAsciiCharacterSet), U'\u00E9');    // OEM 0x82 shows as e acute
+  EXPECT_EQ(typedEditorCharacter(U'\u00A4', kAsciiCharacterSet), U'?');         // the currency sign has no OEM form
+  EXPECT_EQ(typedEditorCharacter(U'\u4E00', kAnsiCharacterSet), std::nullopt);  // refused
+  const auto oem = typedEditorCharacter(U'\u00E9', kAsciiCharacterSet);
+  ASSERT_TRUE(oem.has_value());
+  EXPECT_EQ(fromEditorText(std::u32string(1, *oem), kAsciiCharacterSet, LineEnd::CrLf), "\x82");
 }
 
 TEST(EditorText, SelectionPositionsCountALineEndOnce) {

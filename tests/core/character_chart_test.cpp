@@ -74,7 +74,7 @@ TEST(CharacterChart, TypedCharactersByCharacterSet) {
     const char* label;
     char32_t typed;
     int set;
-    unsigned char byte;
+    int byte;  // -1: refused
   };
   const Row rows[] = {
       {"plain ASCII is itself in ANSI", U'A', kAnsiCharacterSet, 'A'},
@@ -86,12 +86,14 @@ TEST(CharacterChart, TypedCharactersByCharacterSet) {
       {"euro has no OEM form", U'\u20AC', kAsciiCharacterSet, '?'},
       {"S caron loses its mark in OEM", U'\u0160', kAsciiCharacterSet, 'S'},
       {"a shade block only OEM has", U'\u2591', kAsciiCharacterSet, 0xB0},
-      {"a shade block ANSI lacks", U'\u2591', kAnsiCharacterSet, '?'},
-      {"a character neither set has", U'\u4E00', kAsciiCharacterSet, '?'},
+      {"a shade block ANSI lacks", U'\u2591', kAnsiCharacterSet, -1},
+      {"a character neither set has", U'\u4E00', kAsciiCharacterSet, -1},
+      {"nor in ANSI", U'\u4E00', kAnsiCharacterSet, -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(static_cast<unsigned char>(typedByte(row.typed, row.set)), row.byte);
+    const auto b = typedByte(row.typed, row.set);
+    EXPECT_EQ(b ? static_cast<unsigned char>(*b) : -1, row.byte);
   }
 }
 
@@ -100,7 +102,9 @@ TEST(CharacterChart, EveryPrintableByteTypesBackAsItself) {
   for (int set : {kAsciiCharacterSet, kAnsiCharacterSet}) {
     for (int b = 32; b < 256; ++b) {
       SCOPED_TRACE(std::to_string(set) + ":" + std::to_string(b));
-      EXPECT_EQ(static_cast<unsigned char>(typedByte(shownCharacter(static_cast<std::uint8_t>(b), set), set)), b);
+      const auto typed = typedByte(shownCharacter(static_cast<std::uint8_t>(b), set), set);
+      ASSERT_TRUE(typed.has_value());
+      EXPECT_EQ(static_cast<unsigned char>(*typed), b);
     }
   }
 }

@@ -214,6 +214,9 @@ TEST_F(NumberingDialogTest, PreambleKeysFollowTheMessageBoxRules) {
   QTest::keyClick(pre, Qt::Key_Return);  // always CR LF
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->model().Preamble, "AB\x82\r\n");
+  const int beeps = desk.messages.beeps;
+  uitest::typeText(pre, QString(QChar(0x4E00)));  // neither set has it: refused
+  EXPECT_EQ(desk.messages.beeps, beeps + 1);
   QTest::keyClick(pre, Qt::Key_Backspace, Qt::AltModifier);  // discarded
   QTest::keyClick(pre, Qt::Key_C, Qt::ControlModifier);      // a control code: nothing
   EXPECT_EQ(d->model().Preamble, "AB\x82\r\n");

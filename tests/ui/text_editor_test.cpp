@@ -96,6 +96,10 @@ TEST_F(TextEditorTest, TypedCharactersFollowTheCharacterSet) {
     auto editor = open();
     uitest::typeText(editor->textArea(), QString(QChar(0xE9)));
     EXPECT_EQ(editor->textArea()->toPlainText(), QString(QChar(0xE9)));
+    const int beeps = desk.messages.beeps;
+    uitest::typeText(editor->textArea(), QString(QChar(0x4E00)));  // neither set has it
+    EXPECT_EQ(desk.messages.beeps, beeps + 1);
+    EXPECT_EQ(editor->textArea()->toPlainText(), QString(QChar(0xE9)));
     item(editor->fileMenu(), "&Return To Stripix")->trigger();
     EXPECT_EQ(message(), row.bytes);
   }
