@@ -100,12 +100,16 @@ class EditorArea : public QPlainTextEdit {
     return k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste);
   }
 
-  // A character neither set has is refused with a beep.
-  QString converted(const QString& typed) const {
+  // Line ends of dropped text become line breaks; other control codes, and
+  // a character neither set has, are refused with a beep.
+  QString converted(QString typed) const {
+    typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
     std::u32string out;
     for (char32_t c : toUcs4(typed)) {
       if (c == U'\n' || c == U'\t') {
         out += c;
+      } else if (c < 32 || c == 127) {
+        editor_.refuseKey();
       } else if (const auto shown = automation::typedEditorCharacter(c, set_)) {
         out += *shown;
       } else {

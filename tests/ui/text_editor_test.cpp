@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -71,6 +73,22 @@ TEST_F(TextEditorTest, EveryCharacterItCanShowComesBackUnchanged) {
     item(editor->fileMenu(), "&Return To Stripix")->trigger();
     EXPECT_EQ(message(), all);
   }
+}
+
+TEST_F(TextEditorTest, DroppedTextIsConvertedAsTypedText) {
+  desk.controller.set(app::Option::CharacterSet, 0);
+  auto editor = open();
+  QMimeData data;
+  data.setText(QString("A\r\nB") + QChar(0xE9) + QChar(1) + "\rC");
+  QWidget* target = editor->textArea()->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  EXPECT_EQ(editor->text(), "A\r\nB\x82\r\nC");  // the control code refused
+  EXPECT_EQ(desk.messages.beeps, 1);
 }
 
 TEST_F(TextEditorTest, SelectionOfTheMessageBoxIsTaken) {
