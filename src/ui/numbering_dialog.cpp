@@ -127,7 +127,11 @@ class AmbleField : public QLineEdit {
   std::function<void(const std::string&)> onChanged;
 
   // Inserts at the selection the field had last (kept while it has no focus).
-  void insert(std::string_view bytes) { edit(app::replaceSelection(raw_, start(), length(), bytes, kMax)); }
+  void insert(std::string_view bytes) {
+    const app::FieldEdit e = app::replaceSelection(raw_, start(), length(), bytes, kMax);
+    if (!e.changed && !bytes.empty()) c_.beep();  // full
+    edit(e);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
@@ -185,10 +189,7 @@ class AmbleField : public QLineEdit {
   std::size_t length() const { return hasFocus() ? caretLength(this) : keptLength_; }
 
   void edit(const app::FieldEdit& e) {
-    if (!e.changed) {
-      if (e.text.size() >= kMax) c_.beep();  // full
-      return;
-    }
+    if (!e.changed) return;
     raw_ = e.text;
     show(e.caret);
     if (onChanged) onChanged(raw_);

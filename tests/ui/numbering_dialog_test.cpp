@@ -234,6 +234,21 @@ TEST_F(NumberingDialogTest, PreambleKeysFollowTheMessageBoxRules) {
   EXPECT_EQ(d->model().Preamble, "X");
   click(d.get(), "OKButton");
   EXPECT_EQ(numbering().NumberingPreamble, "X");
+
+  // At most 1000 characters: a paste is cut to fit, a key into a full field beeps.
+  d = open();
+  QLineEdit* post = field(d.get(), "Postamble");
+  post->setFocus();
+  desk.clipboard.textContent = std::string(1200, 'p');
+  QTest::keyClick(post, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(d->model().Postamble, std::string(1000, 'p'));
+  const int before = desk.messages.beeps;
+  QTest::keyClicks(post, "q");
+  EXPECT_EQ(desk.messages.beeps, before + 1);
+  EXPECT_EQ(d->model().Postamble, std::string(1000, 'p'));
+  QTest::keyClick(post, Qt::Key_Home);
+  QTest::keyClick(post, Qt::Key_Backspace);  // nothing before the caret: no beep
+  EXPECT_EQ(desk.messages.beeps, before + 1);
 }
 
 TEST_F(NumberingDialogTest, ChartInsertsIntoThePreambleOrPostambleLastFocused) {
