@@ -120,7 +120,7 @@ class AmbleField : public QLineEdit {
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setFont(characterSetFont(characterSet));
-    show(raw_.size());
+    display(raw_.size());
   }
 
   const std::string& raw() const { return raw_; }
@@ -191,10 +191,10 @@ class AmbleField : public QLineEdit {
   void edit(const app::FieldEdit& e) {
     if (!e.changed) return;
     raw_ = e.text;
-    show(e.caret);
+    display(e.caret);
     if (onChanged) onChanged(raw_);
   }
-  void show(std::size_t caret) {
+  void display(std::size_t caret) {
     const std::u32string shown = core::shownText(raw_, set_);
     setText(QString::fromUcs4(shown.data(), static_cast<qsizetype>(shown.size())));
     setCursorPosition(static_cast<int>(caret));
