@@ -43,6 +43,7 @@ void Controller::notify(Change change) {
 
 MessageAnswer Controller::ask(const MessageBoxRequest& request) {
   settleSaves();  // a failed save is told before what came after it
+  if (messageTap_) messageTap_(request);
   if (!services_.messages) return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
   return services_.messages->show(request);
 }
@@ -192,7 +193,10 @@ bool Controller::loadClusterTable() {
     if (services_.messages)
       answer = services_.messages->askText(twod::pdf417::kClusterPromptTitle, twod::pdf417::kClusterPromptText,
                                            load.path.empty() ? path : load.path);
-    if (!answer || answer->empty()) return false;
+    if (!answer || answer->empty()) {
+      noteFailure();
+      return false;
+    }
     path = *answer;
   }
 }
@@ -380,6 +384,7 @@ void Controller::setTransparent() { set(Option::Transparent, true); }
 // ---------------------------------------------------------------- build
 
 void Controller::ReportError(int code) {
+  noteFailure();
   beep();
   run_.SymbolValid = false;
   if (!s_.MessageWarnings) {
@@ -459,11 +464,15 @@ bool Controller::dimensionChecks() {
 
 void Controller::BuildSymbol() {
   if (run_.Reinitialising) return;
+  lastBuildFailed_ = true;  // until a picture is made
   if (s_.Message.empty()) {
     ReportError(core::kErrMissingMessage);
     return;
   }
-  if (!dimensionChecks()) return;
+  if (!dimensionChecks()) {
+    noteFailure();  // cancelled at a warning: no picture
+    return;
+  }
 
   lastNarrowUnits_ = narrowBarUnits(s_);
   // Made in place and handed on by reference: an outcome is large, and a
@@ -474,6 +483,7 @@ void Controller::BuildSymbol() {
 
 void Controller::DrawFim(int pattern) {
   if (run_.Reinitialising) return;
+  lastBuildFailed_ = true;
   render::BuildOutcome outcome = render::drawFim(s_, pattern);
   applyOutcome(outcome);
 }
@@ -486,6 +496,7 @@ void Controller::applyOutcome(render::BuildOutcome& outcome) {
   switch (outcome.status) {
     case render::BuildOutcome::Status::Error: ReportError(outcome.errorCode); return;
     case render::BuildOutcome::Status::Message: {
+      noteFailure();
       const auto& m = outcome.message;
       if (s_.MessageWarnings) {
         beep();
@@ -522,6 +533,7 @@ void Controller::applyOutcome(render::BuildOutcome& outcome) {
     notify(Change::Message);
   }
   saveAvailable_ = true;
+  lastBuildFailed_ = false;
   run_.SymbolValid = true;
   notify(Change::Picture);
   notify(Change::Readouts);
@@ -536,8 +548,16 @@ void Controller::clearPicture() {
 
 bool Controller::savePictureTo(const std::string& path) {
   const render::Picture& picture = *picture_;
+  if (!path.empty() && refuseStaleSaves_ && lastBuildFailed_) {
+    noteFailure();
+    ask({pictureSaveErrorText(output::shownName(path),
+                              "The last build failed; the picture of an earlier build is not saved in its place."),
+         "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
+    return false;
+  }
   if (path.empty() || picture.empty()) return true;
   if (output::holdsNul(path)) {
+    noteFailure();
     ask({pictureSaveErrorText(output::shownName(path), "A file name cannot hold a NUL character."), "Stripix",
          MessageIcon::Exclamation, MessageButtons::Ok});
     return false;
@@ -564,14 +584,17 @@ bool Controller::savePictureTo(const std::string& path) {
   } else if (output::writeFileAtomically(path, data, size, &error)) {
     return true;
   }
+  noteFailure();
   ask({pictureSaveErrorText(path, error), "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
   return false;
 }
 
 void Controller::settleSaves() {
   if (writer_ == nullptr) return;
-  for (const BackgroundWriter::Failure& failure : writer_->wait())
+  for (const BackgroundWriter::Failure& failure : writer_->wait()) {
+    noteFailure();
     ask({pictureSaveErrorText(failure.path, failure.error), "Stripix", MessageIcon::Exclamation, MessageButtons::Ok});
+  }
 }
 
 bool Controller::print() {

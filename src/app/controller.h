@@ -219,6 +219,19 @@ class Controller {
   // Shows a message box (or, headless, writes it out).
   MessageAnswer ask(const MessageBoxRequest& request);
   void beep();
+  // Sees every message box as it is shown (the request channel returns them
+  // with the acknowledgement); empty: none.
+  void setMessageTap(std::function<void(const MessageBoxRequest&)> tap) { messageTap_ = std::move(tap); }
+
+  // Builds, saves and file opens that failed so far in the run (a script's
+  // exit status, a request's reply): a build that made no picture (refused,
+  // cancelled at a warning), a picture or configuration not written, a
+  // configuration, message file or pattern file not read.
+  int failureCount() const { return failures_; }
+  void noteFailure() { ++failures_; }
+  // After a build that failed, a save would write the picture of an earlier
+  // message: the runner refuses it (true), the window saves what it shows.
+  void setRefuseStaleSaves(bool refuse) { refuseStaleSaves_ = refuse; }
 
  private:
   void rebuildIfValid();
@@ -254,6 +267,10 @@ class Controller {
   std::string configFileName_;
   std::string commandLineConfig_;
   std::string systemDecimalSeparator_ = ".";
+  std::function<void(const MessageBoxRequest&)> messageTap_;
+  int failures_ = 0;
+  bool lastBuildFailed_ = false;
+  bool refuseStaleSaves_ = false;
 };
 
 }  // namespace app

@@ -71,6 +71,7 @@ ConfigData FileSession::currentData() const {
 
 bool FileSession::refusedName(const std::string& path) {
   if (!output::holdsNul(path)) return false;
+  c_.noteFailure();
   c_.ask({invalidFileNameText(path), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
   return true;
 }
@@ -83,6 +84,7 @@ bool FileSession::WriteConfiguration(const std::string& path) {
   const auto error =
       bytes.size() > kMaxConfigFileBytes ? std::optional<std::string>(kFileTooLarge) : writeFileReplacing(path, bytes);
   if (error) {
+    c_.noteFailure();
     c_.beep();
     c_.ask({saveErrorText(path, *error), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
     return false;
@@ -102,10 +104,12 @@ bool FileSession::ReadConfiguration(const std::string& path) {
   std::string().swap(base.settings.Message);
   ConfigReadResult read = readConfigurationFile(path, base);
   if (read.opened && read.parse.status == ConfigParseStatus::BadSignature) {
+    c_.noteFailure();
     c_.ask({badSignatureText(path)});
     return false;
   }
   if (!read.opened || read.parse.status == ConfigParseStatus::Damaged) {
+    c_.noteFailure();
     c_.beep();
     ConfigHasFile = false;
     c_.ask({openErrorText(path, read.opened ? read.parse.reason : read.error), "Stripix", app::MessageIcon::Exclamation,
@@ -201,6 +205,7 @@ void FileSession::ReadMessageFromFile(const std::string& path) {
     return;
   }
   if (!r.ok) {
+    c_.noteFailure();
     c_.beep();
     c_.ask({fileErrorText(path, r.fileError), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
     return;
@@ -213,6 +218,7 @@ void FileSession::OpenMessageFile(const std::string& path) {
   c_.settleSaves();
   MessageFileResult r = loadMessageFile(path);
   if (!r.ok) {
+    c_.noteFailure();
     c_.beep();
     // The entries of a file open before are gone; suspended numbering comes back.
     sequence.discardFile();

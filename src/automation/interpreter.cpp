@@ -137,6 +137,17 @@ bool Interpreter::conversationEnded() {
   return true;
 }
 
+bool Interpreter::isFileCommand(std::string_view command) const {
+  const std::string key = upper(command);
+  const std::size_t n = command.size();
+  if (keywordIndex_.count(key) != 0) return false;
+  for (const auto& e : values_)
+    if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) return false;
+  for (const auto& e : files_)
+    if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) return true;
+  return false;
+}
+
 std::vector<std::string> Interpreter::valueCommandPrefixes() const {
   std::vector<std::string> out;
   for (const auto& e : values_) out.push_back(e.prefix);

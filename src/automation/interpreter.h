@@ -53,6 +53,10 @@ class Interpreter {
   void addValueCommand(std::string prefix, std::size_t minLength, ValueAction action);
   void addFileCommand(std::string prefix, std::size_t minLength, FileAction action);
 
+  // Whether a command (up to and including its "]") is run as a file
+  // command, whose name goes to the system as it stands.
+  bool isFileCommand(std::string_view command) const;
+
   // The prefixes of the value commands, in the order they are tried.
   std::vector<std::string> valueCommandPrefixes() const;
 

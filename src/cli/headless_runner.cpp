@@ -10,6 +10,7 @@
 #include "automation/file_session.h"
 #include "automation/input_file.h"
 #include "automation/interpreter.h"
+#include "automation/request_text.h"
 #include "platform/headless/headless_services.h"
 #include "qt_module.h"
 #include "runner.h"
@@ -17,12 +18,36 @@
 namespace stripix {
 namespace {
 
+// The locale's character set, or empty with --bytes (requests run as given).
+struct RequestCharset {
+  bool raw = false;
+  std::string name;
+};
+
+// Runs one request from the user's side; a text the program's character set
+// cannot hold refuses it whole, said with where it came from (a script and
+// its line; none for --exec).
+bool runRequest(app::Controller& controller, automation::Interpreter& interpreter, const RequestCharset& charset,
+                std::string_view request, const std::string* script = nullptr, std::size_t line = 0) {
+  if (charset.raw || automation::isPlainAscii(request)) return interpreter.ExecuteCommands(request);
+  std::string error;
+  const auto text = automation::requestFromCharset(interpreter, request, charset.name, &error);
+  if (!text) {
+    controller.settleSaves();  // after the reports of what ran before it
+    const std::string where = script ? *script + ": line " + std::to_string(line) + ": " : std::string();
+    std::fprintf(stderr, "stripix: %srequest refused: %s (--bytes runs requests as bytes)\n", where.c_str(),
+                 error.c_str());
+    return true;
+  }
+  return interpreter.ExecuteCommands(*text);
+}
+
 // Runs each line of a script as one request; false when it cannot be read.
 // Only a regular file is opened (a FIFO would wait for a writer, a device
 // might never end) or standard input for "-"; a line past the request limit
 // ends the script unrun, as an unreadable one.
-bool runScript(app::Controller& controller, automation::Interpreter& interpreter, const std::string& name,
-               bool& refused) {
+bool runScript(app::Controller& controller, automation::Interpreter& interpreter, const RequestCharset& charset,
+               const std::string& name, bool& refused) {
   int fd = STDIN_FILENO;
   if (name != "-") {
     controller.settleSaves();
@@ -45,7 +70,7 @@ bool runScript(app::Controller& controller, automation::Interpreter& interpreter
   for (;;) {
     const auto next = reader.next(line);
     if (next == automation::LineReader::Result::Line) {
-      if (interpreter.ExecuteCommands(line)) refused = true;
+      if (runRequest(controller, interpreter, charset, line, &shown, reader.lineNumber())) refused = true;
       continue;
     }
     if (next == automation::LineReader::Result::TooLong) {
@@ -85,24 +110,27 @@ int runHeadless(const RunOptions& options) {
   automation::FileSession files(controller);
   files.registerCommands(interpreter);
   controller.setCommandLineConfig(options.configFile);
+  controller.setRefuseStaleSaves(!options.saveStale);
   controller.InitialiseSettings();
+  RequestCharset charset{options.rawBytes, options.rawBytes ? std::string() : automation::localeCharset()};
 
   bool refused = false;
   bool unreadable = false;
   for (const auto& source : options.requests) {
     if (source.isScript) {
-      if (!runScript(controller, interpreter, source.value, refused)) {
+      if (!runScript(controller, interpreter, charset, source.value, refused)) {
         unreadable = true;
         break;
       }
-    } else if (interpreter.ExecuteCommands(source.value)) {
+    } else if (runRequest(controller, interpreter, charset, source.value)) {
       refused = true;
     }
   }
   controller.settleSaves();
   controller.setBackgroundWriter(nullptr);
-  if (unreadable) return 2;
-  return refused ? 1 : 0;
+  if (unreadable) return kExitUsage;
+  if (refused) return kExitRefused;
+  return controller.failureCount() != 0 ? kExitActionFailed : kExitAccepted;
 }
 
 }  // namespace stripix

@@ -23,6 +23,10 @@ namespace {
 constexpr const char* kUsage =
     R"(Usage: stripix [CONFIG.scf]                 start the desktop window
        stripix [options] --exec 'REQUEST' ...  run requests without a window
+       stripix [options] --serve [CONFIG.scf]  answer other programs' requests
+                                               without a window
+       stripix [--bytes] --send 'REQUEST' ...  send requests to the running
+                                               program (window or --serve)
 
 Options:
   --exec REQUEST   run one request of bracketed commands, e.g.
@@ -30,6 +34,20 @@ Options:
                    repeatable: the requests run in order in one process
   --script FILE    run the requests in FILE, one request per line
                    ("-" reads standard input); may be combined with --exec
+  --serve          answer the requests of this user's other programs on the
+                   socket $XDG_RUNTIME_DIR/stripix/System until "[APPEXIT]"'s
+                   conversation ends (the window answers them too); one
+                   server per user, a second one is refused
+  --send REQUEST   send a request to the running program and wait for its
+                   acknowledgement; repeatable: the requests go in order in
+                   one conversation; its messages go to standard error
+  --bytes          take requests as bytes of the program's character set
+                   (Windows-1252), as given; without it a request is read in
+                   the locale's character set (UTF-8) and converted, and a
+                   character the program's set lacks refuses the request
+  --save-stale     let "[SAVEBARCODE(" after a build that failed write the
+                   symbol built before it (default: not saved, said on
+                   standard error)
   --no             answer Cancel to every OK/Cancel prompt (default: OK)
   --help           show this help and exit
   --version        show the version and exit
@@ -48,8 +66,15 @@ a window: "[SAVECONFIG]" saves only to a configuration already read or
 written; "[SAVECONFIG(name)]" and "[OPENCONFIG(name)]" always work, and file
 names keep their letter case.
 
-Exit status: 0 every command was accepted, 1 a command was refused,
-2 usage error, or no display for the window.
+Exit status (--exec, --script and --send alike):
+  0  every command was accepted
+  1  a command was refused, or a request held a character the program's
+     character set lacks
+  2  usage error, an unreadable script, no display for the window, or
+     --serve could not start (a server already runs for this user)
+  3  --send found no running program to take the conversation
+  4  every command was accepted, but a build, a save or a file open failed
+     (the messages are on standard error)
 )";
 
 }  // namespace
@@ -69,6 +94,18 @@ int main(int argc, char** argv) {
     }
     if (arg == "--no") {
       options.acceptPrompts = false;
+    } else if (arg == "--bytes") {
+      options.rawBytes = true;
+    } else if (arg == "--save-stale") {
+      options.saveStale = true;
+    } else if (arg == "--serve") {
+      options.serve = true;
+    } else if (arg == "--send") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "stripix: %s needs an argument\n%s", arg.c_str(), kUsage);
+        return 2;
+      }
+      options.send.push_back(argv[++i]);
     } else if (arg == "--exec" || arg == "--script") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "stripix: %s needs an argument\n%s", arg.c_str(), kUsage);
@@ -87,8 +124,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!positional.empty()) options.configFile = positional.front();
+  if (!options.send.empty() && (options.serve || !options.requests.empty() || !positional.empty())) {
+    std::fprintf(stderr, "stripix: --send takes no --exec, --script, --serve or configuration file\n%s", kUsage);
+    return 2;
+  }
+  if (options.serve && !options.requests.empty()) {
+    std::fprintf(stderr, "stripix: --serve takes no --exec or --script (send them with --send)\n%s", kUsage);
+    return 2;
+  }
+  if (!options.send.empty()) return stripix::runSend(options);
   // A stop request waits for a save in flight.
   output::finishSavesOnTermination();
+  if (options.serve) return stripix::runServe(options);
   if (options.requests.empty()) return stripix::runWindow(argc, argv, options);
   return stripix::runHeadless(options);
 }

@@ -9,6 +9,12 @@
 #include "qt_module.h"
 
 #ifdef STRIPIX_HAVE_GUI
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "platform/qt/qt_event_loop.h"
+#include "server/interpreter_handler.h"
+#include "server/request_server.h"
 #include "ui/main_window.h"
 #endif
 
@@ -21,6 +27,39 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+#ifdef STRIPIX_HAVE_GUI
+
+// The window's request channel, living as long as the window. Without a
+// runtime folder, or with another server of this user running, the window
+// works on without one and says so.
+class WindowRequests : public QObject {
+ public:
+  explicit WindowRequests(ui::MainWindow& window)
+      : QObject(&window),
+        loop_(this),
+        handler_(window.controller(), window.interpreter(),
+                 [&window] {
+                   // Not from inside the notifier: the window closes once the loop is back.
+                   QTimer::singleShot(0, &window, [&window] {
+                     if (window.close()) QCoreApplication::quit();
+                   });
+                 }),
+        server_(handler_, loop_) {
+    loop_.attach(&server_);
+    std::string error;
+    const server::SocketPlace place = server::socketPlace(&error);
+    if (place.socket.empty() || !server_.listen(place, &error))
+      std::fprintf(stderr, "stripix: this window answers no requests: %s\n", error.c_str());
+  }
+
+ private:
+  platform::QtEventLoop loop_;
+  server::InterpreterHandler handler_;
+  server::RequestServer server_;  // last: it goes first
+};
+
+#endif
+
 }  // namespace
 
 extern "C" {
@@ -28,7 +67,7 @@ extern "C" {
 __attribute__((visibility("default"))) int stripix_qt_run_window(int argc, char** argv,
                                                                  const stripix::RunOptions* options) {
 #ifdef STRIPIX_HAVE_GUI
-  return ui::runMainWindow(argc, argv, options->configFile);
+  return ui::runMainWindow(argc, argv, options->configFile, [](ui::MainWindow& window) { new WindowRequests(window); });
 #else
   (void)argc;
   (void)argv;

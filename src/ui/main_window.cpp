@@ -491,7 +491,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-int runMainWindow(int argc, char** argv, const std::string& configFile) {
+int runMainWindow(int argc, char** argv, const std::string& configFile,
+                  const std::function<void(MainWindow&)>& started) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stripix"));
   // Qt adopts the user's locale; the C library's number functions must stay
@@ -501,6 +502,7 @@ int runMainWindow(int argc, char** argv, const std::string& configFile) {
   window.controller().setCommandLineConfig(configFile);
   if (!configFile.empty()) window.controller().openConfiguration(configFile);
   window.show();
+  if (started) started(window);
   return app.exec();
 }
 

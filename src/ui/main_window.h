@@ -98,6 +98,9 @@ class MainWindow : public QMainWindow {
 };
 
 // Runs the window until it closes; configFile is opened at start-up.
-int runMainWindow(int argc, char** argv, const std::string& configFile);
+// started, when given, is called once the window is shown (the request
+// channel attaches there).
+int runMainWindow(int argc, char** argv, const std::string& configFile,
+                  const std::function<void(MainWindow&)>& started = {});
 
 }  // namespace ui
