@@ -31,6 +31,10 @@ std::string octal(unsigned mode) {
   return text;
 }
 
+std::string tooLongText() {
+  return "stripix: the request is longer than " + std::to_string(kMaxRequestBytes) + " bytes; it is refused\n";
+}
+
 // The folder must be this user's, a folder (not a link to one) and closed
 // to everyone else: the socket inside is reached only through it.
 bool privateFolder(const std::string& folder, std::string* error) {
@@ -327,7 +331,7 @@ bool RequestServer::runNext(Conversation& c) {
   std::string body;
   if (tooLong) {
     header = "NAK";
-    body = "stripix: the request is longer than " + std::to_string(kMaxRequestBytes) + " bytes; it is refused\n";
+    body = tooLongText();
   } else if (line == kEnd) {
     c.ending = true;
     c.in.clear();
@@ -348,6 +352,10 @@ bool RequestServer::runNext(Conversation& c) {
     } else {
       header = "NAK";
       body = "stripix: not a request: a line starts with EXEC, EXEC-UTF8 or END\n";
+    }
+    if (header.empty() && request.text.size() > kMaxRequestBytes) {
+      header = "NAK";
+      body = tooLongText();
     }
     if (header.empty()) {
       std::string().swap(line);

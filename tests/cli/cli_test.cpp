@@ -106,7 +106,7 @@ TEST_F(Cli, BadInputIsRefusedClearly) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
     const RunResult out = exec(r.request);
-    EXPECT_EQ(out.status, 0);  // a failed build still acknowledges the request
+    EXPECT_EQ(out.status, 4);  // accepted, but the build failed
     EXPECT_NE(out.err.find(r.message), std::string::npos) << out.err;
   }
 }
@@ -137,7 +137,7 @@ TEST_F(Cli, SavesKeepTheirPlaceInTheRun) {
       << "[MSGTEXT=TWO][BUILD/COPY][SAVEBARCODE(two.scf)][SAVECONFIG(two.scf)][OPENCONFIG(two.scf)]\n"
       << "[SAVEBARCODE(missing/three.svg)]\n";
   const RunResult r = run("--script job.txt");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 4);  // every command accepted, saves and a build failed
   const auto one = r.err.find("Error Saving File: missing/one.svg");
   const auto refused = r.err.find("Normal Code 39 bar codes may contain only");
   const auto three = r.err.find("Error Saving File: missing/three.svg");

@@ -353,7 +353,8 @@ TEST_F(FileSaves, ReplacingAFileKeepsWhatItHadOrRefuses) {
       const std::string request =
           picture ? "[CODE39][MSGTEXT=AB][BUILD/COPY][SAVEBARCODE(" + name + ")]" : "[SAVECONFIG(" + name + ")]";
       const Finished f = run(d, {"--exec", request}, "", row.asNobody);
-      EXPECT_EQ(f.exitStatus, 0) << f.err;   // a failed save is reported, not refused
+      // A failed save is reported (exit status 4), not refused.
+      EXPECT_EQ(f.exitStatus, row.saved ? 0 : 4) << f.err;
       EXPECT_EQ(entries(d), expectedNames);  // nothing left beside it
 
       struct stat after {};
@@ -463,9 +464,9 @@ TEST_F(FileSaves, NamesHoldingANulAreRefusedByEveryFileCommand) {
       {"configuration open", "[OPENCONFIG(notes.txt\0.scf)]"s, 1, "Invalid File Name: notes.txt\\0.scf"},
       {"message file open", "[OPENMSGFILE(notes.txt\0.txt)]"s, 1, "Invalid File Name: notes.txt\\0.txt"},
       {"message read", "[READMSGFILE(notes.txt\0.txt)]"s, 1, "Invalid File Name: notes.txt\\0.txt"},
-      {"a configuration naming its message file with a NUL", "[OPENCONFIG(nul2.scf)]"s, 0,
+      {"a configuration naming its message file with a NUL", "[OPENCONFIG(nul2.scf)]"s, 4,
        "Error Opening File: nul2.scf - Bad value in field 2"},
-      {"a configuration naming its picture file with a NUL", "[OPENCONFIG(nul3.scf)]"s, 0,
+      {"a configuration naming its picture file with a NUL", "[OPENCONFIG(nul3.scf)]"s, 4,
        "Error Opening File: nul3.scf - Bad value in field 3"},
   };
   // Configurations whose name fields hold a NUL, from one this program wrote.
