@@ -8,6 +8,7 @@ packages=(
   fonts-liberation
   libgtest-dev libgmock-dev
   libzxing-dev zxing-cpp-tools libdmtx-dev dmtx-utils zbar-tools libwmf-bin fonts-urw-base35 libxml2-utils librsvg2-bin
+  xvfb socat
   clang-14 libclang-rt-14-dev clang-format-14
 )
 

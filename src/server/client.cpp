@@ -69,7 +69,8 @@ bool Client::readLine(std::string& line, std::string* error) {
     const ssize_t n = ::recv(fd_, block, sizeof block, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      *error = n == 0 ? "the server closed the conversation" : std::string("the conversation broke: ") + std::strerror(errno);
+      *error = n == 0 ? "the server closed the conversation"
+                      : std::string("the conversation broke: ") + std::strerror(errno);
       return false;
     }
     buffer_.append(block, static_cast<std::size_t>(n));

@@ -84,11 +84,11 @@ struct RequestServer::Conversation {
   std::uint64_t id = 0;
   int fd = -1;
   std::string in;
-  std::size_t scanned = 0;  // in holds no line end before this
-  bool skipping = false;    // the rest of a line too long is dropped
-  bool inputClosed = false; // the client sends no more (closed, half-closed or gone)
-  bool ending = false;      // END came: BYE, then close
-  bool broken = false;      // the client cannot be written to
+  std::size_t scanned = 0;   // in holds no line end before this
+  bool skipping = false;     // the rest of a line too long is dropped
+  bool inputClosed = false;  // the client sends no more (closed, half-closed or gone)
+  bool ending = false;       // END came: BYE, then close
+  bool broken = false;       // the client cannot be written to
   std::string out;
   std::size_t sent = 0;
   bool watchingWrite = false;
@@ -158,8 +158,8 @@ bool RequestServer::listen(const SocketPlace& place, std::string* error, bool* a
   addr.sun_family = AF_UNIX;
   std::memcpy(addr.sun_path, place.socket.c_str(), place.socket.size() + 1);
   ::unlink(place.socket.c_str());  // left by a server that died; the lock is ours
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(place.socket.c_str(), 0600) != 0 ||
-      ::listen(fd, 64) != 0) {
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::chmod(place.socket.c_str(), 0600) != 0 || ::listen(fd, 64) != 0) {
     *error = "cannot listen at " + place.socket + ": " + systemError(errno);
     ::close(fd);
     ::unlink(place.socket.c_str());
