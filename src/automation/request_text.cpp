@@ -154,13 +154,26 @@ std::optional<std::string> convertRequest(const Interpreter& interpreter, std::s
     const std::size_t close = request.find(']', start);
     const std::size_t end = close == std::string_view::npos ? request.size() : close + 1;
     const std::string_view command = request.substr(start, end - start);
-    if (close != std::string_view::npos && interpreter.isFileCommand(command)) {
+    // Told apart as the interpreter will see it (its lengths are in the
+    // program's bytes); a name the program's set cannot hold is a file
+    // command's all the same.
+    std::string converted;
+    std::string reason;
+    bool ok = false;
+    if (utf8) {
+      ok = convertPart(command, start, converted, &reason);
+    } else if (const auto text = toUtf8(command, charset, &reason)) {
+      ok = convertPart(*text, start, converted, &reason);
+    }
+    const bool fileCommand =
+        close != std::string_view::npos && interpreter.isFileCommand(ok ? std::string_view(converted) : command);
+    if (fileCommand) {
       out.append(command);  // the name stays as the system knows it
-    } else if (utf8) {
-      if (!convertPart(command, start, out, error)) return std::nullopt;
+    } else if (ok) {
+      out += converted;
     } else {
-      const auto text = toUtf8(command, charset, error);
-      if (!text || !convertPart(*text, start, out, error)) return std::nullopt;
+      if (error) *error = reason;
+      return std::nullopt;
     }
     i = end;
   }

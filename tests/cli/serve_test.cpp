@@ -221,7 +221,7 @@ class Serve : public testing::Test {
   // back; runtime: the runtime folder it is given ("-": none).
   RunResult run(const std::string& args, const std::string& launcher = "", const std::string& runtime = "") {
     const fs::path errFile = dir_ / "client.err";
-    const std::string env = runtime == "-"   ? "env -u XDG_RUNTIME_DIR"
+    const std::string env = runtime == "-"    ? "env -u XDG_RUNTIME_DIR"
                             : runtime.empty() ? "env " + quote(runtimeEnv())
                                               : "env " + quote("XDG_RUNTIME_DIR=" + runtime);
     const std::string cmd = "cd " + quote(dir_.string()) + " && " + launcher + " " + env +
@@ -260,8 +260,9 @@ TEST_F(Serve, RequestsFromOtherProcessesTakeEffectAndAppExitClosesTheServer) {
   // State carries from one conversation to the next: the message set by one
   // is built by another.
   EXPECT_EQ(send({"[CODE128][MSGTEXT=Label 0001]"}).status, 0);
-  const RunResult built = send({"[BUILD/COPY][SAVEBARCODE(label.png)]", "[DATAMATRIX][QUIETZONES=ON][MSGTEXT=Caf\xc3\xa9][BUILD/COPY]"
-                                                                        "[SAVEBARCODE(matrix.png)]"});
+  const RunResult built = send({"[BUILD/COPY][SAVEBARCODE(label.png)]",
+                                "[DATAMATRIX][QUIETZONES=ON][MSGTEXT=Caf\xc3\xa9][BUILD/COPY]"
+                                "[SAVEBARCODE(matrix.png)]"});
   EXPECT_EQ(built.status, 0) << built.err;
   EXPECT_NE(decoded(dir_ / "label.png").find("Text:       \"Label 0001\""), std::string::npos);
   // The UTF-8 "é" of the request reaches the symbol as the program's byte 0xE9.
@@ -334,10 +335,10 @@ TEST_F(Serve, EveryReplyIsFramedAndTheProtocolEndsTheConversation) {
   }
   // The README's shell line.
   if (testsupport::requireTool("socat", "socat")) {
-    const std::string out =
-        testsupport::commandOutput("printf 'EXEC [CODE39][MSGTEXT=ABC][BUILD/COPY][SAVEBARCODE(s.svg)]\\nEND\\n' | "
-                                   "socat -t 60 - UNIX-CONNECT:" +
-                                   quote(socket()));
+    const std::string out = testsupport::commandOutput(
+        "printf 'EXEC [CODE39][MSGTEXT=ABC][BUILD/COPY][SAVEBARCODE(s.svg)]\\nEND\\n' | "
+        "socat -t 60 - UNIX-CONNECT:" +
+        quote(socket()));
     EXPECT_EQ(out, "STRIPIX System 1\nACK 0\nBYE\n");
     EXPECT_TRUE(fs::exists(dir_ / "s.svg"));
   }
@@ -440,7 +441,6 @@ TEST_F(Serve, FaultsAreSurvivedAndTheServerKeepsAnswering) {
     answers("stuck clients");
   }
 
-
   // A second server for the same user is refused clearly and changes nothing.
   const RunResult second = run("--serve");
   EXPECT_EQ(second.status, 2);
@@ -512,8 +512,7 @@ TEST_F(Serve, TheWindowAnswersRequestsAndClosesOnAppExit) {
 #ifndef STRIPIX_HAS_WINDOW
   GTEST_SKIP() << "this build has no window";
 #endif
-  if (!testsupport::requireTool("Xvfb", "xvfb") || !testsupport::requireTool("ZXingReader", "zxing-cpp-tools"))
-    return;
+  if (!testsupport::requireTool("Xvfb", "xvfb") || !testsupport::requireTool("ZXingReader", "zxing-cpp-tools")) return;
   int display[2];
   ASSERT_EQ(::pipe(display), 0);
   const pid_t xvfb = ::fork();
@@ -536,8 +535,8 @@ TEST_F(Serve, TheWindowAnswersRequestsAndClosesOnAppExit) {
   ::close(display[0]);
   ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
 
-  const pid_t window = spawn(dir_, {STRIPIX_BINARY}, {runtimeEnv(), "DISPLAY=:" + number, "-QT_QPA_PLATFORM"},
-                             dir_ / "window.err");
+  const pid_t window =
+      spawn(dir_, {STRIPIX_BINARY}, {runtimeEnv(), "DISPLAY=:" + number, "-QT_QPA_PLATFORM"}, dir_ / "window.err");
   children_.insert(children_.begin(), window);  // stopped before its X server
   ASSERT_TRUE(waitForServer(window)) << testsupport::slurp(dir_ / "window.err");
 
@@ -606,19 +605,21 @@ TEST_F(Serve, ExitStatusesAndEncodings) {
       {"UTF-8 reaches a 2-D symbol as Windows-1252",
        "--exec '[DATAMATRIX][QUIETZONES=ON][MSGTEXT=" + cafe + "][BUILD/COPY][SAVEBARCODE(m.png)]'", 0, "", "m.png",
        "43 61 66 E9"},
-      {"code notation gives the same byte", "--exec \"[DATAMATRIX][QUIETZONES=ON][MESSAGE='Caf' 233][BUILD/COPY][SAVEBARCODE(n.png)]\"",
-       0, "", "n.png", "43 61 66 E9"},
+      {"code notation gives the same byte",
+       "--exec \"[DATAMATRIX][QUIETZONES=ON][MESSAGE='Caf' 233][BUILD/COPY][SAVEBARCODE(n.png)]\"", 0, "", "n.png",
+       "43 61 66 E9"},
       {"--bytes keeps the UTF-8 bytes",
-       "--bytes --exec '[DATAMATRIX][QUIETZONES=ON][MSGTEXT=" + cafe + "][BUILD/COPY][SAVEBARCODE(b.png)]'", 0, "", "b.png",
-       "43 61 66 C3 A9"},
-      {"a comment drawn as typed", "--exec '[CODE39][MSGTEXT=AB][COMMENT=" + cafe + "][BUILD/COPY][SAVEBARCODE(c.svg)]'",
-       0, "", "c.svg", ">Caf\xc3\xa9</text>"},
-      {"a file name keeps its bytes",
-       "--exec '[CODE39][MSGTEXT=AB][BUILD/COPY][SAVEBARCODE(" + cafe + ".svg)]'", 0, "", cafe + ".svg", ""},
-      {"a character the program lacks", "--exec '[COMMENT=\xe6\x97\xa5][CODE39][MSGTEXT=AB][BUILD/COPY][SAVEBARCODE(j.svg)]'",
-       1,
-       "stripix: request refused: \"\xe6\x97\xa5\" (U+65E5) is not in the program's character set (Windows-1252)",
-       "", ""},
+       "--bytes --exec '[DATAMATRIX][QUIETZONES=ON][MSGTEXT=" + cafe + "][BUILD/COPY][SAVEBARCODE(b.png)]'", 0, "",
+       "b.png", "43 61 66 C3 A9"},
+      {"a comment drawn as typed",
+       "--exec '[CODE39][MSGTEXT=AB][COMMENT=" + cafe + "][BUILD/COPY][SAVEBARCODE(c.svg)]'", 0, "", "c.svg",
+       ">Caf\xc3\xa9</text>"},
+      {"a file name keeps its bytes", "--exec '[CODE39][MSGTEXT=AB][BUILD/COPY][SAVEBARCODE(" + cafe + ".svg)]'", 0, "",
+       cafe + ".svg", ""},
+      {"a character the program lacks",
+       "--exec '[COMMENT=\xe6\x97\xa5][CODE39][MSGTEXT=AB][BUILD/COPY][SAVEBARCODE(j.svg)]'", 1,
+       "stripix: request refused: \"\xe6\x97\xa5\" (U+65E5) is not in the program's character set (Windows-1252)", "",
+       ""},
       {"text that is not UTF-8", "--exec '[COMMENT=Caf\xe9]'", 1,
        "stripix: request refused: the text is not UTF-8 (byte 0xE9 at offset 12)", "", ""},
       {"--bytes takes any byte", "--bytes --exec '[COMMENT=Caf\xe9]'", 0, "", "", ""},
@@ -630,11 +631,12 @@ TEST_F(Serve, ExitStatusesAndEncodings) {
        "Stripix: Invalid Code 39 message!", "", ""},
       {"--send refuses a stale save", "--send '" + stale("sent.png") + "'", 4, "The last build failed", "", "", "",
        "sent.png"},
-      {"--send converts UTF-8", "--send '[DATAMATRIX][QUIETZONES=ON][MSGTEXT=" + cafe + "][BUILD/COPY][SAVEBARCODE(s.png)]'", 0, "",
-       "s.png", "43 61 66 E9"},
+      {"--send converts UTF-8",
+       "--send '[DATAMATRIX][QUIETZONES=ON][MSGTEXT=" + cafe + "][BUILD/COPY][SAVEBARCODE(s.png)]'", 0, "", "s.png",
+       "43 61 66 E9"},
       {"--send --bytes keeps the bytes",
-       "--bytes --send '[DATAMATRIX][QUIETZONES=ON][MSGTEXT=" + cafe + "][BUILD/COPY][SAVEBARCODE(t.png)]'", 0, "", "t.png",
-       "43 61 66 C3 A9"},
+       "--bytes --send '[DATAMATRIX][QUIETZONES=ON][MSGTEXT=" + cafe + "][BUILD/COPY][SAVEBARCODE(t.png)]'", 0, "",
+       "t.png", "43 61 66 C3 A9"},
       {"--send a character the program lacks", "--send '[COMMENT=\xe6\x97\xa5]'", 1, "(U+65E5)", "", ""},
       {"--send with no instance", "--send '[BEEP]'", 3, "stripix: no Stripix runs for this user", "", "",
        (dir_ / "none").string()},
