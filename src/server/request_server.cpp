@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +85,12 @@ SocketPlace socketPlace(std::string* error) {
 struct RequestServer::Conversation {
   std::uint64_t id = 0;
   int fd = -1;
+  // What came and is not taken yet: in from head. Lines are taken by
+  // moving head, and the bytes before it are dropped only now and then, so
+  // a buffer of many short lines costs no more than one long one.
   std::string in;
-  std::size_t scanned = 0;   // in holds no line end before this
+  std::size_t head = 0;
+  std::size_t scanned = 0;   // no line end in [head, scanned)
   bool skipping = false;     // the rest of a line too long is dropped
   bool inputClosed = false;  // the client sends no more (closed, half-closed or gone)
   bool ending = false;       // END came: BYE, then close
@@ -94,6 +99,34 @@ struct RequestServer::Conversation {
   std::size_t sent = 0;
   bool watchingWrite = false;
   bool watchingRead = true;
+
+  std::size_t unread() const { return in.size() - head; }
+  // Where the next line ends; npos when its end has not come yet.
+  std::size_t lineEnd() {
+    const std::size_t end = in.find('\n', scanned);
+    scanned = end == std::string::npos ? in.size() : end;
+    return end;
+  }
+  // The bytes before upTo are taken.
+  void consume(std::size_t upTo) {
+    head = upTo;
+    scanned = std::max(scanned, head);
+    if (head == in.size()) {
+      dropAll();
+    } else if (head >= kReadBlock) {
+      in.erase(0, head);
+      scanned -= head;
+      head = 0;
+    }
+  }
+  void dropAll() {
+    // The room a long request took goes back.
+    if (in.capacity() > 4 * kReadBlock)
+      std::string().swap(in);
+    else
+      in.clear();
+    head = scanned = 0;
+  }
 };
 
 RequestServer::RequestServer(Handler& handler, EventLoop& loop) : handler_(handler), loop_(loop) {}
@@ -223,15 +256,13 @@ void RequestServer::readFrom(Conversation& c) {
   if (c.inputClosed || c.ending) return;
   // Enough for the next line; the rest stays with the system until it is
   // taken, so a client that sends faster than its requests run is held up.
-  while (c.in.size() <= kLineLimit) {
-    const std::size_t old = c.in.size();
-    c.in.resize(old + kReadBlock);
-    const ssize_t n = ::recv(c.fd, c.in.data() + old, kReadBlock, MSG_DONTWAIT);
+  char block[kReadBlock];
+  while (c.unread() <= kLineLimit) {
+    const ssize_t n = ::recv(c.fd, block, sizeof block, MSG_DONTWAIT);
     if (n > 0) {
-      c.in.resize(old + static_cast<std::size_t>(n));
+      c.in.append(block, static_cast<std::size_t>(n));
       continue;
     }
-    c.in.resize(old);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     // The end of its input (a half-close included) or a failure: the
     // requests already complete are still answered.
@@ -261,7 +292,7 @@ void RequestServer::writeTo(Conversation& c) {
 
 void RequestServer::updateInterest(Conversation& c) {
   const bool wantWrite = !c.broken && c.sent < c.out.size();
-  const bool wantRead = !c.inputClosed && !c.broken && !c.ending && c.in.size() <= kLineLimit;
+  const bool wantRead = !c.inputClosed && !c.broken && !c.ending && c.unread() <= kLineLimit;
   if (wantWrite != c.watchingWrite || wantRead != c.watchingRead) {
     c.watchingWrite = wantWrite;
     c.watchingRead = wantRead;
@@ -281,18 +312,15 @@ void RequestServer::send(Conversation& c, std::string_view header, std::string_v
 bool RequestServer::takeLine(Conversation& c, std::string& line, bool& tooLong) {
   tooLong = false;
   for (;;) {
-    const std::size_t end = c.in.find('\n', c.scanned);
+    const std::size_t end = c.lineEnd();
     if (end == std::string::npos) {
-      c.scanned = c.in.size();
       if (c.skipping) {
-        c.in.clear();
-        c.scanned = 0;
+        c.dropAll();
         return false;
       }
-      if (c.in.size() > kLineLimit) {
+      if (c.unread() > kLineLimit) {
         // Refused now; what follows up to the line end is dropped as it comes.
-        c.in.clear();
-        c.scanned = 0;
+        c.dropAll();
         c.skipping = true;
         tooLong = true;
         return true;
@@ -300,25 +328,22 @@ bool RequestServer::takeLine(Conversation& c, std::string& line, bool& tooLong) 
       return false;
     }
     if (c.skipping) {
-      c.in.erase(0, end + 1);
-      c.scanned = 0;
+      c.consume(end + 1);
       c.skipping = false;
       continue;
     }
-    line.assign(c.in, 0, end);
-    c.in.erase(0, end + 1);
-    c.scanned = 0;
+    line.assign(c.in, c.head, end - c.head);
+    c.consume(end + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;  // blank lines are no requests
     return true;
   }
 }
 
-bool RequestServer::pendingWork(const Conversation& c) const {
+bool RequestServer::pendingWork(Conversation& c) {
   if (c.ending || c.broken) return false;
   if (c.out.size() - c.sent > kMaxPendingOutput) return false;
-  return c.in.find('\n') != std::string::npos || (!c.skipping && c.in.size() > kLineLimit) ||
-         (c.skipping && !c.in.empty());
+  return c.lineEnd() != std::string::npos || (!c.skipping && c.unread() > kLineLimit) || (c.skipping && c.unread() > 0);
 }
 
 // One line of the conversation; false when it has none complete.
@@ -335,7 +360,7 @@ bool RequestServer::runNext(Conversation& c) {
     body = tooLongText();
   } else if (line == kEnd) {
     c.ending = true;
-    c.in.clear();
+    c.dropAll();
     send(c, kBye, {});
     return true;
   } else {
@@ -396,12 +421,12 @@ void RequestServer::dispatch() {
   }
   // Lines that came while a request ran, in any conversation, wait for the next turn.
   bool more = false;
-  for (const auto& entry : conversations_) more = more || pendingWork(*entry.second);
+  for (auto& entry : conversations_) more = more || pendingWork(*entry.second);
   // Conversations that are over: after END once BYE is out, after the
   // client's end once every complete request is answered, or at once when
   // the client cannot be written to.
   std::vector<std::uint64_t> over;
-  for (const auto& [id, c] : conversations_) {
+  for (auto& [id, c] : conversations_) {
     const bool flushed = c->sent >= c->out.size();
     if (c->broken || (c->ending && flushed) || (c->inputClosed && !pendingWork(*c) && flushed)) over.push_back(id);
   }

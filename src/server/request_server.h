@@ -116,7 +116,7 @@ class RequestServer {
   void send(Conversation& c, std::string_view header, std::string_view body);
   void updateInterest(Conversation& c);
   void close(std::uint64_t id);
-  bool pendingWork(const Conversation& c) const;
+  bool pendingWork(Conversation& c);
 
   Handler& handler_;
   EventLoop& loop_;

@@ -408,6 +408,19 @@ TEST_F(Serve, FaultsAreSurvivedAndTheServerKeepsAnswering) {
     answers("random bytes");
   }
 
+  // Four megabytes of blank lines, then requests sent ahead of their
+  // replies: taken in turn, each answered.
+  {
+    Conversation c(socket());
+    ASSERT_EQ(c.line(), "STRIPIX System 1");
+    std::string ahead(4 << 20, '\n');
+    for (int i = 0; i < 5000; ++i) ahead += "EXEC [XYZ]\n";
+    c.send(ahead + "EXEC [BEEP]\n");
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(c.reply().header, "NAK 0") << i;
+    EXPECT_EQ(c.reply().header, "ACK 0");
+    answers("blank lines and requests ahead");
+  }
+
   // A request at the limit is taken; one byte more is refused, its bytes
   // dropped to its line end, and the conversation goes on. A line that
   // never ends is refused once it passes the limit.
