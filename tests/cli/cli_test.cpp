@@ -78,7 +78,9 @@ TEST_F(Cli, WithoutADisplayOnlyTheWindowIsRefused) {
   EXPECT_EQ(run("--version", noDisplay).status, 0);
   EXPECT_EQ(run("--exec '[CODE39][MSGTEXT=ABC][BUILD/COPY][SAVEBARCODE(abc.png)]'", noDisplay).status, 0);
   EXPECT_TRUE(fs::exists(dir_ / "abc.png"));
-  const RunResult named = run("", "timeout 2 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen");
+  // (Without a runtime folder: the window takes no requests of the user's own session.)
+  const RunResult named =
+      run("", "timeout 2 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen");
 #ifdef STRIPIX_HAS_WINDOW
   EXPECT_EQ(named.status, 124) << named.err;  // still running when stopped: timeout's own status
 #else
