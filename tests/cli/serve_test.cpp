@@ -483,6 +483,48 @@ TEST_F(Serve, ASocketLeftByADeadServerIsReplaced) {
   EXPECT_FALSE(fs::exists(socket()));
 }
 
+// The server starts only in a runtime folder that is the user's alone;
+// anywhere else it says why and exits 2, listening nowhere.
+TEST_F(Serve, TheServerStartsOnlyInAPrivateFolder) {
+  const fs::path open = dir_ / "open";
+  fs::create_directories(open / "stripix");
+  ::chmod((open / "stripix").c_str(), 0755);
+  const fs::path linked = dir_ / "linked";
+  fs::create_directories(linked);
+  fs::create_directories(dir_ / "elsewhere");
+  ::chmod((dir_ / "elsewhere").c_str(), 0700);
+  fs::create_directory_symlink(dir_ / "elsewhere", linked / "stripix");
+  const fs::path foreign = dir_ / "foreign";
+  fs::create_directories(foreign / "stripix");
+  ::chmod((foreign / "stripix").c_str(), 0700);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    EXPECT_EQ(::chown((foreign / "stripix").c_str(), 65534, 65534), 0);
+  }
+  struct Row {
+    const char* label;
+    std::string runtime;
+    std::string message;
+  };
+  const std::vector<Row> rows = {
+      {"no runtime folder", "-", "stripix: XDG_RUNTIME_DIR is not set"},
+      {"a relative one", "run", "stripix: XDG_RUNTIME_DIR is not an absolute path: run"},
+      {"a folder others may enter", open.string(), "open/stripix is not a private folder of this user (mode 0755"},
+      {"a link to a folder", linked.string(), "stripix is not a private folder of this user"},
+      {"another user's folder", foreign.string(),
+       "stripix is not a private folder of this user (mode 0700, owner 65534)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    if (std::string(row.label) == "another user's folder" && !root) continue;
+    const RunResult r = run("--serve", "", row.runtime);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(open / "stripix" / "System"));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "System"));
+}
+
 // Another user reaches nothing: the private folder stops the connection, and
 // with the folder and socket opened up the server's own check of the peer's
 // credentials refuses the conversation.
