@@ -178,9 +178,10 @@ bool RequestServer::listen(const SocketPlace& place, std::string* error, bool* a
     return false;
   }
   const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(lock, 0) != 0 || ::pwrite(lock, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-    // The pid only names the holder in a refusal; the lock is what counts.
-  }
+  // The pid only names the holder in a refusal; the lock is what counts.
+  const bool named =
+      ::ftruncate(lock, 0) == 0 && ::pwrite(lock, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+  (void)named;
 
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
