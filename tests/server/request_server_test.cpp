@@ -36,7 +36,8 @@ class TestLoop final : public server::EventLoop {
     std::vector<pollfd> fds;
     if (extra >= 0) fds.push_back({extra, POLLIN, 0});
     for (const auto& [fd, i] : watched)
-      if (i.first || i.second) fds.push_back({fd, static_cast<short>((i.first ? POLLIN : 0) | (i.second ? POLLOUT : 0)), 0});
+      if (i.first || i.second)
+        fds.push_back({fd, static_cast<short>((i.first ? POLLIN : 0) | (i.second ? POLLOUT : 0)), 0});
     if (::poll(fds.data(), fds.size(), dispatchDue ? 0 : 10000) <= 0 && !dispatchDue) return false;
     bool extraReady = false;
     for (const pollfd& p : fds) {
@@ -45,7 +46,8 @@ class TestLoop final : public server::EventLoop {
         extraReady = true;
         continue;
       }
-      if (watched.count(p.fd) != 0) server.ready(p.fd, (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0, (p.revents & POLLOUT) != 0);
+      if (watched.count(p.fd) != 0)
+        server.ready(p.fd, (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0, (p.revents & POLLOUT) != 0);
     }
     if (dispatchDue) {
       dispatchDue = false;
