@@ -283,7 +283,10 @@ void RequestServer::writeTo(Conversation& c) {
     c.broken = true;  // the client is gone: what it was sent is lost with it
   }
   if (c.broken || c.sent == c.out.size()) {
-    c.out.clear();
+    if (c.out.capacity() > 4 * kReadBlock)
+      std::string().swap(c.out);
+    else
+      c.out.clear();
     c.sent = 0;
   } else if (c.sent > kReadBlock) {
     c.out.erase(0, c.sent);
