@@ -369,6 +369,13 @@ TEST_F(Serve, FaultsAreSurvivedAndTheServerKeepsAnswering) {
     EXPECT_EQ(extra.line(), "REFUSED too many conversations are open");
     open.front()->send("EXEC [BEEP]\n");
     EXPECT_EQ(open.front()->reply().header, "ACK 0");
+    // Ended by the protocol: once a client reads the end, the server holds
+    // the conversation no more, so the next one is taken.
+    for (const auto& c : open) {
+      c->send("END\n");
+      EXPECT_EQ(c->line(), "BYE");
+      EXPECT_TRUE(c->atEnd());
+    }
   }
   answers("too many conversations");
 
