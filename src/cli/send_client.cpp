@@ -30,6 +30,13 @@ int runSend(const RunOptions& options) {
   bool refused = false;
   bool failed = false;
   for (const std::string& request : options.send) {
+    // A line of the protocol is a request; its line ends are written in code notation.
+    if (request.find('\n') != std::string::npos) {
+      std::fputs("stripix: request refused: a request cannot hold a line end (code notation gives 13 and 10)\n",
+                 stderr);
+      refused = true;
+      continue;
+    }
     // The server converts from UTF-8 (and keeps file names as given); here
     // only the locale's own set, where it is another, becomes UTF-8.
     std::string text = request;

@@ -700,6 +700,8 @@ TEST_F(Serve, ExitStatusesAndEncodings) {
        "--bytes --send '[DATAMATRIX][QUIETZONES=ON][MSGTEXT=" + cafe + "][BUILD/COPY][SAVEBARCODE(t.png)]'", 0, "",
        "t.png", "43 61 66 C3 A9"},
       {"--send a character the program lacks", "--send '[COMMENT=\xe6\x97\xa5]'", 1, "(U+65E5)", "", ""},
+      {"--send a request of two lines", "--send \"$(printf '[BEEP]\\n[BEEP]')\" --send '[BEEP]'", 1,
+       "stripix: request refused: a request cannot hold a line end"},
       {"--send with no instance", "--send '[BEEP]'", 3, "stripix: no Stripix runs for this user", "", "",
        (dir_ / "none").string()},
       {"--send without a runtime folder", "--send '[BEEP]'", 3, "XDG_RUNTIME_DIR is not set", "", "", "-"},
