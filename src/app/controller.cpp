@@ -524,7 +524,7 @@ void Controller::applyOutcome(render::BuildOutcome& outcome) {
   } else {
     picture_ = std::make_shared<render::Picture>(std::move(outcome.picture));
   }
-  if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_);
+  if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_, {s_.PrinterDpiX, s_.PrinterDpiY});
   run_.SymbolWidth = outcome.symbolWidth;
   run_.SymbolHeight = outcome.symbolHeight;
   checkText_ = outcome.checkText;
@@ -597,10 +597,23 @@ void Controller::settleSaves() {
   }
 }
 
-bool Controller::print() {
+bool Controller::print(bool askUser) {
   if (!run_.SymbolValid || !services_.printer) return true;
   settleSaves();
-  return services_.printer->print(*picture_, leftMargin_, topMargin_);
+  return services_.printer->print(*picture_, {leftMargin_, topMargin_, printJobTitle(), askUser});
+}
+
+std::string Controller::printJobTitle() const {
+  // The queue shows one line: control characters (a CR LF, a NUL) become blanks.
+  constexpr std::size_t kMaxTitle = 80;
+  std::string title = ShowMessageText().substr(0, kMaxTitle);
+  for (char& ch : title)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+  const auto first = title.find_first_not_of(' ');
+  if (first == std::string::npos) return "Stripix";
+  title.erase(0, first);
+  title.erase(title.find_last_not_of(' ') + 1);
+  return title;
 }
 
 // ---------------------------------------------------------------- read-outs

@@ -195,8 +195,11 @@ class Controller {
     leftMargin_ = left;
     topMargin_ = top;
   }
-  // Prints when SymbolValid; false when the printer failed.
-  bool print();
+  // Prints when SymbolValid, after the print dialog when askUser; false when
+  // the printer failed or the dialog was cancelled.
+  bool print(bool askUser = false);
+  // The print job's name: the message as shown, on one line ("Stripix" when empty).
+  std::string printJobTitle() const;
 
   // Read-outs of the status bar.
   Readout totalReadout() const;

@@ -49,21 +49,35 @@ class MessageService {
 // Clipboard formats of the symbol picture.
 enum class ClipFormat : int { Metafile = 0, Bitmap = 1, DeviceIndependentBitmap = 2, All = 3 };
 
+struct PrinterResolution {
+  int dpiX = 300;
+  int dpiY = 300;
+};
+
 class ClipboardService {
  public:
   virtual ~ClipboardService() = default;
   // Replaces the clipboard content with the picture in the given format(s).
   // The picture is shared, never changed: a clipboard that keeps it keeps the
   // pointer, and a large symbol is not copied on every build.
-  virtual void setPicture(std::shared_ptr<const render::Picture> picture, ClipFormat format) = 0;
+  // The bitmap formats are made at the resolution given (the target printer's).
+  virtual void setPicture(std::shared_ptr<const render::Picture> picture, ClipFormat format,
+                          PrinterResolution resolution) = 0;
   virtual void setText(const std::string& text) = 0;
   virtual std::optional<std::string> text() = 0;
   virtual void clear() = 0;
 };
 
-struct PrinterResolution {
-  int dpiX = 300;
-  int dpiY = 300;
+// One print of the shown picture.
+struct PrintJob {
+  // From the paper's top left corner, in inches.
+  double leftMarginInches = 0;
+  double topMarginInches = 0;
+  // The job's name in the printer queue.
+  std::string title;
+  // The print dialog (printer, copies, paper) first; otherwise the printer
+  // last chosen, or the default one.
+  bool askUser = false;
 };
 
 class PrinterService {
@@ -71,9 +85,11 @@ class PrinterService {
   virtual ~PrinterService() = default;
   // The default printer's resolution; nullopt when there is none.
   virtual std::optional<PrinterResolution> defaultResolution() = 0;
-  // Prints at true size offset by the margins (inches). False when it failed.
-  virtual bool print(const render::Picture& picture, double leftMarginInches, double topMarginInches) = 0;
-  // The system's printer set-up dialog; returns the chosen printer's resolution.
+  // Prints at true size at the job's margins. False when it failed or was
+  // cancelled; the service tells the user why.
+  virtual bool print(const render::Picture& picture, const PrintJob& job) = 0;
+  // The system's printer set-up dialog; the printer chosen is the one later
+  // prints use. Returns its resolution.
   virtual std::optional<PrinterResolution> setupDialog() = 0;
 };
 

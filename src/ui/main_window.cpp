@@ -215,7 +215,7 @@ void MainWindow::buildMenus() {
   file->addAction(QStringLiteral("&Target Printer..."), this, [this, &c] { runTargetPrinterDialog(this, c); });
   file->addAction(QStringLiteral("Pr&inter Setup..."), this, [&c] { c.runPrinterSetup(); });
   QAction* print = file->addAction(QStringLiteral("&Print..."), this, [this, &c] {
-    if (runPrintMarginsDialog(this, c)) c.print();
+    if (runPrintMarginsDialog(this, c)) c.print(true);
   });
   QAction* save = file->addAction(QStringLiteral("Save &Bar Code As..."), this, [this] { saveBarCodeAs(); });
   connect(file, &QMenu::aboutToShow, this, [this, &c, save, print, closeMessages] {

@@ -47,9 +47,10 @@ class FakeMessages : public app::MessageService {
 
 class FakeClipboard : public app::ClipboardService {
  public:
-  void setPicture(std::shared_ptr<const render::Picture> p, app::ClipFormat f) override {
+  void setPicture(std::shared_ptr<const render::Picture> p, app::ClipFormat f, app::PrinterResolution r) override {
     picture = std::move(p);
     format = f;
+    resolution = r;
     textContent.reset();
     ++pictures;
   }
@@ -67,6 +68,7 @@ class FakeClipboard : public app::ClipboardService {
   std::shared_ptr<const render::Picture> picture;
   std::optional<std::string> textContent;
   app::ClipFormat format = app::ClipFormat::Metafile;
+  app::PrinterResolution resolution;
   int pictures = 0;
   int clears = 0;
 };
@@ -74,14 +76,16 @@ class FakeClipboard : public app::ClipboardService {
 class FakePrinter : public app::PrinterService {
  public:
   std::optional<app::PrinterResolution> defaultResolution() override { return resolution; }
-  bool print(const render::Picture&, double left, double top) override {
-    printed.push_back({left, top});
+  bool print(const render::Picture&, const app::PrintJob& job) override {
+    printed.push_back({job.leftMarginInches, job.topMarginInches});
+    jobs.push_back(job);
     return true;
   }
   std::optional<app::PrinterResolution> setupDialog() override { return resolution; }
 
   std::optional<app::PrinterResolution> resolution;
   std::vector<std::pair<double, double>> printed;
+  std::vector<app::PrintJob> jobs;
 };
 
 // A controller wired to fakes, initialised as at start-up.

@@ -34,7 +34,7 @@ std::optional<std::string> StreamMessages::askText(const std::string& title, con
   return std::nullopt;
 }
 
-bool NoPrinter::print(const render::Picture&, double, double) {
+bool NoPrinter::print(const render::Picture&, const app::PrintJob&) {
   if (messages_) messages_->show({"No printer is available when running without a window.", "Stripix"});
   return false;
 }

@@ -34,7 +34,8 @@ class StreamMessages : public app::MessageService {
 
 class InProcessClipboard : public app::ClipboardService {
  public:
-  void setPicture(std::shared_ptr<const render::Picture> picture, app::ClipFormat format) override {
+  void setPicture(std::shared_ptr<const render::Picture> picture, app::ClipFormat format,
+                  app::PrinterResolution) override {
     picture_ = std::move(picture);
     format_ = format;
     text_.reset();
@@ -62,7 +63,7 @@ class NoPrinter : public app::PrinterService {
  public:
   explicit NoPrinter(app::MessageService* messages) : messages_(messages) {}
   std::optional<app::PrinterResolution> defaultResolution() override { return std::nullopt; }
-  bool print(const render::Picture&, double, double) override;
+  bool print(const render::Picture&, const app::PrintJob&) override;
   std::optional<app::PrinterResolution> setupDialog() override { return std::nullopt; }
 
  private:

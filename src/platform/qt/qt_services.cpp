@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -13,6 +15,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <locale>
+#include <sstream>
 
 #include "core/codepage.h"
 #include "output/svg_writer.h"
@@ -87,25 +92,103 @@ std::optional<std::string> QtMessages::askText(const std::string& title, const s
   return answer.toStdString();
 }
 
-void QtClipboard::setPicture(std::shared_ptr<const render::Picture> shared, app::ClipFormat format) {
+namespace {
+
+// The picture's clipboard forms, each made the first time a program asks
+// for it and kept for the next paste.
+class PictureMimeData : public QMimeData {
+ public:
+  PictureMimeData(std::shared_ptr<const render::Picture> picture, app::ClipFormat format,
+                  app::PrinterResolution resolution)
+      : picture_(std::move(picture)), formats_(clipboardFormats(format)), resolution_(resolution) {}
+
+  QStringList formats() const override { return formats_; }
+  bool hasFormat(const QString& mimeType) const override { return formats_.contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+    if (!formats_.contains(mimeType)) return {};
+    auto& bytes = made_[mimeType];
+    if (bytes.isEmpty()) bytes = make(mimeType);
+    return bytes;
+  }
+
+ private:
+  QByteArray make(const QString& mimeType) const {
+    const render::Picture& picture = *picture_;
+    const auto fromVector = [](const std::vector<std::uint8_t>& v) {
+      return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+    };
+    if (mimeType == QLatin1String(kOfficeWmfMime)) return fromVector(output::writeWmf(picture));
+    if (mimeType == QLatin1String(kSvgMime)) {
+      const std::string svg = clipboardSvg(output::writeSvg(picture));
+      return QByteArray(svg.data(), static_cast<qsizetype>(svg.size()));
+    }
+    const auto kind = mimeType == QLatin1String(kPngMime) ? app::PictureFileKind::Png : app::PictureFileKind::Bmp;
+    return fromVector(encodeRaster(picture, kind, resolution_.dpiX, resolution_.dpiY));
+  }
+
+  std::shared_ptr<const render::Picture> picture_;
+  QStringList formats_;
+  app::PrinterResolution resolution_;
+  mutable QHash<QString, QByteArray> made_;
+};
+
+// A number of the view box: up to six decimals, without trailing zeros.
+std::string shortNumber(double v) {
+  std::string text = QString::number(v, 'f', 6).toStdString();
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+}  // namespace
+
+QStringList clipboardFormats(app::ClipFormat format) {
+  QStringList out;
+  const bool all = format == app::ClipFormat::All;
+  if (format == app::ClipFormat::Metafile || all) out << QLatin1String(kOfficeWmfMime) << QLatin1String(kSvgMime);
+  if (format == app::ClipFormat::Bitmap || all) out << QLatin1String(kPngMime);
+  if (format == app::ClipFormat::DeviceIndependentBitmap || all) out << QLatin1String(kBmpMime);
+  return out;
+}
+
+QMimeData* makeClipboardData(std::shared_ptr<const render::Picture> picture, app::ClipFormat format,
+                             app::PrinterResolution resolution) {
+  return new PictureMimeData(std::move(picture), format, resolution);
+}
+
+std::string clipboardSvg(const std::string& fileSvg) {
+  // The picture's units are 0.001 cm; a pixel is 2540 / 96 of them.
+  constexpr double kPixelsPerUnit = 96.0 / 2540.0;
+  const std::size_t root = fileSvg.find("<svg");
+  const std::size_t rootEnd = root == std::string::npos ? root : fileSvg.find('>', root);
+  const std::size_t close = fileSvg.rfind("</svg>");
+  const std::string key = "viewBox=\"";
+  const std::size_t box = root == std::string::npos ? root : fileSvg.find(key, root);
+  if (rootEnd == std::string::npos || close == std::string::npos || box == std::string::npos || box > rootEnd)
+    return fileSvg;
+  const std::size_t boxStart = box + key.size();
+  const std::size_t boxEnd = fileSvg.find('"', boxStart);
+  std::istringstream numbers(fileSvg.substr(boxStart, boxEnd - boxStart));
+  numbers.imbue(std::locale::classic());
+  double v[4];
+  if (!(numbers >> v[0] >> v[1] >> v[2] >> v[3])) return fileSvg;
+  std::string viewBox;
+  for (double n : v) viewBox += (viewBox.empty() ? "" : " ") + shortNumber(n * kPixelsPerUnit);
+  std::string out = fileSvg.substr(0, boxStart) + viewBox + fileSvg.substr(boxEnd, rootEnd + 1 - boxEnd);
+  out += "\n<g transform=\"scale(" + QString::number(kPixelsPerUnit, 'g', 15).toStdString() + ")\">";
+  out += fileSvg.substr(rootEnd + 1, close - rootEnd - 1);
+  out += "</g>\n" + fileSvg.substr(close);
+  return out;
+}
+
+void QtClipboard::setPicture(std::shared_ptr<const render::Picture> shared, app::ClipFormat format,
+                             app::PrinterResolution resolution) {
   if (!shared) return;
-  const render::Picture& picture = *shared;
-  auto* data = new QMimeData;
-  const bool vector = format == app::ClipFormat::Metafile || format == app::ClipFormat::All;
-  const bool bitmap = format != app::ClipFormat::Metafile;
-  if (vector) {
-    const std::string svg = output::writeSvg(picture);
-    data->setData(QStringLiteral("image/svg+xml"), QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
-    const auto wmf = output::writeWmf(picture);
-    data->setData(QStringLiteral("image/x-wmf"),
-                  QByteArray(reinterpret_cast<const char*>(wmf.data()), static_cast<qsizetype>(wmf.size())));
-  }
-  if (bitmap) {
-    const auto png = encodeRaster(picture, app::PictureFileKind::Png, 300, 300);
-    QImage image;
-    if (image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG")) data->setImageData(image);
-  }
-  QGuiApplication::clipboard()->setMimeData(data);
+  QGuiApplication::clipboard()->setMimeData(makeClipboardData(std::move(shared), format, resolution));
 }
 
 void QtClipboard::setText(const std::string& text) { QGuiApplication::clipboard()->setText(fromAnsi(text)); }
@@ -117,33 +200,6 @@ std::optional<std::string> QtClipboard::text() {
 }
 
 void QtClipboard::clear() { QGuiApplication::clipboard()->clear(); }
-
-std::optional<app::PrinterResolution> QtPrinter::defaultResolution() {
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return std::nullopt;
-  QPrinter printer(info, QPrinter::HighResolution);
-  const int x = printer.logicalDpiX(), y = printer.logicalDpiY();
-  if (x <= 0 || y <= 0) return std::nullopt;
-  return app::PrinterResolution{x, y};
-}
-
-bool QtPrinter::print(const render::Picture& picture, double left, double top) {
-  QPrinter printer(QPrinter::HighResolution);
-  if (!printer.isValid()) return false;
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
-  const QRectF target(left * dpiX, top * dpiY, picture.extentX / 2540.0 * dpiX, picture.extentY / 2540.0 * dpiY);
-  paintPicture(painter, picture, target);
-  return painter.end();
-}
-
-std::optional<app::PrinterResolution> QtPrinter::setupDialog() {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, parent_);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return app::PrinterResolution{printer.logicalDpiX(), printer.logicalDpiY()};
-}
 
 namespace {
 
@@ -165,10 +221,60 @@ std::optional<std::string> QtFileDialogs::openFile(const std::string& title,
 std::optional<std::string> QtFileDialogs::saveFile(const std::string& title,
                                                    const std::vector<app::FileFilter>& filters,
                                                    const std::string& suggestedName) {
-  const QString name = QFileDialog::getSaveFileName(parent_, QString::fromStdString(title),
-                                                    QString::fromStdString(suggestedName), filterText(filters));
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
+  QFileDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(suggestedName),
+                     filterText(filters));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const auto chosenIndex = [&] {
+    const std::string chosen = dialog.selectedNameFilter().toStdString();
+    for (std::size_t i = 0; i < filters.size(); ++i)
+      if (filters[i].description == chosen) return i;
+    return std::size_t{0};
+  };
+  // The dialog itself adds the suffix to a bare name, so its replace prompt
+  // sees the name that is saved.
+  const auto suffixFor = [&] {
+    if (filters.empty()) return QString();
+    const std::string& pattern = filters[chosenIndex()].pattern;
+    return pattern.rfind("*.", 0) == 0 && pattern.size() > 2 ? QString::fromStdString(pattern.substr(2)) : QString();
+  };
+  dialog.setDefaultSuffix(suffixFor());
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&](const QString&) { dialog.setDefaultSuffix(suffixFor()); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const std::string picked = dialog.selectedFiles().constFirst().toStdString();
+  if (picked.empty()) return std::nullopt;
+  const std::string name = withFilterExtension(picked, filters, chosenIndex());
+  if (name != picked && QFileInfo::exists(QString::fromStdString(name))) {
+    const auto answer = QMessageBox::question(
+        parent_, QString::fromStdString(title),
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QString::fromStdString(name)));
+    if (answer != QMessageBox::Yes) return std::nullopt;
+  }
+  return name;
+}
+
+std::string withFilterExtension(const std::string& name, const std::vector<app::FileFilter>& filters,
+                                std::size_t chosen) {
+  const auto extensionOf = [](const app::FileFilter& f) {
+    return f.pattern.rfind("*.", 0) == 0 && f.pattern.size() > 2 &&
+                   f.pattern.find_first_of("*?[ ", 2) == std::string::npos
+               ? f.pattern.substr(1)
+               : std::string();
+  };
+  const auto endsWith = [&](const std::string& extension) {
+    if (extension.empty() || name.size() <= extension.size()) return false;
+    const std::string tail = name.substr(name.size() - extension.size());
+    if (name[name.size() - extension.size() - 1] == '/') return false;  // ".wmf" alone is a hidden file's name
+    return QString::fromStdString(tail).compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0;
+  };
+  if (chosen >= filters.size()) return name;
+  const std::string wanted = extensionOf(filters[chosen]);
+  if (wanted.empty() || name.empty() || name.back() == '/') return name;
+  // A name that ends with the extension of another listed kind keeps it: the kind follows the name.
+  for (const auto& f : filters)
+    if (endsWith(extensionOf(f))) return name;
+  return name + wanted;
 }
 
 std::optional<std::string> QtFileDialogs::chooseFile(const app::FileRequest& r) {

@@ -1,0 +1,44 @@
+// The name a save dialog hands back gets the extension of the filter chosen.
+#include <gtest/gtest.h>
+
+#include "platform/qt/qt_services.h"
+
+namespace {
+
+TEST(SaveDialogName, TakesTheChosenFiltersExtension) {
+  const std::vector<app::FileFilter> pictures{{"Windows Metafile (*.wmf)", "*.wmf"},
+                                              {"Scalable Vector Graphics (*.svg)", "*.svg"},
+                                              {"PNG Image (*.png)", "*.png"},
+                                              {"Bitmap (*.bmp)", "*.bmp"}};
+  const std::vector<app::FileFilter> configs{{"Configuration Files (*.scf)", "*.scf"}};
+  const std::vector<app::FileFilter> texts{{"Text Files (*.txt)", "*.txt"}, {"All Files (*)", "*"}};
+  const struct {
+    const std::vector<app::FileFilter>* filters;
+    std::size_t chosen;
+    const char* typed;
+    const char* saved;
+  } cases[] = {
+      {&pictures, 0, "/home/u/test1", "/home/u/test1.wmf"},
+      {&pictures, 2, "/home/u/test1", "/home/u/test1.png"},
+      {&pictures, 0, "/home/u/test1.wmf", "/home/u/test1.wmf"},
+      {&pictures, 0, "/home/u/TEST1.WMF", "/home/u/TEST1.WMF"},
+      // a kind of the list typed on purpose wins over the filter
+      {&pictures, 0, "/home/u/label.png", "/home/u/label.png"},
+      // any other dot is part of the name
+      {&pictures, 1, "/home/u/label.v2", "/home/u/label.v2.svg"},
+      {&pictures, 3, "/home/u/my.folder/label", "/home/u/my.folder/label.bmp"},
+      {&configs, 0, "/home/u/myconf", "/home/u/myconf.scf"},
+      {&configs, 0, "/home/u/myconf.scf", "/home/u/myconf.scf"},
+      // ".scf" alone names a hidden file; it gets the extension too
+      {&configs, 0, "/home/u/.scf", "/home/u/.scf.scf"},
+      {&texts, 0, "/home/u/notes", "/home/u/notes.txt"},
+      {&texts, 1, "/home/u/notes", "/home/u/notes"},
+      {&texts, 5, "/home/u/notes", "/home/u/notes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(platform::withFilterExtension(c.typed, *c.filters, c.chosen), c.saved);
+  }
+}
+
+}  // namespace
