@@ -33,8 +33,7 @@ std::string inches(double points) {
 }
 
 std::string printerLabel(const QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat)
-    return "the file " + printer.outputFileName().toStdString();
+  if (printer.outputFormat() == QPrinter::PdfFormat) return "the file " + printer.outputFileName().toStdString();
   return "the printer " + printer.printerName().toStdString();
 }
 
@@ -59,8 +58,8 @@ std::optional<std::string> unprintableWarning(const QPrinter& printer, const ren
   // Within a hundredth of a point counts as inside: the printer's margins are
   // given in points, the picture in 0.001 cm.
   constexpr double kSlack = 0.01;
-  if (left + kSlack >= least.left() && top + kSlack >= least.top() &&
-      right - kSlack <= paper.width() - least.right() && bottom - kSlack <= paper.height() - least.bottom())
+  if (left + kSlack >= least.left() && top + kSlack >= least.top() && right - kSlack <= paper.width() - least.right() &&
+      bottom - kSlack <= paper.height() - least.bottom())
     return std::nullopt;
   return "At these margins the symbol reaches into the edge of the paper that " + printerLabel(printer) +
          " cannot print, and part of it may be missing. The printable area starts " + inches(least.left()) +
@@ -78,8 +77,8 @@ PrintResult printPicture(QPrinter& printer, const render::Picture& picture, doub
   printer.setDocName(fromAnsi(title));
   printer.setCreator(QStringLiteral("Stripix"));
   QPainter painter;
-  if (!painter.begin(&printer)) return {false, "The symbol could not be printed: " + printerLabel(printer) +
-                                                   " could not be opened."};
+  if (!painter.begin(&printer))
+    return {false, "The symbol could not be printed: " + printerLabel(printer) + " could not be opened."};
   const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
   const QRectF target(leftInches * dpiX, topInches * dpiY, std::abs(picture.extentX) / kUnitsPerInch * dpiX,
                       std::abs(picture.extentY) / kUnitsPerInch * dpiY);

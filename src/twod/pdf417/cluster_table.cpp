@@ -80,7 +80,15 @@ std::string programDirectory() {
 
 std::string defaultClusterTablePath() {
   const std::string dir = programDirectory();
-  return dir.empty() ? std::string(kClusterFileName) : (std::filesystem::path(dir) / kClusterFileName).string();
+  if (dir.empty()) return kClusterFileName;
+  // Beside the program in the build tree; an installed program (PREFIX/bin)
+  // has it in PREFIX/share/stripix.
+  const std::filesystem::path beside = std::filesystem::path(dir) / kClusterFileName;
+  const std::filesystem::path installed = std::filesystem::path(dir) / ".." / "share" / "stripix" / kClusterFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(beside, ec) && std::filesystem::is_regular_file(installed, ec))
+    return installed.lexically_normal().string();
+  return beside.string();
 }
 
 }  // namespace twod::pdf417

@@ -2,8 +2,8 @@
 // clusters 0, 3 and 6 (stored at index 0, 1 and 2) and each codeword value
 // 0..928, eight element widths in modules, bar first, adding up to 17.
 //
-// They are read from the data file "Cluster.Dat" installed beside the
-// program: 3 x 929 decimal fields (cluster 0 codewords 0..928, then cluster
+// They are read from the data file "Cluster.Dat" found as
+// defaultClusterTablePath says: 3 x 929 decimal fields (cluster 0 codewords 0..928, then cluster
 // 3, then cluster 6) separated by commas and/or line ends, blanks ignored.
 #pragma once
 
@@ -42,7 +42,8 @@ ClusterTableLoad parseClusterTable(std::string_view text);
 
 // The directory of the running program (from /proc/self/exe), "" if unknown.
 std::string programDirectory();
-// "Cluster.Dat" in the program's directory.
+// "Cluster.Dat" in the program's directory, or for an installed program in
+// ../share/stripix from it when only that one exists.
 std::string defaultClusterTablePath();
 
 // The prompt shown when the file is missing, and its title.

@@ -100,8 +100,8 @@ std::vector<double> rootNumbers(const std::string& svg, const std::string& attri
 }
 
 TEST(ClipboardForms, SvgFormHasPixelUnitsInsideMillimetreSize) {
-  for (const char* request : {kRequest, "[DATAMATRIX][MSGTEXT=12345678][BUILD/COPY]",
-                              "[CODE128][MSGTEXT=Vertical][VERTUP][BUILD/COPY]"}) {
+  for (const char* request :
+       {kRequest, "[DATAMATRIX][MSGTEXT=12345678][BUILD/COPY]", "[CODE128][MSGTEXT=Vertical][VERTUP][BUILD/COPY]"}) {
     SCOPED_TRACE(request);
     const BuiltSymbol built(request);
     ASSERT_TRUE(built.picture());
@@ -128,7 +128,8 @@ TEST(ClipboardForms, SvgFormHasPixelUnitsInsideMillimetreSize) {
     ASSERT_TRUE(m.hasMatch());
     const double k = m.captured(1).toDouble();
     EXPECT_NEAR(k, 96.0 / 2540.0, 1e-12);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[static_cast<std::size_t>(i)], fileBox[static_cast<std::size_t>(i)] * k, 1e-5);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(box[static_cast<std::size_t>(i)], fileBox[static_cast<std::size_t>(i)] * k, 1e-5);
     EXPECT_EQ(clip.rfind("</g>\n</svg>") + 5, clip.rfind("</svg>"));
   }
 }
@@ -216,7 +217,8 @@ TEST(SystemClipboard, XClientReadsTheFormsAndTheirBytes) {
 TEST(SystemClipboard, OfficeSuitePastesTheMetafileAtTrueSize) {
   if (!desktoptest::requireX() || !testsupport::requireTool("soffice", "libreoffice-draw")) return;
   const auto probe = desktoptest::runServingEvents("/usr/bin/python3", {"-c", "import uno"}, std::chrono::seconds(20));
-  if (!desktoptest::requireThat(probe.exitCode == 0, "the system's python3 has no uno module (Debian package python3-uno)"))
+  if (!desktoptest::requireThat(probe.exitCode == 0,
+                                "the system's python3 has no uno module (Debian package python3-uno)"))
     return;
   const testsupport::ScratchDir dir("stripix-office");
   const BuiltSymbol built(kRequest);
@@ -225,10 +227,10 @@ TEST(SystemClipboard, OfficeSuitePastesTheMetafileAtTrueSize) {
   clipboard.setPicture(built.picture(), ClipFormat::Metafile, {600, 200});
   const std::string pipe = "stripix-test-" + std::to_string(::getpid());
   const std::map<std::string, std::string> env{{"HOME", dir.path("home")}, {"SAL_USE_VCLPLUGIN", "gen"}};
-  desktoptest::ChildServer office({"soffice", "--invisible", "--nologo", "--norestore", "--nodefault",
-                                   "--nolockcheck", "-env:UserInstallation=file://" + dir.path("profile"),
-                                   "--accept=pipe,name=" + pipe + ";urp;"},
-                                  dir.path("office.log"), env);
+  desktoptest::ChildServer office(
+      {"soffice", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+       "-env:UserInstallation=file://" + dir.path("profile"), "--accept=pipe,name=" + pipe + ";urp;"},
+      dir.path("office.log"), env);
   const auto run = desktoptest::runServingEvents(
       "/usr/bin/python3", {STRIPIX_DESKTOP_TEST_DIR "/office_paste.py", pipe}, std::chrono::seconds(120), env);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err << testsupport::slurp(dir.path("office.log"));

@@ -71,8 +71,8 @@ class XServer {
     if (!testsupport::onPath("Xvfb")) return;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
-                 "", {}, fds[1]);
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, "",
+                 {}, fds[1]);
     ::close(fds[1]);
     // The server writes its display number once it accepts clients.
     std::string number;

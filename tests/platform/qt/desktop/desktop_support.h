@@ -30,8 +30,8 @@ bool haveX();
 struct RunResult {
   bool finished = false;  // false: timed out and killed
   int exitCode = -1;
-  std::string out;        // standard output
-  std::string err;        // standard error
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 // Runs a program and serves Qt's events while it runs, so the program can

@@ -47,15 +47,14 @@ class PrivateCups {
       fs::create_directories(dir / sub);
     // The filters run as lp and must reach the spool.
     for (const auto& p : {dir, dir / "root", dir / "spool", dir / "out"})
-      fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+      fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
     // ...and write their temporary files.
     fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
     const std::string d = dir.string();
     writeFile(dir / "cups-files.conf", "ServerRoot " + d + "/root\nRequestRoot " + d + "/spool\nTempDir " + d +
-                                           "/tmp\nCacheDir " + d + "/cache\nStateDir " + d +
-                                           "/state\nAccessLog " + d + "/log/access_log\nErrorLog " + d +
-                                           "/log/error_log\nPageLog " + d +
+                                           "/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nAccessLog " + d +
+                                           "/log/access_log\nErrorLog " + d + "/log/error_log\nPageLog " + d +
                                            "/log/page_log\nSystemGroup root\nFileDevice No\n");
     writeFile(dir / "cupsd.conf", "Listen " + socket_ +
                                       "\nLogLevel info\nBrowsing No\nBrowseLocalProtocols none\nWebInterface No\n"
@@ -85,9 +84,9 @@ class PrivateCups {
   const std::string& socket() const { return socket_; }
   // Adds the PDF queue and makes it the default one; the command's output when it failed.
   std::string addPdfQueue() const {
-    const auto run = runServingEvents(
-        "lpadmin", {"-h", socket_, "-p", "PDF", "-E", "-v", "cups-pdf:/" + device_, "-P", kPpd},
-        std::chrono::seconds(30));
+    const auto run =
+        runServingEvents("lpadmin", {"-h", socket_, "-p", "PDF", "-E", "-v", "cups-pdf:/" + device_, "-P", kPpd},
+                         std::chrono::seconds(30));
     if (run.exitCode != 0) return run.out + run.err;
     const auto def = runServingEvents("lpadmin", {"-h", socket_, "-d", "PDF"}, std::chrono::seconds(30));
     return def.exitCode == 0 ? std::string() : def.out + def.err;
@@ -193,9 +192,9 @@ TEST(Printing, QueueGetsTheSymbolAtTheMarginsAndTrueSize) {
 
   constexpr int kDpi = 600;
   const std::string page = (dir.dir() / "page").string();
-  const auto render = runServingEvents(
-      "pdftoppm", {"-r", std::to_string(kDpi), "-gray", "-png", "-singlefile", pdf.string(), page},
-      std::chrono::seconds(60));
+  const auto render =
+      runServingEvents("pdftoppm", {"-r", std::to_string(kDpi), "-gray", "-png", "-singlefile", pdf.string(), page},
+                       std::chrono::seconds(60));
   ASSERT_EQ(render.exitCode, 0) << render.err;
   QImageReader::setAllocationLimit(512);  // a whole A4 page at 600 dpi
   QImage printed;
@@ -215,8 +214,8 @@ TEST(Printing, QueueGetsTheSymbolAtTheMarginsAndTrueSize) {
   const double left = mm(found.left - expected.left), top = mm(found.top - expected.top);
   const double width = mm(found.right - found.left + 1), height = mm(found.bottom - found.top + 1);
   const double wantWidth = mm(expected.right - expected.left + 1), wantHeight = mm(expected.bottom - expected.top + 1);
-  std::printf("printed at %.3f mm left, %.3f mm top (asked %.3f, %.3f); ink %.3f x %.3f mm (drawn %.3f x %.3f)\n",
-              left, top, kLeft * 25.4, kTop * 25.4, width, height, wantWidth, wantHeight);
+  std::printf("printed at %.3f mm left, %.3f mm top (asked %.3f, %.3f); ink %.3f x %.3f mm (drawn %.3f x %.3f)\n", left,
+              top, kLeft * 25.4, kTop * 25.4, width, height, wantWidth, wantHeight);
   EXPECT_NEAR(left, kLeft * 25.4, 0.1);
   EXPECT_NEAR(top, kTop * 25.4, 0.1);
   EXPECT_NEAR(width, wantWidth, 0.1);
