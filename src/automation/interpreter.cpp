@@ -154,6 +154,18 @@ std::vector<std::string> Interpreter::valueCommandPrefixes() const {
   return out;
 }
 
+std::vector<std::string> Interpreter::keywords() const {
+  std::vector<std::string> out;
+  for (const auto& k : keywords_) out.push_back(k.first);
+  return out;
+}
+
+std::vector<std::string> Interpreter::fileCommandPrefixes() const {
+  std::vector<std::string> out;
+  for (const auto& e : files_) out.push_back(e.prefix);
+  return out;
+}
+
 const std::vector<std::string>& Interpreter::windowOnlyKeywords() {
   static const std::vector<std::string> kWindowOnly{"[APPNORMAL]", "[APPMINIMIZE]"};
   return kWindowOnly;

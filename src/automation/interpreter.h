@@ -59,6 +59,9 @@ class Interpreter {
 
   // The prefixes of the value commands, in the order they are tried.
   std::vector<std::string> valueCommandPrefixes() const;
+  // The keywords, in the order registered, and the file command prefixes.
+  std::vector<std::string> keywords() const;
+  std::vector<std::string> fileCommandPrefixes() const;
 
   // Keywords the runner accepts but that do nothing without a window.
   static const std::vector<std::string>& windowOnlyKeywords();

@@ -21,6 +21,7 @@
 #include "core/symbology.h"
 #include "twod/aztec/options.h"
 #include "twod/datamatrix/options_model.h"
+#include "ui/help_window.h"
 
 namespace ui {
 namespace {
@@ -219,6 +220,8 @@ void runDataMatrixOptionsDialog(QWidget* parent, app::Controller& c) {
   show();
   auto* buttons = okCancel(&dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons->addButton(QStringLiteral("Help..."), QDialogButtonBox::HelpRole), &QPushButton::clicked,
+                   &dialog, [&dialog] { showHelp(&dialog, HelpTopic::DataMatrix); });
   layout->addWidget(buttons);
   if (dialog.exec() == QDialog::Accepted) {
     core::BarCodeSettings chosen = c.settings();

@@ -33,6 +33,7 @@
 #include "platform/qt/raster_writer.h"
 #include "render/units.h"
 #include "ui/dialogs.h"
+#include "ui/help_window.h"
 
 namespace ui {
 
@@ -412,6 +413,9 @@ void MainWindow::buildMenus() {
   });
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  QAction* index = help->addAction(QStringLiteral("&Index"), this, [this] { showHelp(this, HelpTopic::Index); });
+  index->setShortcut(QKeySequence(Qt::Key_F1));
+  help->addSeparator();
   help->addAction(QStringLiteral("&About  Stripix..."), this, [this] {
     QMessageBox::about(this, QStringLiteral("About Stripix"),
                        QStringLiteral("Stripix %1\nA bar code generator.").arg(QStringLiteral(STRIPIX_VERSION)));
@@ -495,6 +499,8 @@ int runMainWindow(int argc, char** argv, const std::string& configFile,
                   const std::function<void(MainWindow&)>& started) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stripix"));
+  // The desktop entry's name: the desktop finds the window's icon by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.stripix.Stripix"));
   // Qt adopts the user's locale; the C library's number functions must stay
   // "C" for files and commands. Typed dimensions follow the user's separator.
   std::setlocale(LC_NUMERIC, "C");
