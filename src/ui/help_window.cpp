@@ -85,8 +85,7 @@ void HelpWindow::followLink(const QUrl& url) {
       if (url.hasFragment()) text_->scrollToAnchor(url.fragment());
       return;
     }
-  if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-    QDesktopServices::openUrl(url);
+  if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
 }
 
 void showHelp(QWidget* from, HelpTopic topic) {
@@ -97,9 +96,9 @@ void showHelp(QWidget* from, HelpTopic topic) {
     help.exec();
     return;
   }
-  auto* help = window != nullptr ? window->findChild<HelpWindow*>(QStringLiteral("StripixHelp"),
-                                                                Qt::FindDirectChildrenOnly)
-                                 : nullptr;
+  auto* help = window != nullptr
+                   ? window->findChild<HelpWindow*>(QStringLiteral("StripixHelp"), Qt::FindDirectChildrenOnly)
+                   : nullptr;
   if (help == nullptr) help = new HelpWindow(window);
   help->showTopic(topic);
   help->show();

@@ -546,4 +546,56 @@ TEST(PrinterSetup, DerivesTheResolutionAcrossAndAlong) {
   EXPECT_FALSE(f.controller.state().ConfigDirty);  // as before: Printer Setup is not saved
 }
 
+// The clipboard's bitmaps are made at the target printer's resolution, as it
+// stands at each build.
+TEST(Build, HandsTheTargetResolutionToTheClipboard) {
+  ControllerFixture f;
+  f.controller.setMessage("AB");
+  f.controller.BuildSymbol();
+  EXPECT_EQ(f.clipboard.resolution.dpiX, f.settings().PrinterDpiX);
+  EXPECT_EQ(f.clipboard.resolution.dpiY, f.settings().PrinterDpiY);
+  f.controller.setPrinterResolution(600, 203);
+  f.controller.BuildSymbol();
+  EXPECT_EQ(f.clipboard.resolution.dpiX, 600);
+  EXPECT_EQ(f.clipboard.resolution.dpiY, 203);
+}
+
+TEST(Print, JobCarriesTheMarginsTheMessageAsTitleAndWhetherToAsk) {
+  const struct {
+    std::string message;
+    std::string title;
+  } cases[] = {
+      {"ABC", "ABC"},
+      {"", "Stripix"},
+      {"  ", "Stripix"},
+      {"LINE1\r\nLINE2", "LINE1  LINE2"},
+      {std::string(100, 'A'), std::string(80, 'A')},
+      {std::string("A\0B", 3),
+       "A\xFF"
+       "B"},  // NUL in its display form
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ControllerFixture f;
+    f.controller.setMessage(c.message.empty() ? "X" : c.message);
+    f.controller.BuildSymbol();
+    f.controller.setMessage(c.message);  // the title is the message as it is now
+    EXPECT_EQ(f.controller.printJobTitle(), c.title);
+  }
+  ControllerFixture f;
+  f.controller.setMessage("ABC");
+  f.controller.print();
+  EXPECT_TRUE(f.printer.jobs.empty());  // no valid symbol yet
+  f.controller.BuildSymbol();
+  f.controller.setPrintMargins(1.25, 0.5);
+  f.controller.print(true);
+  f.controller.print();
+  ASSERT_EQ(f.printer.jobs.size(), 2u);
+  EXPECT_DOUBLE_EQ(f.printer.jobs[0].leftMarginInches, 1.25);
+  EXPECT_DOUBLE_EQ(f.printer.jobs[0].topMarginInches, 0.5);
+  EXPECT_EQ(f.printer.jobs[0].title, "ABC");
+  EXPECT_TRUE(f.printer.jobs[0].askUser);
+  EXPECT_FALSE(f.printer.jobs[1].askUser);
+}
+
 }  // namespace

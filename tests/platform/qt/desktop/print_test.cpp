@@ -7,7 +7,9 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QMarginsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -55,7 +57,8 @@ class PrivateCups {
     writeFile(dir / "cups-files.conf", "ServerRoot " + d + "/root\nRequestRoot " + d + "/spool\nTempDir " + d +
                                            "/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nAccessLog " + d +
                                            "/log/access_log\nErrorLog " + d + "/log/error_log\nPageLog " + d +
-                                           "/log/page_log\nSystemGroup root\nFileDevice No\n");
+                                           "/log/page_log\nPrintcap " + d +
+                                           "/printcap\nSystemGroup root\nFileDevice No\n");
     writeFile(dir / "cupsd.conf", "Listen " + socket_ +
                                       "\nLogLevel info\nBrowsing No\nBrowseLocalProtocols none\nWebInterface No\n"
                                       "DefaultAuthType None\nDefaultShared No\n"
@@ -137,6 +140,52 @@ Box inkBox(const QImage& source) {
   return b;
 }
 
+// Reads the printed PDF back at 600 dpi: the symbol's ink is where the
+// raster writer puts it within the picture, moved by the margins (inches),
+// as large, and it decodes.
+void checkPrintedPage(const fs::path& pdf, const render::Picture& picture, double leftInches, double topInches,
+                      const std::string& page) {
+  constexpr int kDpi = 600;
+  const auto render =
+      runServingEvents("pdftoppm", {"-r", std::to_string(kDpi), "-gray", "-png", "-singlefile", pdf.string(), page},
+                       std::chrono::seconds(60));
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  QImageReader::setAllocationLimit(512);  // a whole A4 page at 600 dpi
+  QImage printed;
+  ASSERT_TRUE(printed.load(QString::fromStdString(page + ".png")));
+  // The page is the queue's paper (A4 at 600 dpi is 4961 x 7016).
+  EXPECT_NEAR(printed.width(), 210 / 25.4 * kDpi, 2);
+  EXPECT_NEAR(printed.height(), 297 / 25.4 * kDpi, 2);
+
+  // The same picture drawn by the raster writer at the same resolution
+  // shows where its ink lies within the picture.
+  const auto reference = platform::encodeRaster(picture, app::PictureFileKind::Png, kDpi, kDpi);
+  QImage own;
+  ASSERT_TRUE(own.loadFromData(reference.data(), static_cast<int>(reference.size()), "PNG"));
+  const Box expected = inkBox(own), found = inkBox(printed);
+  ASSERT_GE(found.left, 0) << "the page is blank";
+  const auto mm = [](double pixels) { return pixels * 25.4 / kDpi; };
+  const double left = mm(found.left - expected.left), top = mm(found.top - expected.top);
+  const double width = mm(found.right - found.left + 1), height = mm(found.bottom - found.top + 1);
+  const double wantWidth = mm(expected.right - expected.left + 1), wantHeight = mm(expected.bottom - expected.top + 1);
+  std::printf("printed at %.3f mm left, %.3f mm top (asked %.3f, %.3f); ink %.3f x %.3f mm (drawn %.3f x %.3f)\n", left,
+              top, leftInches * 25.4, topInches * 25.4, width, height, wantWidth, wantHeight);
+  EXPECT_NEAR(left, leftInches * 25.4, 0.1);
+  EXPECT_NEAR(top, topInches * 25.4, 0.1);
+  EXPECT_NEAR(width, wantWidth, 0.1);
+  EXPECT_NEAR(height, wantHeight, 0.1);
+
+  // The decoder looks for a symbol that fills a good part of the image: the
+  // symbol with a white border of a quarter of its size.
+  const int border = (found.right - found.left) / 4;
+  const QImage symbol = printed.copy(found.left - border, found.top - border, found.right - found.left + 2 * border,
+                                     found.bottom - found.top + 2 * border);
+  ASSERT_TRUE(symbol.save(QString::fromStdString(page + "-symbol.png")));
+  const std::string decoded =
+      testsupport::commandOutput("ZXingReader -format DataMatrix '" + page + "-symbol.png' 2>&1");
+  EXPECT_NE(decoded.find("Stripix print test"), std::string::npos) << decoded;
+}
+
 bool printTools() {
   return testsupport::requireTool("cupsd", "cups") && testsupport::requireTool("lpadmin", "cups-client") &&
          testsupport::requireTool("gs", "ghostscript") && testsupport::requireTool("pdftoppm", "poppler-utils") &&
@@ -190,46 +239,27 @@ TEST(Printing, QueueGetsTheSymbolAtTheMarginsAndTrueSize) {
   // The file is named after the job's title.
   EXPECT_NE(pdf.filename().string().find("Stripix_print_test"), std::string::npos) << pdf;
 
-  constexpr int kDpi = 600;
-  const std::string page = (dir.dir() / "page").string();
-  const auto render =
-      runServingEvents("pdftoppm", {"-r", std::to_string(kDpi), "-gray", "-png", "-singlefile", pdf.string(), page},
-                       std::chrono::seconds(60));
-  ASSERT_EQ(render.exitCode, 0) << render.err;
-  QImageReader::setAllocationLimit(512);  // a whole A4 page at 600 dpi
-  QImage printed;
-  ASSERT_TRUE(printed.load(QString::fromStdString(page + ".png")));
-  // The page is the queue's paper (A4 at 600 dpi is 4961 x 7016).
-  EXPECT_NEAR(printed.width(), 210 / 25.4 * kDpi, 2);
-  EXPECT_NEAR(printed.height(), 297 / 25.4 * kDpi, 2);
+  checkPrintedPage(pdf, picture, kLeft, kTop, (dir.dir() / "page").string());
+}
 
-  // The same picture drawn by the raster writer at the same resolution
-  // shows where its ink lies within the picture.
-  const auto reference = platform::encodeRaster(picture, app::PictureFileKind::Png, kDpi, kDpi);
-  QImage own;
-  ASSERT_TRUE(own.loadFromData(reference.data(), static_cast<int>(reference.size()), "PNG"));
-  const Box expected = inkBox(own), found = inkBox(printed);
-  ASSERT_GE(found.left, 0) << "the page is blank";
-  const auto mm = [](double pixels) { return pixels * 25.4 / kDpi; };
-  const double left = mm(found.left - expected.left), top = mm(found.top - expected.top);
-  const double width = mm(found.right - found.left + 1), height = mm(found.bottom - found.top + 1);
-  const double wantWidth = mm(expected.right - expected.left + 1), wantHeight = mm(expected.bottom - expected.top + 1);
-  std::printf("printed at %.3f mm left, %.3f mm top (asked %.3f, %.3f); ink %.3f x %.3f mm (drawn %.3f x %.3f)\n", left,
-              top, kLeft * 25.4, kTop * 25.4, width, height, wantWidth, wantHeight);
-  EXPECT_NEAR(left, kLeft * 25.4, 0.1);
-  EXPECT_NEAR(top, kTop * 25.4, 0.1);
-  EXPECT_NEAR(width, wantWidth, 0.1);
-  EXPECT_NEAR(height, wantHeight, 0.1);
-
-  // The decoder looks for a symbol that fills a good part of the image: the
-  // symbol with a white border of a quarter of its size.
-  const int border = (found.right - found.left) / 4;
-  const QImage symbol = printed.copy(found.left - border, found.top - border, found.right - found.left + 2 * border,
-                                     found.bottom - found.top + 2 * border);
-  ASSERT_TRUE(symbol.save(QString::fromStdString(page + "-symbol.png")));
-  const std::string decoded =
-      testsupport::commandOutput("ZXingReader -format DataMatrix '" + page + "-symbol.png' 2>&1");
-  EXPECT_NE(decoded.find("Stripix print test"), std::string::npos) << decoded;
+// "Print to File (PDF)" in the print dialog: the same page, written by Qt
+// itself, where before the job went to the default queue instead.
+TEST(Printing, PrintToFileWritesThePageAtTheMarginsAndTrueSize) {
+  if (!testsupport::requireTool("pdftoppm", "poppler-utils") ||
+      !testsupport::requireTool("ZXingReader", "zxing-cpp-tools"))
+    return;
+  const testsupport::ScratchDir dir("stripix-print-file");
+  const desktoptest::BuiltSymbol built("[DATAMATRIX][MSGTEXT=Stripix print test][DMMODULESIZE=50][BUILD/COPY]");
+  ASSERT_TRUE(built.picture());
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(dir.path("out.pdf")));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  // Margins the page layout had would move the symbol: they are set aside.
+  printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+  const auto result = platform::printPicture(printer, *built.picture(), 0.75, 2.0, "Stripix print test");
+  ASSERT_TRUE(result.ok) << result.error;
+  checkPrintedPage(dir.path("out.pdf"), *built.picture(), 0.75, 2.0, dir.path("page"));
 }
 
 }  // namespace
