@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QListWidget>
 #include <QTextBrowser>
 #include <QUrl>
@@ -36,9 +37,22 @@ const HelpPage& pageOf(HelpTopic topic) {
 
 }  // namespace
 
-QString helpText(HelpTopic topic) {
+namespace {
+
+void ensureResource() {
   static const int kRegistered = initHelpResource();
   (void)kRegistered;
+}
+
+}  // namespace
+
+QIcon stripixIcon() {
+  ensureResource();
+  return QIcon::fromTheme(QStringLiteral("org.stripix.Stripix"), QIcon(QStringLiteral(":/icons/stripix.png")));
+}
+
+QString helpText(HelpTopic topic) {
+  ensureResource();
   QFile file(QStringLiteral(":/help/") + QLatin1String(pageOf(topic).file));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QIcon;
 class QListWidget;
 class QTextBrowser;
 class QUrl;
@@ -27,6 +28,8 @@ struct HelpPage {
 const std::vector<HelpPage>& helpPages();
 // A page's Markdown as the program holds it; empty when it is missing.
 QString helpText(HelpTopic topic);
+// The program's icon: the installed theme's, else the copy kept beside the pages.
+QIcon stripixIcon();
 
 class HelpWindow : public QDialog {
  public:

@@ -501,6 +501,7 @@ int runMainWindow(int argc, char** argv, const std::string& configFile,
   QApplication::setApplicationName(QStringLiteral("Stripix"));
   // The desktop entry's name: the desktop finds the window's icon by it.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.stripix.Stripix"));
+  QApplication::setWindowIcon(stripixIcon());
   // Qt adopts the user's locale; the C library's number functions must stay
   // "C" for files and commands. Typed dimensions follow the user's separator.
   std::setlocale(LC_NUMERIC, "C");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile,
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   ::setpgid(0, 0);
+  // A test program that dies without cleaning up takes its servers along.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
   const int log = ::open(logFile.empty() ? "/dev/null" : logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int none = ::open("/dev/null", O_RDONLY);
@@ -165,7 +168,10 @@ RunResult runServingEvents(const std::string& program, const std::vector<std::st
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const auto& [k, v] : env) environment.insert(QString::fromStdString(k), QString::fromStdString(v));
   process.setProcessEnvironment(environment);
-  process.setChildProcessModifier([] { ::setpgid(0, 0); });
+  process.setChildProcessModifier([] {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  });
   QStringList list;
   for (const auto& a : args) list << QString::fromStdString(a);
   process.start(QString::fromStdString(program), list);

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,6 +33,8 @@ TEST(Help, EveryPageIsInTheProgram) {
                              "image/png", "image/bmp", "Inkscape", "LibreOffice", "commands.md"})
     EXPECT_TRUE(index.contains(QLatin1String(needle))) << needle;
 }
+
+TEST(Help, IconIsInTheProgram) { EXPECT_FALSE(ui::stripixIcon().pixmap(48, 48).isNull()); }
 
 TEST(Help, CommandPageNamesEveryCommand) {
   const desktoptest::BuiltSymbol session("");
