@@ -2,11 +2,13 @@
 # Installs the build into a temporary prefix as `cmake --install` does for
 # a package, checks the layout with the desktop's own validators, and runs
 # the installed program, which must find its data and its Qt module there.
-# Usage: install_test.sh BUILD_DIR REFERENCE_PROGRAM
+# Usage: install_test.sh BUILD_DIR BUILT_PROGRAM module|linked
+# (module: the Qt part is the module stripix-qt.so; linked: it is in the program)
 # Exit 77 (skipped) when a checking tool is missing, unless CI=true.
 set -u
 build=$1
 built_program=$(realpath "$2")
+qt_part=${3:-module}
 app=org.stripix.Stripix
 
 need() {  # tool debian-package
@@ -31,7 +33,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
 
-for f in bin/stripix lib/stripix/stripix-qt.so share/stripix/Cluster.Dat \
+[ "$qt_part" = module ] && { [ -f "$prefix/lib/stripix/stripix-qt.so" ] || fail "lib/stripix/stripix-qt.so is not installed"; }
+for f in bin/stripix share/stripix/Cluster.Dat \
   share/applications/$app.desktop share/metainfo/$app.metainfo.xml share/mime/packages/$app.xml \
   share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/48x48/apps/$app.png \
   share/icons/hicolor/256x256/apps/$app.png share/man/man1/stripix.1 share/doc/stripix/LICENSE; do

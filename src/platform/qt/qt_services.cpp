@@ -5,16 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
-#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <locale>
 #include <sstream>
@@ -22,7 +16,6 @@
 #include "core/codepage.h"
 #include "output/svg_writer.h"
 #include "output/wmf_writer.h"
-#include "platform/qt/picture_painter.h"
 #include "platform/qt/raster_writer.h"
 
 namespace platform {

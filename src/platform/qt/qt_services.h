@@ -1,5 +1,5 @@
 // The platform services of the desktop: Qt message boxes, the system
-// clipboard, the printer and file dialogs.
+// clipboard and file dialogs (the printer is print_service.h's).
 #pragma once
 
 #include "app/services.h"
