@@ -2,9 +2,10 @@
 // clusters 0, 3 and 6 (stored at index 0, 1 and 2) and each codeword value
 // 0..928, eight element widths in modules, bar first, adding up to 17.
 //
-// They are read from the data file "Cluster.Dat" found as
-// defaultClusterTablePath says: 3 x 929 decimal fields (cluster 0 codewords 0..928, then cluster
-// 3, then cluster 6) separated by commas and/or line ends, blanks ignored.
+// They are read from the data file "Cluster.Dat" (defaultClusterTablePath
+// says where): 3 x 929 decimal fields (cluster 0 codewords 0..928, then
+// cluster 3, then cluster 6) separated by commas and/or line ends, blanks
+// ignored.
 #pragma once
 
 #include <array>
