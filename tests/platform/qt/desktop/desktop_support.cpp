@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdlib>
@@ -180,17 +182,21 @@ RunResult runServingEvents(const std::string& program, const std::vector<std::st
     return result;
   }
   const auto pid = static_cast<pid_t>(process.processId());
-  QElapsedTimer clock;
-  clock.start();
-  while (!process.waitForFinished(10)) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (clock.elapsed() > std::chrono::milliseconds(timeout).count()) {
-      ::kill(-pid, SIGKILL);
-      process.waitForFinished(5000);
-      result.out = process.readAllStandardOutput().toStdString();
-      result.err = process.readAllStandardError().toStdString() + "\n(timed out)";
-      return result;
-    }
+  // A real event loop: it answers the program's clipboard requests and, as
+  // it waits, flushes the replies to the X server.
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(std::chrono::milliseconds(timeout));
+  if (process.state() != QProcess::NotRunning) loop.exec();
+  if (process.state() != QProcess::NotRunning) {
+    ::kill(-pid, SIGKILL);
+    process.waitForFinished(5000);
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString() + "\n(timed out)";
+    return result;
   }
   ::kill(-pid, SIGKILL);  // whatever the program left running
   result.finished = process.exitStatus() == QProcess::NormalExit;

@@ -2,6 +2,7 @@
 # (reached through the UNO pipe named by the first argument) and prints the
 # number of shapes and the first one's size in 0.01 mm:
 #   shapes N size WIDTH HEIGHT
+import os
 import sys
 import time
 
@@ -43,11 +44,9 @@ def main():
         width, height = size.Width, size.Height
     print("shapes %d size %d %d" % (count, width, height))
     sys.stdout.flush()
-    doc.close(True)
-    try:
-        desktop.terminate()
-    except Exception:
-        pass  # the bridge goes down with the office suite
+    # The test stops the office suite; taking the bridge down from here can
+    # crash the interpreter on its way out, so it leaves at once.
+    os._exit(0)
 
 
 main()
