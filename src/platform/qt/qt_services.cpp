@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include <functional>
 #include <locale>
 #include <sstream>
 
@@ -196,6 +197,27 @@ void QtClipboard::clear() { QGuiApplication::clipboard()->clear(); }
 
 namespace {
 
+// The save dialog gives a bare name the chosen filter's extension itself, so
+// its replace prompt asks about the name that is saved.
+class SaveDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  std::function<QString()> suffix;
+
+ protected:
+  void accept() override {
+    if (suffix) setDefaultSuffix(suffix());
+    QFileDialog::accept();
+  }
+};
+
+// ".ext" of a filter whose pattern is "*.ext"; empty for "*", "*.*" and the like.
+std::string filterExtension(const app::FileFilter& f) {
+  const std::string& p = f.pattern;
+  return p.rfind("*.", 0) == 0 && p.size() > 2 && p.find_first_of("*?[ ", 2) == std::string::npos ? p.substr(1)
+                                                                                                  : std::string();
+}
+
 QString filterText(const std::vector<app::FileFilter>& filters) {
   QStringList parts;
   for (const auto& f : filters) parts << QString::fromStdString(f.description);
@@ -214,8 +236,7 @@ std::optional<std::string> QtFileDialogs::openFile(const std::string& title,
 std::optional<std::string> QtFileDialogs::saveFile(const std::string& title,
                                                    const std::vector<app::FileFilter>& filters,
                                                    const std::string& suggestedName) {
-  QFileDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(suggestedName),
-                     filterText(filters));
+  SaveDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(suggestedName), filterText(filters));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   const auto chosenIndex = [&] {
@@ -224,16 +245,11 @@ std::optional<std::string> QtFileDialogs::saveFile(const std::string& title,
       if (filters[i].description == chosen) return i;
     return std::size_t{0};
   };
-  // The dialog itself adds the suffix to a bare name, so its replace prompt
-  // sees the name that is saved.
-  const auto suffixFor = [&] {
+  dialog.suffix = [&] {
     if (filters.empty()) return QString();
-    const std::string& pattern = filters[chosenIndex()].pattern;
-    return pattern.rfind("*.", 0) == 0 && pattern.size() > 2 ? QString::fromStdString(pattern.substr(2)) : QString();
+    const std::string extension = filterExtension(filters[chosenIndex()]);
+    return extension.empty() ? QString() : QString::fromStdString(extension.substr(1));
   };
-  dialog.setDefaultSuffix(suffixFor());
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                   [&](const QString&) { dialog.setDefaultSuffix(suffixFor()); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const std::string picked = dialog.selectedFiles().constFirst().toStdString();
   if (picked.empty()) return std::nullopt;
@@ -249,12 +265,6 @@ std::optional<std::string> QtFileDialogs::saveFile(const std::string& title,
 
 std::string withFilterExtension(const std::string& name, const std::vector<app::FileFilter>& filters,
                                 std::size_t chosen) {
-  const auto extensionOf = [](const app::FileFilter& f) {
-    return f.pattern.rfind("*.", 0) == 0 && f.pattern.size() > 2 &&
-                   f.pattern.find_first_of("*?[ ", 2) == std::string::npos
-               ? f.pattern.substr(1)
-               : std::string();
-  };
   const auto endsWith = [&](const std::string& extension) {
     if (extension.empty() || name.size() <= extension.size()) return false;
     const std::string tail = name.substr(name.size() - extension.size());
@@ -262,11 +272,11 @@ std::string withFilterExtension(const std::string& name, const std::vector<app::
     return QString::fromStdString(tail).compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0;
   };
   if (chosen >= filters.size()) return name;
-  const std::string wanted = extensionOf(filters[chosen]);
+  const std::string wanted = filterExtension(filters[chosen]);
   if (wanted.empty() || name.empty() || name.back() == '/') return name;
   // A name that ends with the extension of another listed kind keeps it: the kind follows the name.
   for (const auto& f : filters)
-    if (endsWith(extensionOf(f))) return name;
+    if (endsWith(filterExtension(f))) return name;
   return name + wanted;
 }
 
