@@ -236,31 +236,7 @@ std::optional<std::string> QtFileDialogs::openFile(const std::string& title,
 std::optional<std::string> QtFileDialogs::saveFile(const std::string& title,
                                                    const std::vector<app::FileFilter>& filters,
                                                    const std::string& suggestedName) {
-  SaveDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(suggestedName), filterText(filters));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  const auto chosenIndex = [&] {
-    const std::string chosen = dialog.selectedNameFilter().toStdString();
-    for (std::size_t i = 0; i < filters.size(); ++i)
-      if (filters[i].description == chosen) return i;
-    return std::size_t{0};
-  };
-  dialog.suffix = [&] {
-    if (filters.empty()) return QString();
-    const std::string extension = filterExtension(filters[chosenIndex()]);
-    return extension.empty() ? QString() : QString::fromStdString(extension.substr(1));
-  };
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const std::string picked = dialog.selectedFiles().constFirst().toStdString();
-  if (picked.empty()) return std::nullopt;
-  const std::string name = withFilterExtension(picked, filters, chosenIndex());
-  if (name != picked && QFileInfo::exists(QString::fromStdString(name))) {
-    const auto answer = QMessageBox::question(
-        parent_, QString::fromStdString(title),
-        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QString::fromStdString(name)));
-    if (answer != QMessageBox::Yes) return std::nullopt;
-  }
-  return name;
+  return chooseFile({title, filters, suggestedName, true, true});
 }
 
 std::string withFilterExtension(const std::string& name, const std::vector<app::FileFilter>& filters,
@@ -284,11 +260,38 @@ std::optional<std::string> QtFileDialogs::chooseFile(const app::FileRequest& r) 
   QFileDialog::Options options;
   if (!r.confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
   const QString title = QString::fromStdString(r.title), initial = QString::fromStdString(r.initialName);
-  const QString name =
-      r.forSaving ? QFileDialog::getSaveFileName(parent_, title, initial, filterText(r.filters), nullptr, options)
-                  : QFileDialog::getOpenFileName(parent_, title, initial, filterText(r.filters), nullptr, options);
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
+  if (!r.forSaving) {
+    const QString name = QFileDialog::getOpenFileName(parent_, title, initial, filterText(r.filters), nullptr, options);
+    if (name.isEmpty()) return std::nullopt;
+    return name.toStdString();
+  }
+  SaveDialog dialog(parent_, title, initial, filterText(r.filters));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOptions(options);
+  const auto chosenIndex = [&] {
+    const std::string chosen = dialog.selectedNameFilter().toStdString();
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].description == chosen) return i;
+    return std::size_t{0};
+  };
+  dialog.suffix = [&] {
+    if (r.filters.empty()) return QString();
+    const std::string extension = filterExtension(r.filters[chosenIndex()]);
+    return extension.empty() ? QString() : QString::fromStdString(extension.substr(1));
+  };
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const std::string picked = dialog.selectedFiles().constFirst().toStdString();
+  if (picked.empty()) return std::nullopt;
+  // A native dialog may hand the name back as typed.
+  const std::string name = withFilterExtension(picked, r.filters, chosenIndex());
+  if (r.confirmOverwrite && name != picked && QFileInfo::exists(QString::fromStdString(name))) {
+    const auto answer = QMessageBox::question(
+        parent_, title,
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QString::fromStdString(name)));
+    if (answer != QMessageBox::Yes) return std::nullopt;
+  }
+  return name;
 }
 
 }  // namespace platform
