@@ -87,13 +87,34 @@ class PrivateCups {
   const std::string& socket() const { return socket_; }
   // Adds the PDF queue and makes it the default one; the command's output when it failed.
   std::string addPdfQueue() const {
-    const auto run =
-        runServingEvents("lpadmin", {"-h", socket_, "-p", "PDF", "-E", "-v", "cups-pdf:/" + device_, "-P", kPpd},
-                         std::chrono::seconds(30));
-    if (run.exitCode != 0) return run.out + run.err;
+    const std::string added = addQueue("PDF", kPpd);
+    if (!added.empty()) return added;
     const auto def = runServingEvents("lpadmin", {"-h", socket_, "-d", "PDF"}, std::chrono::seconds(30));
     return def.exitCode == 0 ? std::string() : def.out + def.err;
   }
+  // A queue of the same kind whose A4 page has the given unprintable edges (points).
+  std::string addQueueWithEdges(const std::string& name, int left, int bottom, int right, int top) const {
+    std::string ppd = testsupport::slurp(kPpd);
+    const std::string key = "*ImageableArea A4/A4: \"0 0 595 842\"";
+    const std::size_t at = ppd.find(key);
+    if (at == std::string::npos) return "no A4 imageable area in the PPD";
+    ppd.replace(at, key.size(),
+                "*ImageableArea A4/A4: \"" + std::to_string(left) + " " + std::to_string(bottom) + " " +
+                    std::to_string(595 - right) + " " + std::to_string(842 - top) + "\"");
+    const fs::path file = dir_ / (name + ".ppd");
+    writeFile(file, ppd);
+    return addQueue(name, file.string());
+  }
+
+ private:
+  std::string addQueue(const std::string& name, const std::string& ppd) const {
+    const auto run =
+        runServingEvents("lpadmin", {"-h", socket_, "-p", name, "-E", "-v", "cups-pdf:/" + device_, "-P", ppd},
+                         std::chrono::seconds(30));
+    return run.exitCode == 0 ? std::string() : run.out + run.err;
+  }
+
+ public:
   // Waits until the queue is empty and a PDF has appeared; its path, or empty.
   fs::path waitForPdf(std::chrono::seconds timeout) const {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -229,6 +250,23 @@ TEST(Printing, QueueGetsTheSymbolAtTheMarginsAndTrueSize) {
     const double paperWidth = printer.pageLayout().fullRectPoints().width() / 72.0;
     EXPECT_NE(platform::unprintableWarning(printer, picture, paperWidth - 0.1, kTop), std::nullopt);
     EXPECT_NE(platform::unprintableWarning(printer, picture, -0.1, kTop), std::nullopt);
+  }
+  {
+    // A printer that cannot print the outer quarter inch at the sides and
+    // the outer half inch at the top and bottom.
+    ASSERT_EQ(cups.addQueueWithEdges("EDGES", 18, 36, 18, 36), "") << cups.logs();
+    QPrinter printer(QPrinterInfo::printerInfo(QStringLiteral("EDGES")), QPrinter::HighResolution);
+    platform::prepareTruePage(printer);
+    EXPECT_EQ(platform::unprintableWarning(printer, picture, kLeft, kTop), std::nullopt);
+    EXPECT_EQ(platform::unprintableWarning(printer, picture, 0.25, 0.5), std::nullopt);  // just inside
+    const auto warning = platform::unprintableWarning(printer, picture, 0.2, kTop);
+    ASSERT_NE(warning, std::nullopt);
+    EXPECT_NE(warning->find("starts 0.25\" from the left and 0.50\" from the top"), std::string::npos) << *warning;
+    EXPECT_NE(platform::unprintableWarning(printer, picture, kLeft, 0.4), std::nullopt);
+    const double paperHeight = printer.pageLayout().fullRectPoints().height() / 72.0;
+    const double symbolHeight = picture.extentY / 2540.0;
+    EXPECT_EQ(platform::unprintableWarning(printer, picture, kLeft, paperHeight - 0.5 - symbolHeight), std::nullopt);
+    EXPECT_NE(platform::unprintableWarning(printer, picture, kLeft, paperHeight - 0.45 - symbolHeight), std::nullopt);
   }
   // As "[PRINT]" prints in the window: the default queue, no dialog.
   platform::QtPrinter service(nullptr);
