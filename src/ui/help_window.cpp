@@ -23,6 +23,7 @@ const std::vector<HelpPage>& helpPages() {
       {HelpTopic::ConfigFiles, "Configuration files", "config-files.md"},
       {HelpTopic::MessageFiles, "Message files and numbering", "message-files.md"},
       {HelpTopic::DataMatrix, "Data Matrix", "datamatrix.md"},
+      {HelpTopic::RequestChannel, "The request channel", "request-server.md"},
   };
   return kPages;
 }

@@ -16,7 +16,7 @@ class QUrl;
 
 namespace ui {
 
-enum class HelpTopic { Index, Commands, ConfigFiles, MessageFiles, DataMatrix };
+enum class HelpTopic { Index, Commands, ConfigFiles, MessageFiles, DataMatrix, RequestChannel };
 
 struct HelpPage {
   HelpTopic topic;
