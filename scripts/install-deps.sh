@@ -10,10 +10,10 @@ packages=(
   libzxing-dev zxing-cpp-tools libdmtx-dev dmtx-utils zbar-tools libwmf-bin fonts-urw-base35 libxml2-utils librsvg2-bin
   xvfb socat
   clang-14 libclang-rt-14-dev clang-format-14
-  # desktop tests: a private X server and clipboard client, an office suite
+  # desktop tests: a clipboard client for the private X server, an office suite
   # pasting through UNO, a private CUPS server printing to PDF, the
   # installed layout's validators
-  xvfb xclip python3-uno libreoffice-draw
+  xclip python3-uno libreoffice-draw
   cups cups-client printer-driver-cups-pdf ghostscript poppler-utils
   desktop-file-utils appstream man-db shared-mime-info
 )
