@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QImageReader>
 #include <QMarginsF>
@@ -12,6 +15,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -126,6 +130,17 @@ class PrivateCups {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return {};
+  }
+  // True once a job of the queue has completed.
+  bool completed(const std::string& queue, std::chrono::seconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      const auto jobs =
+          runServingEvents("lpstat", {"-h", socket_, "-W", "completed", "-o", queue}, std::chrono::seconds(10));
+      if (jobs.exitCode == 0 && jobs.out.rfind(queue + "-", 0) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
   }
   std::string logs() const {
     return testsupport::slurp(dir_ / "log" / "error_log") + testsupport::slurp(dir_ / "log" / "cupsd.out") +
@@ -278,6 +293,22 @@ TEST(Printing, QueueGetsTheSymbolAtTheMarginsAndTrueSize) {
   EXPECT_NE(pdf.filename().string().find("Stripix_print_test"), std::string::npos) << pdf;
 
   checkPrintedPage(pdf, picture, kLeft, kTop, (dir.dir() / "page").string());
+
+  // Printer Setup: the queue chosen in its dialog is the one the next print
+  // goes to (the margins well inside the queue's printable area, so no
+  // warning waits for an answer).
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
+      const int edges = printers->findText(QStringLiteral("EDGES"));
+      if (edges >= 0) printers->setCurrentIndex(edges);
+    }
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ASSERT_TRUE(service.setupDialog().has_value());
+  ASSERT_TRUE(service.print(picture, {kLeft, 1.0, "Stripix setup test", false}));
+  EXPECT_TRUE(cups.completed("EDGES", std::chrono::seconds(60))) << cups.logs();
 }
 
 // "Print to File (PDF)" in the print dialog: the same page, written by Qt
