@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -69,10 +70,13 @@ void Controller::InitialiseSettings() {
   configFileName_.clear();
   checkText_.clear();
   run_.SymbolWidth = run_.SymbolHeight = 0;
+  magnifyText_ = "100";
+  aspectChoices_.clear();
+  refreshFields();
+  // The fields start as typed, not as the stored values would be written.
   widthText_ = "13";
   heightText_ = "1";
-  magnifyText_ = "100";
-  refreshFields();
+  notify(Change::Fields);
   notify(Change::Symbology);
   notify(Change::Settings);
   notify(Change::Message);
@@ -148,6 +152,7 @@ void Controller::applyConfiguration(StoredConfiguration file) {
   s_.CharacterSet = f.CharacterSet;
   setOrientation(f.Orientation);
   SelectSymbology(f.Symbology);
+  if (f.Symbology == kPdf417) magnifyText_ = file.MagnifyText;  // the file's text, not the ratio rewritten
   refreshFields();
   notify(Change::Settings);
   notify(Change::Message);
@@ -170,9 +175,20 @@ void Controller::SelectSymbology(Symbology id) {
   const bool wasUpcEan = core::isUpcEan(s_.Symbology);
   s_.Symbology = id;
   if (core::isUpcEan(id) && !wasUpcEan) magnifyText_ = core::formatNumber(s_.Magnification, "##0", decimalSeparator());
+  if (id == kPdf417) magnifyText_ = core::formatNumber(s_.PdfAspectRatio, "#0.000", decimalSeparator());
   refreshFields();
   notify(Change::Symbology);
   notify(Change::Message);
+}
+
+void Controller::chooseSymbology(Symbology id) {
+  const Symbology before = s_.Symbology;
+  SelectSymbology(id);
+  if (s_.Symbology == before) return;
+  checkText_.clear();
+  run_.SymbolWidth = run_.SymbolHeight = 0;
+  clearPicture();
+  notify(Change::Readouts);
 }
 
 // The PDF417 bar patterns are read once a run, on the first selection of
@@ -220,6 +236,113 @@ void Controller::setComment(const std::string& text) {
   run_.ConfigDirty = true;
   notify(Change::Message);
 }
+
+std::size_t Controller::replaceMessageRange(std::size_t start, std::size_t length, const std::string& text) {
+  start = std::min(start, s_.Message.size());
+  length = std::min(length, s_.Message.size() - start);
+  std::string next = s_.Message;
+  next.replace(start, length, text);
+  setMessage(next);
+  return start + text.size();
+}
+
+std::size_t Controller::editMessage(EditKey key, std::size_t start, std::size_t length) {
+  start = std::min(start, s_.Message.size());
+  length = std::min(length, s_.Message.size() - start);
+  switch (key) {
+    case EditKey::Backspace:
+      if (length > 0) return replaceMessageRange(start, length, {});
+      if (start > 0) return replaceMessageRange(start - 1, 1, {});
+      return start;
+    case EditKey::CtrlDelete:
+      if (length == 0) return replaceMessageRange(start, s_.Message.size() - start, {});
+      return replaceMessageRange(start, length, {});
+    case EditKey::ShiftDelete:
+      if (length == 0) return start > 0 ? replaceMessageRange(start - 1, 1, {}) : start;
+      return replaceMessageRange(start, length, {});
+    case EditKey::Delete:
+      if (length == 0 && start == s_.Message.size()) return start;
+      return replaceMessageRange(start, length > 0 ? length : 1, {});
+    case EditKey::Enter:
+      if (!core::symbologyInfo(s_.Symbology).has(core::kLineBreaks)) return start + length;
+      return replaceMessageRange(start, length, "\r\n");
+  }
+  return start;
+}
+
+void Controller::copyMessageRange(std::size_t start, std::size_t length) {
+  if (!services_.clipboard) return;
+  start = std::min(start, s_.Message.size());
+  length = std::min(length, s_.Message.size() - start);
+  services_.clipboard->clear();
+  services_.clipboard->setText(s_.Message.substr(start, length));
+}
+
+bool Controller::pasteIntoMessage(std::size_t start, std::size_t length, std::size_t* caret) {
+  std::optional<std::string> text;
+  if (services_.clipboard) text = services_.clipboard->text();
+  if (!text) {
+    beep();
+    return false;
+  }
+  std::size_t at = 0;
+  if (length == 0) {
+    setMessage(*text);
+    at = text->size();
+  } else {
+    at = replaceMessageRange(start, length, *text);
+  }
+  if (caret) *caret = at;
+  return true;
+}
+
+std::optional<std::size_t> Controller::insertClipboardText(std::size_t start, std::size_t length) {
+  if (!services_.clipboard) return std::nullopt;
+  const std::optional<std::string> text = services_.clipboard->text();
+  if (!text) return std::nullopt;
+  return replaceMessageRange(start, length, *text);
+}
+
+bool Controller::pasteIntoComment() {
+  std::optional<std::string> text;
+  if (services_.clipboard) text = services_.clipboard->text();
+  if (!text) {
+    beep();
+    return false;
+  }
+  setComment(*text);
+  return true;
+}
+
+void Controller::clearMessageFields(bool withComment) {
+  setMessage({});
+  setSupplement({});
+  if (withComment) setComment({});
+}
+
+bool Controller::dimensionKeyAccepted(DimensionField field, std::size_t textLength, std::size_t selectionLength,
+                                      char32_t key) const {
+  if (key == U'\b') return true;
+  const std::size_t kept = textLength - std::min(textLength, selectionLength);
+  const bool digit = key >= U'0' && key <= U'9';
+  if (field == DimensionField::Magnify) {
+    if (kept > 3) return false;
+    const bool separator = s_.Symbology == kPdf417 && key == static_cast<char32_t>(decimalSeparator());
+    return digit || separator;
+  }
+  // Four typed characters at most; a longer text written by the program
+  // takes no more until it is cut down.
+  if (kept >= 4) return false;
+  return digit || key == static_cast<char32_t>(decimalSeparator());
+}
+
+void Controller::SetCharacterSet(int characterSet) {
+  set(Option::CharacterSet, characterSet == 0 ? 0 : 1);
+  notify(Change::Settings);
+  notify(Change::Message);
+}
+
+void Controller::setPdfCharacterSet(int characterSet) { set(Option::PdfCharacterSet, std::clamp(characterSet, 0, 2)); }
 
 std::string Controller::ShowMessageText() const {
   std::string shown = s_.Message;
@@ -279,6 +402,27 @@ void Controller::setMagnifyFieldText(const std::string& text, bool followOther) 
     }
   }
   notify(Change::Fields);
+}
+
+std::vector<std::string> Controller::magnifyChoices() const {
+  std::vector<std::string> choices;
+  if (s_.Symbology == kPdf417) {
+    for (std::string entry : aspectChoices_) {
+      for (char& ch : entry)
+        if (ch == '.') ch = decimalSeparator();
+      choices.push_back(std::move(entry));
+    }
+  } else {
+    for (int m = 80; m <= 200; m += 5) choices.push_back(std::to_string(m));
+  }
+  return choices;
+}
+
+std::vector<std::string> Controller::ratioChoices() const {
+  std::vector<std::string> choices;
+  for (int i = 0; i < core::kRatioCount; ++i)
+    choices.push_back(core::formatNumber(core::ratioForIndex(i), "0.0", decimalSeparator()));
+  return choices;
 }
 
 void Controller::setRatioIndex(int index) {
@@ -489,6 +633,14 @@ void Controller::DrawFim(int pattern) {
 }
 
 void Controller::applyOutcome(render::BuildOutcome& outcome) {
+  // The aspect ratio search clears the list and shows the target, also when
+  // no layout was found.
+  if (s_.Symbology == kPdf417 && s_.PdfSizeMode == 0 &&
+      (outcome.status == render::BuildOutcome::Status::Built || !outcome.aspectCandidates.empty())) {
+    aspectChoices_ = std::move(outcome.aspectCandidates);
+    magnifyText_ = core::formatNumber(s_.PdfAspectRatio, "#0.000", decimalSeparator());
+    notify(Change::Fields);
+  }
   if (outcome.messageRewritten) {
     s_.Message = outcome.rewrittenMessage;
     notify(Change::Message);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,10 @@ class Controller {
   void markConfigDirty() { run_.ConfigDirty = true; }
 
   void SelectSymbology(core::Symbology id);
+  // The Symbology menu: SelectSymbology, and when the symbology changed the
+  // shown picture and its read-outs go, since they were made for the old one.
+  // Commands keep the picture, so a script may still save it.
+  void chooseSymbology(core::Symbology id);
 
   // The message and the text fields.
   void setMessage(const std::string& raw);
@@ -109,6 +114,40 @@ class Controller {
   void setComment(const std::string& text);
   // The display form: every NUL shown as character 255.
   std::string ShowMessageText() const;
+
+  // The message box edits Message itself: start and length are the box's
+  // selection (the display form has one character per byte), clamped to the
+  // message. Each returns where the caret goes.
+  std::size_t replaceMessageRange(std::size_t start, std::size_t length, const std::string& text);
+  enum class EditKey { Backspace, Delete, CtrlDelete, ShiftDelete, Enter };
+  std::size_t editMessage(EditKey key, std::size_t start, std::size_t length);
+  // Ctrl+Insert: the raw characters of the selection onto the clipboard.
+  void copyMessageRange(std::size_t start, std::size_t length);
+  // Paste: the clipboard text replaces the message (no selection) or the
+  // selection; false, with a beep, when the clipboard holds no text.
+  // Returns the caret position in *caret when given.
+  bool pasteIntoMessage(std::size_t start, std::size_t length, std::size_t* caret = nullptr);
+  // Shift+Insert: the clipboard text replaces the selection, an empty one
+  // too; without text nothing happens (nullopt). Returns the caret.
+  std::optional<std::size_t> insertClipboardText(std::size_t start, std::size_t length);
+  // Paste while the comment field has the focus: the comment becomes the text.
+  bool pasteIntoComment();
+  // A right double-click: message and supplement emptied, and the comment
+  // when it was on the window background.
+  void clearMessageFields(bool withComment);
+
+  // The dimension fields refuse keys (with a beep from the window): digits
+  // and the decimal separator, at most four characters typed; the
+  // magnification digits only ("." too for the PDF417 aspect ratio).
+  enum class DimensionField { Width, Height, Magnify };
+  bool dimensionKeyAccepted(DimensionField field, std::size_t textLength, std::size_t selectionLength,
+                            char32_t key) const;
+
+  // "Display / Input Character Set": 0 ASCII (OEM), 1 ANSI; not a change
+  // the save prompt guards.
+  void SetCharacterSet(int set);
+  // "PDF417 Symbol Character Set": 0 display set, 1 ASCII, 2 ANSI.
+  void setPdfCharacterSet(int set);
 
   // The dimension fields, in the displayed units. followOther: the field has
   // the focus or a command set it, so the magnification (or width) follows.
@@ -119,6 +158,11 @@ class Controller {
   const std::string& widthFieldText() const { return widthText_; }
   const std::string& heightFieldText() const { return heightText_; }
   const std::string& magnifyFieldText() const { return magnifyText_; }
+  // The entries of the magnification list: 80 to 200 for UPC/EAN, the
+  // aspect ratios the last PDF417 build could reach for PDF417.
+  std::vector<std::string> magnifyChoices() const;
+  // The wide-to-narrow ratios 2.0 to 3.0 with the user's decimal separator.
+  std::vector<std::string> ratioChoices() const;
   // Rewrites labels and field texts from the stored values.
   void refreshFields();
 
@@ -262,6 +306,7 @@ class Controller {
   std::string widthText_ = "13";
   std::string heightText_ = "1";
   std::string magnifyText_ = "100";
+  std::vector<std::string> aspectChoices_;  // the last PDF417 build's candidates
   BackgroundWriter* writer_ = nullptr;
   FileSessionPort* session_ = nullptr;
   double leftMargin_ = 0;

@@ -134,7 +134,7 @@ constexpr std::array kRows{
     Row{Option::PdfMaxColumns, &S::PdfMaxColumns, kPlain, kPlain, kPdf417Dialog},
     Row{Option::PdfShowCodewords, &S::PdfShowCodewords, kPlain, kCodewordsCommand, kPdf417Dialog},
     Row{Option::PdfTruncated, &S::PdfTruncated, kPlain, kPlain, kPdf417Dialog},
-    Row{Option::PdfCharacterSet, &S::PdfCharacterSet},
+    Row{Option::PdfCharacterSet, &S::PdfCharacterSet, menuChoice(When::Never)},
     Row{Option::PdfAspectRatio, &S::PdfAspectRatio},
     Row{Option::PdfModuleWidth, &S::PdfModuleWidth},
     Row{Option::PdfModuleHeight, &S::PdfModuleHeight},

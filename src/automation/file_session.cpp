@@ -235,6 +235,29 @@ void FileSession::OpenMessageFile(const std::string& path) {
   c_.BuildSymbol();
 }
 
+namespace {
+const std::vector<app::FileFilter> kMessageFileFilters{{"All Files (*.*)", "*.*"}};
+}
+
+void FileSession::chooseMessageSource() {
+  app::FileDialogService* files = c_.services().files;
+  if (!files) return;
+  const auto name =
+      files->openFileAt("Read Bar Code Message From File", kMessageFileFilters, sequence.file.MessageSourceName);
+  if (!name) return;
+  sequence.file.MessageSourceName = *name;
+  ReadMessageFromFile(*name);
+}
+
+void FileSession::chooseMessageFile() {
+  app::FileDialogService* files = c_.services().files;
+  if (!files) return;
+  const auto name = files->openFileAt("Open Bar Code Message File", kMessageFileFilters, sequence.file.MessageFileName);
+  if (!name) return;
+  sequence.file.MessageFileName = *name;
+  OpenMessageFile(*name);
+}
+
 void FileSession::CloseMessageFile() {
   const auto outcome = sequence.closeFile(c_.settings().Symbology);
   c_.notify(app::Change::Settings);

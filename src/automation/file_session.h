@@ -60,6 +60,10 @@ class FileSession final : public app::FileSessionPort {
   bool stepping() const { return sequence.stepping(); }
   void ReadMessageFromFile(const std::string& path);
   void OpenMessageFile(const std::string& path);
+  // The File menu's items: the file dialog at the last name, the name
+  // recorded (a configuration saved later names it), then the reading.
+  void chooseMessageSource();
+  void chooseMessageFile();
   void CloseMessageFile();
   // Step and build; true when the step failed (StepError).
   bool NextMessage();

@@ -28,7 +28,7 @@ constexpr std::array<SymbologyInfo, 19> kCatalogue{{
      "[CODE39FULLASCII]",
      {},
      F::Linear,
-     kCheckDigitOption | kCharacterChart | kTextFont,
+     kCheckDigitOption | kCharacterChart | kLineBreaks | kTextFont,
      C::CheckDigitIfChosen},
     {Symbology::UpcA, "&UPC-A    (12 digit)", "[UPCA]", {}, F::UpcEan, kTextFont, C::None, 12},
     {Symbology::UpcE, "U&PC-E    (6 digit)", "[UPCE]", {}, F::UpcEan, kTextFont, C::None, 7},
@@ -43,10 +43,10 @@ constexpr std::array<SymbologyInfo, 19> kCatalogue{{
      kCheckDigitOption | kTextFont | kTrimsFileEntries},
     {Symbology::Discrete2of5, "&Discrete 2 of 5", "[D2OF5]", {}, F::Linear, kTextFont | kTrimsFileEntries},
     {Symbology::Codabar, "&CodaBar", "[CODABAR]", {}, F::Linear, kTextFont | kTrimsFileEntries},
-    {Symbology::Code93, "Code &93", "[CODE93]", {}, F::Linear, kCharacterChart | kTextFont, C::CheckDigits},
-    {Symbology::Code128, "Code &128", "[CODE128]", {}, F::Linear, kFnc1To4Chart | kTextFont, C::CheckDigit},
-    {Symbology::EanUcc128, "EAN/UCC 1&28", "[EAN/UCC128]", {}, F::Linear, kFnc1Chart | kTextFont, C::CheckDigit},
-    {Symbology::Pdf417, "&PDF417", "[PDF417]", {}, F::Pdf417, kFullChart},
+    {Symbology::Code93, "Code &93", "[CODE93]", {}, F::Linear, kCharacterChart | kLineBreaks | kTextFont, C::CheckDigits},
+    {Symbology::Code128, "Code &128", "[CODE128]", {}, F::Linear, kFnc1To4Chart | kLineBreaks | kTextFont, C::CheckDigit},
+    {Symbology::EanUcc128, "EAN/UCC 1&28", "[EAN/UCC128]", {}, F::Linear, kFnc1Chart | kLineBreaks | kTextFont, C::CheckDigit},
+    {Symbology::Pdf417, "&PDF417", "[PDF417]", {}, F::Pdf417, kFullChart | kLineBreaks},
     {Symbology::Aztec, "A&ztec Code", "[AZTEC]", {}, F::Aztec, kFullChart},
     {Symbology::DataMatrix, "Data Matri&x", "[DATAMATRIX]", {}, F::DataMatrix, kFullChart},
     // MSI draws text but, unlike the others, is not redrawn on a font change.
@@ -100,7 +100,7 @@ OptionApplicability optionApplicability(Symbology id) {
   a.widthField = family != Family::Postal;
   a.heightField = linear || family == Family::Pdf417;
   a.magnification = family == Family::UpcEan || family == Family::Pdf417;
-  a.ratio = family != Family::UpcEan && family != Family::Pdf417;
+  a.ratio = family == Family::Linear;  // the matrix and postal symbols have one bar width
   a.characterChart = info.has(kCharacterChart);
   a.textEditor = family == Family::Pdf417 || family == Family::Aztec;
   return a;

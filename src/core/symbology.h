@@ -56,6 +56,7 @@ enum SymbologyFlag : unsigned {
   kRebuildsOnFont = 8,        // a font change redraws a shown symbol with text
   kTrimsFileEntries = 16,     // message file entries lose their surrounding blanks
   kNoDimensionWarnings = 32,  // fixed dimensions: no minimum or printer dot warnings
+  kLineBreaks = 64,           // Enter in the message box adds a carriage return and line feed
   kChartFnc1 = 128,           // the character chart offers FNC1 (character 128)
   kChartFnc2To4 = 256,        // ... and FNC2 to FNC4 (characters 129 to 131)
   kChartHighHalf = 512,       // ... and every character from 128 to 255
@@ -108,7 +109,7 @@ struct OptionApplicability {
   bool widthField = false;      // narrow bar width / module width / module size
   bool heightField = false;     // bar height / module height
   bool magnification = false;   // the magnification field (PDF417: its aspect ratio)
-  bool ratio = false;           // the wide-to-narrow ratio list
+  bool ratio = false;           // the wide-to-narrow ratio list (bars of two widths)
   bool characterChart = false;  // the character list of the message box
   bool textEditor = false;      // the Editor button
 };

@@ -2,16 +2,17 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -287,8 +288,7 @@ void runAztecOptionsDialog(QWidget* parent, app::Controller& c) {
     model.percentText = percent->text().toStdString();
     model.layersText = layers->text().toStdString();
     const auto outcome = model.ok();
-    if (!outcome.message.empty())
-      QMessageBox::information(&dialog, QStringLiteral("Stripix"), QString::fromStdString(outcome.message));
+    if (!outcome.message.empty()) c.ask({outcome.message});
     if (outcome.close) {
       c.setFrom(chosen, {app::Option::AztecMenuSymbol, app::Option::AztecErrorCorrection}, app::Via::Dialog);
       dialog.accept();
@@ -296,6 +296,88 @@ void runAztecOptionsDialog(QWidget* parent, app::Controller& c) {
   });
   layout->addWidget(buttons);
   dialog.exec();
+}
+
+namespace {
+
+QColor toQColor(core::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+core::Colour fromQColor(const QColor& c) {
+  return static_cast<core::Colour>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+// The colours the font dialog offers, as 0x00BBGGRR.
+struct NamedColour {
+  const char* name;
+  core::Colour value;
+};
+constexpr NamedColour kFontColours[] = {
+    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+};
+
+QIcon swatch(core::Colour c) {
+  QPixmap p(16, 12);
+  p.fill(toQColor(c));
+  return QIcon(p);
+}
+
+}  // namespace
+
+void runFontDialog(QWidget* parent, app::Controller& c) {
+  const core::BarCodeSettings& st = c.settings();
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("FontDialog"));
+  dialog.setWindowTitle(QStringLiteral("Font"));
+  auto* layout = new QVBoxLayout(&dialog);
+  // The system's font chooser, with its effects, inside a dialog that adds
+  // the text colour to them.
+  auto* chooser = new QFontDialog(&dialog);
+  chooser->setObjectName(QStringLiteral("FontChooser"));
+  chooser->setWindowFlags(Qt::Widget);
+  chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  QFont initial(QString::fromStdString(st.FontName), st.FontSize);
+  initial.setBold(st.FontBold);
+  initial.setItalic(st.FontItalic);
+  initial.setUnderline(st.FontUnderline);
+  initial.setStrikeOut(st.FontStrikeout);
+  chooser->setCurrentFont(initial);
+  layout->addWidget(chooser);
+  auto* colourRow = new QHBoxLayout;
+  auto* colourLabel = new QLabel(QStringLiteral("&Color:"), &dialog);
+  auto* colour = new QComboBox(&dialog);
+  colour->setObjectName(QStringLiteral("FontColour"));
+  colourLabel->setBuddy(colour);
+  int current = -1;
+  for (const NamedColour& nc : kFontColours) {
+    if (nc.value == st.TextColor) current = colour->count();
+    colour->addItem(swatch(nc.value), QString::fromLatin1(nc.name), QVariant::fromValue(nc.value));
+  }
+  if (current < 0) {  // a colour set by a command keeps its place
+    current = colour->count();
+    colour->addItem(swatch(st.TextColor), QStringLiteral("Custom"), QVariant::fromValue(st.TextColor));
+  }
+  colour->setCurrentIndex(current);
+  colourRow->addWidget(colourLabel);
+  colourRow->addWidget(colour, 1);
+  layout->addLayout(colourRow);
+  auto* buttons = okCancel(&dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QFont f = chooser->currentFont();
+  c.setFont({f.family().toStdString(), std::max(1, f.pointSize()), f.bold(), f.italic(), f.underline(), f.strikeOut(),
+             colour->currentData().value<core::Colour>()});
+}
+
+std::optional<core::Colour> runColourDialog(QWidget* parent, core::Colour current, const QString& title) {
+  QColorDialog dialog(toQColor(current), parent);
+  dialog.setObjectName(QStringLiteral("ColourDialog"));
+  dialog.setWindowTitle(title);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return fromQColor(dialog.selectedColor());
 }
 
 }  // namespace ui

@@ -2,6 +2,12 @@
 // settings (or its model), and on OK hands the values to the controller.
 #pragma once
 
+#include <optional>
+
+#include <QString>
+
+#include "core/settings.h"
+
 class QWidget;
 
 namespace app {
@@ -16,5 +22,9 @@ bool runPrintMarginsDialog(QWidget* parent, app::Controller& controller);
 void runPdf417OptionsDialog(QWidget* parent, app::Controller& controller);
 void runDataMatrixOptionsDialog(QWidget* parent, app::Controller& controller);
 void runAztecOptionsDialog(QWidget* parent, app::Controller& controller);
+// The font dialog: face, size, styles and the text colour.
+void runFontDialog(QWidget* parent, app::Controller& controller);
+// A colour dialog opened on current; nullopt on Cancel.
+std::optional<core::Colour> runColourDialog(QWidget* parent, core::Colour current, const QString& title);
 
 }  // namespace ui

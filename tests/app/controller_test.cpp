@@ -38,9 +38,9 @@ TEST(StartUp, Defaults) {
   EXPECT_TRUE(s.IncludeText);
   EXPECT_FALSE(s.QuietZones);
   EXPECT_FALSE(s.BearerBars);
-  EXPECT_EQ(s.PrinterDpiX, 300);  // no printer
-  EXPECT_EQ(f.controller.widthFieldText(), "13.00");
-  EXPECT_EQ(f.controller.heightFieldText(), "1.00");
+  EXPECT_EQ(s.PrinterDpiX, 300);                   // no printer
+  EXPECT_EQ(f.controller.widthFieldText(), "13");  // as typed at start-up
+  EXPECT_EQ(f.controller.heightFieldText(), "1");
   EXPECT_FALSE(f.clipboard.picture);
   EXPECT_FALSE(f.controller.state().ConfigDirty);
 }
@@ -488,7 +488,7 @@ TEST(Options, EffectsByWhoChangesThem) {
        S::Pdf417,
        [](auto& c) { c.setFrom(c.settings(), {Option::PdfMaxRows}, Via::Dialog); },
        false,
-       {Change::Fields, Change::Readouts, Change::Picture, Change::Readouts}},
+       {Change::Fields, Change::Readouts, Change::Fields, Change::Picture, Change::Readouts}},
       {"PDF417 dialog changed with Code 39: modified only",
        S::Code39,
        [](auto& c) {

@@ -369,7 +369,7 @@ TEST_F(HostileInput, NumbersAndFontSizes) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   };
-  EXPECT_EQ(field("a.scf", 29), "\"13.00\"");  // the width field as it was
+  EXPECT_EQ(field("a.scf", 29), "\"13\"");  // the width field as it was, as typed at start-up
   EXPECT_EQ(field("a.scf", 54), "\" 33.02\"");
   EXPECT_EQ(field("hex.scf", 29), "\"0.0\"");
   EXPECT_EQ(field("hex.scf", 54), "\" 0\"");

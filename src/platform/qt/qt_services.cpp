@@ -233,6 +233,21 @@ std::optional<std::string> QtFileDialogs::openFile(const std::string& title,
   return name.toStdString();
 }
 
+// A "*.*" filter keeps its caption but lists every file: names without a
+// dot are common here.
+std::optional<std::string> QtFileDialogs::openFileAt(const std::string& title,
+                                                     const std::vector<app::FileFilter>& filters,
+                                                     const std::string& initialName) {
+  QStringList parts;
+  for (const auto& f : filters)
+    parts << QString::fromStdString(f.pattern == "*.*" ? f.description + " (*)" : f.description);
+  const QString name =
+      QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString::fromStdString(initialName),
+                                   parts.join(QStringLiteral(";;")), nullptr, QFileDialog::HideNameFilterDetails);
+  if (name.isEmpty()) return std::nullopt;
+  return name.toStdString();
+}
+
 std::optional<std::string> QtFileDialogs::saveFile(const std::string& title,
                                                    const std::vector<app::FileFilter>& filters,
                                                    const std::string& suggestedName) {
