@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -342,6 +343,11 @@ void runFontDialog(QWidget* parent, app::Controller& c) {
   initial.setItalic(st.FontItalic);
   initial.setUnderline(st.FontUnderline);
   initial.setStrikeOut(st.FontStrikeout);
+  // The chooser lists installed faces only: a name the system substitutes
+  // ("Arial" drawn with a metric twin) is shown as the face drawn, and kept
+  // when that face is left chosen.
+  const QString shownFamily = QFontInfo(initial).family();
+  initial.setFamily(shownFamily);
   chooser->setCurrentFont(initial);
   layout->addWidget(chooser);
   auto* colourRow = new QHBoxLayout;
@@ -367,7 +373,8 @@ void runFontDialog(QWidget* parent, app::Controller& c) {
   layout->addWidget(buttons);
   if (dialog.exec() != QDialog::Accepted) return;
   const QFont f = chooser->currentFont();
-  c.setFont({f.family().toStdString(), std::max(1, f.pointSize()), f.bold(), f.italic(), f.underline(), f.strikeOut(),
+  const std::string family = f.family() == shownFamily ? st.FontName : f.family().toStdString();
+  c.setFont({family, std::max(1, f.pointSize()), f.bold(), f.italic(), f.underline(), f.strikeOut(),
              colour->currentData().value<core::Colour>()});
 }
 
