@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +47,27 @@ QComboBox* resolutionCombo(QWidget* parent, int value) {
   combo->setCurrentText(QStringLiteral(" %1").arg(value));
   return combo;
 }
+
+// Digits and Backspace only; any other key that types beeps and is dropped.
+class DigitKeys : public QObject {
+ public:
+  DigitKeys(QObject* parent, app::Controller& c) : QObject(parent), c_(c) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (key->key() == Qt::Key_Backspace || text.isEmpty() ||
+        (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128))
+      return false;
+    c_.beep();
+    return true;
+  }
+
+ private:
+  app::Controller& c_;
+};
 
 }  // namespace
 
@@ -113,11 +135,14 @@ void runPdf417OptionsDialog(QWidget* parent, app::Controller& c) {
   auto* size = new QGroupBox(QStringLiteral("Size Control Parameters"), &dialog);
   auto* sizeForm = new QFormLayout(size);
   auto* truncated = new QCheckBox(QStringLiteral("Create Truncated PDF Symbols"), size);
+  truncated->setObjectName(QStringLiteral("TruncPDF"));
   truncated->setChecked(s.PdfTruncated != 0);
   auto* maxCols = new QComboBox(size);
+  maxCols->setObjectName(QStringLiteral("MaxCols"));
   for (int i = 1; i <= 30; ++i) maxCols->addItem(QString::number(i));
   maxCols->setCurrentIndex(std::clamp(s.PdfMaxColumns - 1, 0, 29));
   auto* maxRows = new QComboBox(size);
+  maxRows->setObjectName(QStringLiteral("MaxRows"));
   for (int i = 3; i <= 90; ++i) maxRows->addItem(QString::number(i));
   maxRows->setCurrentIndex(std::clamp(s.PdfMaxRows - 3, 0, 87));
   sizeForm->addRow(truncated);
@@ -128,10 +153,12 @@ void runPdf417OptionsDialog(QWidget* parent, app::Controller& c) {
   auto* compaction = new QGroupBox(QStringLiteral("Data Compaction Mode:"), &dialog);
   auto* compactionLayout = new QVBoxLayout(compaction);
   auto* mode = new QComboBox(compaction);
+  mode->setObjectName(QStringLiteral("CompressionCombo"));
   for (const char* m : {"Auto (EXC/Binary/Numeric)", "Auto (EXC/Binary)", "EXC Mode", "Binary Mode", "Numeric Mode"})
     mode->addItem(QString::fromLatin1(m));
   mode->setCurrentIndex(std::clamp(s.PdfCompaction, 0, 4));
   auto* codewords = new QCheckBox(QStringLiteral("Display Generated Code Words"), compaction);
+  codewords->setObjectName(QStringLiteral("CodeWordsCheckBox"));
   codewords->setChecked(s.PdfShowCodewords != 0);
   compactionLayout->addWidget(mode);
   compactionLayout->addWidget(codewords);
@@ -140,10 +167,13 @@ void runPdf417OptionsDialog(QWidget* parent, app::Controller& c) {
   auto* level = new QGroupBox(QStringLiteral("Error Correction Level"), &dialog);
   auto* levelLayout = new QHBoxLayout(level);
   auto* levels = new QComboBox(level);
+  levels->setObjectName(QStringLiteral("SLevelCombo"));
   for (int i = 0; i <= 8; ++i) levels->addItem(QStringLiteral(" %1").arg(i));
   levels->addItem(QStringLiteral("Auto %"));
   auto* overheadLabel = new QLabel(QStringLiteral("Overhead:"), level);
+  overheadLabel->setObjectName(QStringLiteral("Label1"));
   auto* overhead = new QComboBox(level);
+  overhead->setObjectName(QStringLiteral("PctOverheadCombo"));
   for (int i = 0; i <= 99; ++i) overhead->addItem(QStringLiteral("%1%").arg(i));
   overhead->setCurrentIndex(std::clamp(s.PdfOverheadPercent, 0, 99));
   levelLayout->addWidget(levels);
@@ -190,21 +220,25 @@ void runDataMatrixOptionsDialog(QWidget* parent, app::Controller& c) {
   auto* eccGroup = new QButtonGroup(&dialog);
   for (int i = 0; i < 6; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(DmOptionsModel::kEccCaptions[static_cast<std::size_t>(i)]), eccBox);
+    b->setObjectName(QStringLiteral("Option1_%1").arg(i));
     eccGroup->addButton(b, i);
     eccLayout->addWidget(b);
   }
   layout->addWidget(eccBox);
   auto* formatFrame = new QGroupBox(QString::fromLatin1(DmOptionsModel::kFormatFrameCaption), &dialog);
+  formatFrame->setObjectName(QStringLiteral("Frame2"));
   auto* formatLayout = new QVBoxLayout(formatFrame);
   auto* formatGroup = new QButtonGroup(&dialog);
   for (int i = 0; i < 6; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(DmOptionsModel::kFormatCaptions[static_cast<std::size_t>(i)]),
                                formatFrame);
+    b->setObjectName(QStringLiteral("Option2_%1").arg(i));
     formatGroup->addButton(b, i);
     formatLayout->addWidget(b);
   }
   layout->addWidget(formatFrame);
   auto* tildes = new QCheckBox(QString::fromLatin1(DmOptionsModel::kTildeCaption), &dialog);
+  tildes->setObjectName(QStringLiteral("TranslateTildes"));
   layout->addWidget(tildes);
   const auto show = [&] {
     eccGroup->button(model.eccIndex)->setChecked(true);
@@ -241,25 +275,31 @@ void runAztecOptionsDialog(QWidget* parent, app::Controller& c) {
   dialog.setWindowTitle(QString::fromLatin1(twod::aztec::kOptionsCaption));
   auto* layout = new QVBoxLayout(&dialog);
   auto* menu = new QCheckBox(QString::fromLatin1(twod::aztec::kMenuSymbolCaption), &dialog);
+  menu->setObjectName(QStringLiteral("Check1"));
   layout->addWidget(menu);
   auto* group = new QButtonGroup(&dialog);
   for (int i = 0; i < 4; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(twod::aztec::kOptionCaptions[static_cast<std::size_t>(i)]), &dialog);
+    b->setObjectName(QStringLiteral("Option1_%1").arg(i));
     group->addButton(b, i);
     layout->addWidget(b);
   }
   auto* percentRow = new QHBoxLayout;
   auto* percent = new QLineEdit(&dialog);
-  percent->setValidator(new QIntValidator(0, 999, percent));
+  percent->setObjectName(QStringLiteral("Text1"));
+  percent->installEventFilter(new DigitKeys(percent, c));
   auto* percentUnit = new QLabel(QString::fromLatin1(twod::aztec::kPercentUnit), &dialog);
+  percentUnit->setObjectName(QStringLiteral("Label2"));
   percentRow->addWidget(percent);
   percentRow->addWidget(percentUnit);
   layout->addLayout(percentRow);
   layout->addWidget(new QLabel(QString::fromLatin1(twod::aztec::kLayersPrompt), &dialog));
   auto* layersRow = new QHBoxLayout;
   auto* layers = new QLineEdit(&dialog);
-  layers->setValidator(new QIntValidator(0, 999, layers));
+  layers->setObjectName(QStringLiteral("Text2"));
+  layers->installEventFilter(new DigitKeys(layers, c));
   auto* layersUnit = new QLabel(QString::fromLatin1(twod::aztec::kLayersUnit), &dialog);
+  layersUnit->setObjectName(QStringLiteral("Label3"));
   layersRow->addWidget(layers);
   layersRow->addWidget(layersUnit);
   layout->addLayout(layersRow);

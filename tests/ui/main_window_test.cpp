@@ -49,8 +49,7 @@ TEST_F(Window, StartsWithTheDefaultsShown) {
   EXPECT_FALSE(widget<QComboBox>("Magnify")->isVisible());
   EXPECT_EQ(label("SymbologyName"), QStringLiteral("Code 39 (Normal)"));
   for (const char* item : {"MPaste", "MNext", "MPrev"}) EXPECT_FALSE(action(item)->isEnabled()) << item;
-  for (const char* button : {"EditorButton", "PrevButton", "NextButton"})
-    EXPECT_FALSE(shown(button)) << button;
+  for (const char* button : {"EditorButton", "PrevButton", "NextButton"}) EXPECT_FALSE(shown(button)) << button;
   EXPECT_EQ(face("TextButton"), Face::On);
   EXPECT_EQ(face("QZButton"), Face::Up);
   EXPECT_EQ(face("BBarButton"), Face::Up);
@@ -123,7 +122,7 @@ TEST_F(Window, TypingMirrorsIntoMessageAndClearsSymbolValid) {
 TEST_F(Window, TypedCharactersByCharacterSet) {
   auto* box = field("Message");
   box->setFocus();
-  typeChar(box, u'\u00FF');  // ÿ
+  typeChar(box, u'\u00FF');      // ÿ
   EXPECT_EQ(message(), "\x98");  // its code page 437 code
   EXPECT_EQ(box->text(), QString(QChar(0x00FF)));
   pick("Preferences", "ANSISet");
@@ -458,9 +457,9 @@ TEST_F(Window, FieldsBySymbology) {
     bool height, width, ratio, magnify;
   };
   const Row rows[] = {
-      {Symbology::Code39, true, true, true, false},     {Symbology::UpcA, true, true, false, true},
-      {Symbology::Pdf417, true, true, false, true},     {Symbology::DataMatrix, false, true, false, false},
-      {Symbology::Aztec, false, true, false, false},    {Symbology::Postnet, false, false, false, false},
+      {Symbology::Code39, true, true, true, false},  {Symbology::UpcA, true, true, false, true},
+      {Symbology::Pdf417, true, true, false, true},  {Symbology::DataMatrix, false, true, false, false},
+      {Symbology::Aztec, false, true, false, false}, {Symbology::Postnet, false, false, false, false},
       {Symbology::Code128, true, true, true, false},
   };
   for (const Row& row : rows) {
@@ -614,8 +613,8 @@ TEST_F(Window, ToolbarButtonImagesFollowThePointer) {
   auto* b = widget<ui::ImageButton>("CopyButton");
   QTest::mousePress(b, Qt::LeftButton);
   EXPECT_EQ(b->face(), Face::Down);
-  QMouseEvent out(QEvent::MouseMove, QPointF(-20, -20), b->mapToGlobal(QPointF(-20, -20)), Qt::NoButton,
-                  Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent out(QEvent::MouseMove, QPointF(-20, -20), b->mapToGlobal(QPointF(-20, -20)), Qt::NoButton, Qt::LeftButton,
+                  Qt::NoModifier);
   QApplication::sendEvent(b, &out);
   EXPECT_EQ(b->face(), Face::Up);
   QMouseEvent in(QEvent::MouseMove, QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::LeftButton,
@@ -740,8 +739,7 @@ TEST_F(Window, EditorButtonOnlyForPdf417AndAztec) {
   for (const auto& info : core::symbologyCatalogue()) {
     SCOPED_TRACE(core::symbologyName(info.id));
     chooseSymbology(info.id);
-    EXPECT_EQ(shown("EditorButton"),
-              info.id == Symbology::Pdf417 || info.id == Symbology::Aztec);
+    EXPECT_EQ(shown("EditorButton"), info.id == Symbology::Pdf417 || info.id == Symbology::Aztec);
   }
 }
 

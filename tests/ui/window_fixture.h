@@ -73,8 +73,7 @@ class Window : public ::testing::Test {
   static void SetUpTestSuite() { ensureApplication(); }
 
   Window() {
-    window = std::make_unique<ui::MainWindow>(
-        app::PlatformServices{&messages, &clipboard, &printer, &files, nullptr});
+    window = std::make_unique<ui::MainWindow>(app::PlatformServices{&messages, &clipboard, &printer, &files, nullptr});
     window->show();
     QApplication::setActiveWindow(window.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
