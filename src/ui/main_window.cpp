@@ -445,13 +445,16 @@ void MainWindow::buildFields() {
   statusBar()->addWidget(totalReadout_, 1);
   statusBar()->addPermanentWidget(symbologyName_);
 
-  const auto guarded = [this](auto f) {
-    return [this, f](const QString& text) {
+  // A field being typed in keeps its text; the others show what follows from it.
+  const auto guarded = [this](QWidget* field, auto f) {
+    return [this, field, f](const QString& text) {
       if (updating_) return;
       updating_ = true;
       f(text);
       updating_ = false;
+      typing_ = field;
       refreshFields();
+      typing_ = nullptr;
     };
   };
   // The message box redraws itself from Message; an edit that came past the
@@ -468,11 +471,11 @@ void MainWindow::buildFields() {
     updating_ = false;
   });
   connect(width_, &QLineEdit::textEdited, this,
-          guarded([this](const QString& t) { controller_->setWidthFieldText(t.toStdString(), true); }));
+          guarded(width_, [this](const QString& t) { controller_->setWidthFieldText(t.toStdString(), true); }));
   connect(height_, &QLineEdit::textEdited, this,
-          guarded([this](const QString& t) { controller_->setHeightFieldText(t.toStdString()); }));
+          guarded(height_, [this](const QString& t) { controller_->setHeightFieldText(t.toStdString()); }));
   connect(magnify_, &QComboBox::currentTextChanged, this,
-          guarded([this](const QString& t) { controller_->setMagnifyFieldText(t.toStdString(), true); }));
+          guarded(magnify_, [this](const QString& t) { controller_->setMagnifyFieldText(t.toStdString(), true); }));
   connect(ratio_, qOverload<int>(&QComboBox::activated), this,
           [this](int index) { controller_->setRatioIndex(index); });
 
@@ -911,8 +914,12 @@ void MainWindow::refreshFields() {
   ratioLabel_->setText(s.Symbology == core::Symbology::Pdf417 ? QStringLiteral("Aspect Ratio (H / W)")
                        : applies.magnification                ? QStringLiteral("Magnification (%)")
                                                               : QStringLiteral("Narrow To Wide Ratio"));
-  if (!width_->hasFocus()) width_->setText(QString::fromStdString(controller_->widthFieldText()));
-  if (!height_->hasFocus()) height_->setText(QString::fromStdString(controller_->heightFieldText()));
+  const auto write = [this](QLineEdit* e, const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (typing_ != e && e->text() != t) e->setText(t);
+  };
+  write(width_, controller_->widthFieldText());
+  write(height_, controller_->heightFieldText());
 
   QStringList ratios;
   for (const std::string& r : controller_->ratioChoices()) ratios << QString::fromStdString(r);
@@ -933,7 +940,7 @@ void MainWindow::refreshFields() {
     magnify_->clear();
     magnify_->addItems(choices);
     magnify_->setCurrentText(magnifyText);
-  } else if (!magnify_->hasFocus() && magnify_->currentText() != magnifyText) {
+  } else if (typing_ != magnify_ && magnify_->currentText() != magnifyText) {
     magnify_->setCurrentText(magnifyText);
   }
   updating_ = was;

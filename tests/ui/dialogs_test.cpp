@@ -1,8 +1,8 @@
 // The option dialogs as the window opens them: their controls loaded from
 // the settings, the rules between controls, and what OK and Cancel store.
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QRadioButton>
 

@@ -387,6 +387,18 @@ TEST_F(Window, MagnifyFieldKeyRules) {
               messages);
 }
 
+// A field with the focus still shows what a symbology or units change made of it.
+TEST_F(Window, FocusedFieldsFollowSymbologyAndUnits) {
+  auto* height = field("BCHeight");
+  height->setFocus();
+  chooseSymbology(Symbology::Pdf417);
+  EXPECT_EQ(height->text(), QStringLiteral("30.00"));
+  EXPECT_EQ(field("NBWidth")->text(), QStringLiteral("10.00"));
+  height->setFocus();
+  pick("Preferences", "Metric");
+  EXPECT_EQ(height->text(), QStringLiteral("76.20"));
+}
+
 TEST_F(Window, MagnificationChoiceWritesTheWidth) {
   chooseSymbology(Symbology::UpcA);
   auto* magnify = widget<QComboBox>("Magnify");
