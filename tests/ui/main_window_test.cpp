@@ -559,6 +559,31 @@ TEST_F(Window, ForegroundColourChosenRebuildsWithoutModifying) {
   EXPECT_EQ(clipboard.pictures, pictures + 1);
 }
 
+TEST_F(Window, BackgroundColourAndTransparency) {
+  pick("Preferences", "Transparent");
+  EXPECT_TRUE(settings().Transparent);
+  EXPECT_TRUE(state().ConfigDirty);
+  openMenu("Preferences");
+  EXPECT_TRUE(action("Transparent")->isChecked());
+  EXPECT_FALSE(action("SMBColor")->isChecked());
+  onModal([](QWidget* dialog) {
+    auto* colours = qobject_cast<QColorDialog*>(dialog);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->windowTitle(), QStringLiteral("Background Color"));
+    EXPECT_EQ(colours->currentColor(), QColor(255, 255, 255));  // opened on the kept colour
+    colours->setCurrentColor(QColor(255, 0, 255));
+    colours->accept();
+  });
+  pick("Preferences", "SMBColor");
+  activate();
+  EXPECT_FALSE(settings().Transparent);
+  EXPECT_EQ(settings().BackColor, 0xFF00FFu);
+  openMenu("Preferences");
+  EXPECT_FALSE(action("Transparent")->isChecked());
+  EXPECT_TRUE(action("SMBColor")->isChecked());
+  EXPECT_EQ(action("SMBColor")->shortcut().toString(), QStringLiteral("Ctrl+B"));
+}
+
 TEST_F(Window, FontDialogCarriesTheTextColour) {
   chooseSymbology(Symbology::Code128);
   typeInto(field("Message"), QStringLiteral("AB"));
