@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/background_writer.h"
+#include "app/field_edit.h"
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "core/symbology.h"
@@ -237,34 +238,23 @@ void Controller::setComment(const std::string& text) {
   notify(Change::Message);
 }
 
+std::size_t Controller::applyMessageEdit(const FieldEdit& edit) {
+  if (edit.changed) setMessage(edit.text);
+  return edit.caret;
+}
+
 std::size_t Controller::replaceMessageRange(std::size_t start, std::size_t length, const std::string& text) {
-  start = std::min(start, s_.Message.size());
-  length = std::min(length, s_.Message.size() - start);
-  std::string next = s_.Message;
-  next.replace(start, length, text);
-  setMessage(next);
-  return start + text.size();
+  return applyMessageEdit(replaceSelection(s_.Message, start, length, text));
 }
 
 std::size_t Controller::editMessage(EditKey key, std::size_t start, std::size_t length) {
-  start = std::min(start, s_.Message.size());
-  length = std::min(length, s_.Message.size() - start);
   switch (key) {
-    case EditKey::Backspace:
-      if (length > 0) return replaceMessageRange(start, length, {});
-      if (start > 0) return replaceMessageRange(start - 1, 1, {});
-      return start;
-    case EditKey::CtrlDelete:
-      if (length == 0) return replaceMessageRange(start, s_.Message.size() - start, {});
-      return replaceMessageRange(start, length, {});
-    case EditKey::ShiftDelete:
-      if (length == 0) return start > 0 ? replaceMessageRange(start - 1, 1, {}) : start;
-      return replaceMessageRange(start, length, {});
-    case EditKey::Delete:
-      if (length == 0 && start == s_.Message.size()) return start;
-      return replaceMessageRange(start, length > 0 ? length : 1, {});
+    case EditKey::Backspace: return applyMessageEdit(backspace(s_.Message, start, length));
+    case EditKey::Delete: return applyMessageEdit(deleteKey(s_.Message, start, length, false, false));
+    case EditKey::CtrlDelete: return applyMessageEdit(deleteKey(s_.Message, start, length, true, false));
+    case EditKey::ShiftDelete: return applyMessageEdit(deleteKey(s_.Message, start, length, false, true));
     case EditKey::Enter:
-      if (!core::symbologyInfo(s_.Symbology).has(core::kLineBreaks)) return start + length;
+      if (!core::symbologyInfo(s_.Symbology).has(core::kLineBreaks)) return std::min(start, s_.Message.size());
       return replaceMessageRange(start, length, "\r\n");
   }
   return start;
@@ -338,8 +328,7 @@ bool Controller::dimensionKeyAccepted(DimensionField field, std::size_t textLeng
 
 void Controller::SetCharacterSet(int characterSet) {
   set(Option::CharacterSet, characterSet == 0 ? 0 : 1);
-  notify(Change::Settings);
-  notify(Change::Message);
+  notify(Change::Message);  // the display form in the other set
 }
 
 void Controller::setPdfCharacterSet(int characterSet) { set(Option::PdfCharacterSet, std::clamp(characterSet, 0, 2)); }

@@ -30,6 +30,7 @@
 namespace app {
 
 class BackgroundWriter;
+struct FieldEdit;
 
 enum class Change {
   Settings,   // options and check marks
@@ -281,6 +282,7 @@ class Controller {
   void setRefuseStaleSaves(bool refuse) { refuseStaleSaves_ = refuse; }
 
  private:
+  std::size_t applyMessageEdit(const FieldEdit& edit);
   void rebuildIfValid();
   void carryOut(const EffectsDue& due);
   bool loadClusterTable();

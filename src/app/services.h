@@ -117,12 +117,6 @@ class FileDialogService {
   }
   // nullopt when the user cancels.
   virtual std::optional<std::string> openFile(const std::string& title, const std::vector<FileFilter>& filters) = 0;
-  // As openFile, the dialog starting at initialName (a path, or empty).
-  virtual std::optional<std::string> openFileAt(const std::string& title, const std::vector<FileFilter>& filters,
-                                                const std::string& initialName) {
-    (void)initialName;
-    return openFile(title, filters);
-  }
   virtual std::optional<std::string> saveFile(const std::string& title, const std::vector<FileFilter>& filters,
                                               const std::string& suggestedName) = 0;
 };

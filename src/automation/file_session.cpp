@@ -243,7 +243,7 @@ void FileSession::chooseMessageSource() {
   app::FileDialogService* files = c_.services().files;
   if (!files) return;
   const auto name =
-      files->openFileAt("Read Bar Code Message From File", kMessageFileFilters, sequence.file.MessageSourceName);
+      files->chooseFile({"Read Bar Code Message From File", kMessageFileFilters, sequence.file.MessageSourceName});
   if (!name) return;
   sequence.file.MessageSourceName = *name;
   ReadMessageFromFile(*name);
@@ -252,7 +252,8 @@ void FileSession::chooseMessageSource() {
 void FileSession::chooseMessageFile() {
   app::FileDialogService* files = c_.services().files;
   if (!files) return;
-  const auto name = files->openFileAt("Open Bar Code Message File", kMessageFileFilters, sequence.file.MessageFileName);
+  const auto name =
+      files->chooseFile({"Open Bar Code Message File", kMessageFileFilters, sequence.file.MessageFileName});
   if (!name) return;
   sequence.file.MessageFileName = *name;
   OpenMessageFile(*name);

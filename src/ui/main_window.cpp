@@ -990,12 +990,6 @@ void MainWindow::refreshCharacterSet() {
   ansiItem_->setChecked(set != 0);
 }
 
-void MainWindow::insertCharacter(unsigned char code) {
-  const auto [start, length] = message_->selection();
-  message_->placeCaret(controller_->replaceMessageRange(start, length, std::string(1, static_cast<char>(code))));
-  message_->setFocus();
-}
-
 bool MainWindow::paste() {
   if (commentHadFocus_) return controller_->pasteIntoComment();
   const auto [start, length] = message_->selection();

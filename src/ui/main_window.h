@@ -60,9 +60,6 @@ class MainWindow : public QMainWindow {
   void openNumberingDialog();
   void showCharacterChart();
   QWidget* chartArea() const { return chartArea_; }
-  // A chart entry chosen: the character replaces the selection of the
-  // message box and the focus returns to it.
-  void insertCharacter(unsigned char code);
 
   // Paste (menu, toolbar): into the comment when it has the focus, else
   // into the message box at its selection; false when the clipboard had no text.

@@ -51,18 +51,16 @@ class FakeFileDialogs : public app::FileDialogService {
     std::vector<app::FileFilter> filters;
     std::string initialName;
   };
-  std::optional<std::string> openFile(const std::string& title, const std::vector<app::FileFilter>& filters) override {
-    return openFileAt(title, filters, {});
-  }
-  std::optional<std::string> openFileAt(const std::string& title, const std::vector<app::FileFilter>& filters,
-                                        const std::string& initialName) override {
-    asked.push_back({title, filters, initialName});
+  std::optional<std::string> chooseFile(const app::FileRequest& r) override {
+    asked.push_back({r.title, r.filters, r.initialName});
     return answer;
+  }
+  std::optional<std::string> openFile(const std::string& title, const std::vector<app::FileFilter>& filters) override {
+    return chooseFile({title, filters, {}});
   }
   std::optional<std::string> saveFile(const std::string& title, const std::vector<app::FileFilter>& filters,
                                       const std::string& suggestedName) override {
-    asked.push_back({title, filters, suggestedName});
-    return answer;
+    return chooseFile({title, filters, suggestedName, true});
   }
   std::optional<std::string> answer;
   std::vector<Asked> asked;

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_services.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -224,26 +226,24 @@ QString filterText(const std::vector<app::FileFilter>& filters) {
   return parts.join(QStringLiteral(";;"));
 }
 
+// An open dialog's "*.*" filter lists every file, names without a dot too
+// (common here); its caption stays as given, the patterns hidden.
+bool listsAll(const std::vector<app::FileFilter>& filters) {
+  return std::any_of(filters.begin(), filters.end(), [](const app::FileFilter& f) { return f.pattern == "*.*"; });
+}
+
+QString openFilterText(const std::vector<app::FileFilter>& filters) {
+  QStringList parts;
+  for (const auto& f : filters)
+    parts << QString::fromStdString(f.pattern == "*.*" ? f.description + " (*)" : f.description);
+  return parts.join(QStringLiteral(";;"));
+}
+
 }  // namespace
 
 std::optional<std::string> QtFileDialogs::openFile(const std::string& title,
                                                    const std::vector<app::FileFilter>& filters) {
   const QString name = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), {}, filterText(filters));
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
-}
-
-// A "*.*" filter keeps its caption but lists every file: names without a
-// dot are common here.
-std::optional<std::string> QtFileDialogs::openFileAt(const std::string& title,
-                                                     const std::vector<app::FileFilter>& filters,
-                                                     const std::string& initialName) {
-  QStringList parts;
-  for (const auto& f : filters)
-    parts << QString::fromStdString(f.pattern == "*.*" ? f.description + " (*)" : f.description);
-  const QString name =
-      QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString::fromStdString(initialName),
-                                   parts.join(QStringLiteral(";;")), nullptr, QFileDialog::HideNameFilterDetails);
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
 }
@@ -276,7 +276,9 @@ std::optional<std::string> QtFileDialogs::chooseFile(const app::FileRequest& r) 
   if (!r.confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
   const QString title = QString::fromStdString(r.title), initial = QString::fromStdString(r.initialName);
   if (!r.forSaving) {
-    const QString name = QFileDialog::getOpenFileName(parent_, title, initial, filterText(r.filters), nullptr, options);
+    if (listsAll(r.filters)) options |= QFileDialog::HideNameFilterDetails;
+    const QString name =
+        QFileDialog::getOpenFileName(parent_, title, initial, openFilterText(r.filters), nullptr, options);
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
   }

@@ -66,8 +66,6 @@ class QtFileDialogs : public app::FileDialogService {
   explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}
   std::optional<std::string> chooseFile(const app::FileRequest& request) override;
   std::optional<std::string> openFile(const std::string& title, const std::vector<app::FileFilter>& filters) override;
-  std::optional<std::string> openFileAt(const std::string& title, const std::vector<app::FileFilter>& filters,
-                                        const std::string& initialName) override;
   std::optional<std::string> saveFile(const std::string& title, const std::vector<app::FileFilter>& filters,
                                       const std::string& suggestedName) override;
 
