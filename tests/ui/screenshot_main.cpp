@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   ui::MainWindow window;
-  window.resize(860, 640);
+  window.resize(900, 740);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   // No window manager runs on the private server: the window is made active
