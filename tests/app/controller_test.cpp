@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "support/fake_services.h"
@@ -65,6 +66,44 @@ TEST(SelectSymbology, SameSymbologyChangesNothing) {
   EXPECT_FALSE(f.controller.state().SymbolValid);
   EXPECT_TRUE(f.controller.state().ConfigDirty);
   EXPECT_EQ(f.settings().Symbology, core::Symbology::Code39FullAscii);
+}
+
+// The menu's choice drops the picture made for the old symbology; the
+// command's keeps it, so a script can still save what it built.
+TEST(SelectSymbology, MenuChoiceClearsThePictureCommandsKeepIt) {
+  ControllerFixture f;
+  f.controller.setMessage("ABC");
+  f.controller.BuildSymbol();
+  f.controller.SelectSymbology(core::Symbology::UpcA);
+  EXPECT_TRUE(f.controller.hasPicture());
+  EXPECT_FALSE(f.controller.totalReadout().value.empty());
+  f.controller.SelectSymbology(core::Symbology::Code128);
+  f.controller.BuildSymbol();
+  ASSERT_FALSE(f.controller.checkReadout().value.empty());
+  f.controller.chooseSymbology(core::Symbology::UpcA);
+  EXPECT_FALSE(f.controller.hasPicture());
+  EXPECT_EQ(f.controller.totalReadout().value, "");
+  EXPECT_EQ(f.controller.checkReadout().value, "");
+  EXPECT_EQ(f.settings().Symbology, core::Symbology::UpcA);
+}
+
+// The PDF417 magnification field is the target aspect ratio; a build in the
+// aspect ratio mode offers the ratios it could reach, in the user's notation.
+TEST(Fields, Pdf417AspectRatioChoices) {
+  ControllerFixture f;
+  f.controller.setSystemDecimalSeparator(",");
+  f.controller.InitialiseSettings();
+  f.controller.SelectSymbology(core::Symbology::Pdf417);
+  EXPECT_EQ(f.controller.magnifyFieldText(), "0,500");
+  EXPECT_TRUE(f.controller.magnifyChoices().empty());
+  f.controller.setMessage("ABCDEFGHIJ");
+  f.controller.BuildSymbol();
+  ASSERT_TRUE(f.controller.state().SymbolValid);
+  EXPECT_EQ(f.controller.magnifyChoices(), (std::vector<std::string>{"0,065", "0,099", "0,144", "0,344"}));
+  EXPECT_EQ(f.controller.ratioChoices().at(5), "2,5");
+  f.controller.SelectSymbology(core::Symbology::UpcA);
+  EXPECT_EQ(f.controller.magnifyChoices().front(), "80");
+  EXPECT_EQ(f.controller.magnifyChoices().size(), 25u);
 }
 
 // The clipboard gets the shown picture itself, not a copy; a later build
