@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -156,12 +155,22 @@ class MessageEdit : public QLineEdit {
     setAttribute(Qt::WA_InputMethodEnabled, true);
   }
 
+  // The selection, also while another control has the focus (a line edit
+  // drops it then; the toolbar, the menus and the chart act on it). The
+  // chart's code keeps it under the same properties.
   std::pair<std::size_t, std::size_t> selection() const {
+    if (!hasFocus() && property("keptStart").isValid())
+      return {static_cast<std::size_t>(property("keptStart").toInt()),
+              static_cast<std::size_t>(property("keptLength").toInt())};
     if (hasSelectedText())
       return {static_cast<std::size_t>(selectionStart()), static_cast<std::size_t>(selectedText().size())};
     return {static_cast<std::size_t>(cursorPosition()), 0};
   }
-  void placeCaret(std::size_t at) { setCursorPosition(static_cast<int>(std::min<std::size_t>(at, text().size()))); }
+  void placeCaret(std::size_t at) {
+    const int caret = static_cast<int>(std::min<std::size_t>(at, text().size()));
+    setCursorPosition(caret);
+    keep(caret, 0);
+  }
   void type(char32_t u) {
     const auto b = typedByte(u, c_.settings().CharacterSet);
     if (!b) {
@@ -209,6 +218,13 @@ class MessageEdit : public QLineEdit {
     for (const QChar ch : e->commitString()) type(ch.unicode());
     e->accept();
   }
+  void focusOutEvent(QFocusEvent* e) override {
+    if (hasSelectedText())
+      keep(selectionStart(), static_cast<int>(selectedText().size()));
+    else
+      keep(cursorPosition(), 0);
+    QLineEdit::focusOutEvent(e);
+  }
   // No paste of the selection with the middle button: only the key and
   // menu paths edit Message.
   void mousePressEvent(QMouseEvent* e) override {
@@ -219,6 +235,10 @@ class MessageEdit : public QLineEdit {
   }
 
  private:
+  void keep(int start, int length) {
+    setProperty("keptStart", start);
+    setProperty("keptLength", length);
+  }
   Controller& c_;
 };
 

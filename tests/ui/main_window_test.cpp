@@ -184,6 +184,12 @@ TEST_F(Window, PasteFollowsFocusAndSelection) {
   select(box, 2, 0);
   windowKey(Qt::Key_F3);
   EXPECT_EQ(message(), "XYZ");
+  // The toolbar pastes over the selection the message box had before the
+  // focus went elsewhere.
+  select(box, 0, 1);
+  field("NBWidth")->setFocus();
+  click("PasteButton");
+  EXPECT_EQ(message(), "XYZYZ");
   // The comment field with the focus takes it instead.
   c().clearConfigDirty();
   auto* comment = field("Comment");
@@ -191,7 +197,7 @@ TEST_F(Window, PasteFollowsFocusAndSelection) {
   windowKey(Qt::Key_F3);
   EXPECT_EQ(settings().Comment, "XYZ");
   EXPECT_EQ(comment->text(), QStringLiteral("XYZ"));
-  EXPECT_EQ(message(), "XYZ");
+  EXPECT_EQ(message(), "XYZYZ");  // the message untouched
   EXPECT_TRUE(state().ConfigDirty);
   // The toolbar button pastes too, and beeps when there is nothing to paste.
   clipboard.clear();
