@@ -969,7 +969,12 @@ void MainWindow::refreshFields() {
 void MainWindow::refreshMessage() {
   const auto& s = controller_->settings();
   const QString shown = shownText(controller_->ShowMessageText(), s.CharacterSet);
-  if (message_->text() != shown) message_->setText(shown);
+  if (message_->text() != shown) {
+    message_->setText(shown);
+    // A new text has no selection, also for the tools acting on the kept one.
+    message_->setProperty("keptStart", QVariant());
+    message_->setProperty("keptLength", QVariant());
+  }
   if (comment_->text() != fromAnsi(s.Comment)) comment_->setText(fromAnsi(s.Comment));
   if (supplement_->text() != fromAnsi(s.Supplement)) supplement_->setText(fromAnsi(s.Supplement));
 }
