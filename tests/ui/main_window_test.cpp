@@ -786,6 +786,29 @@ TEST_F(Window, EditorButtonOnlyForPdf417AndAztec) {
   }
 }
 
+TEST_F(Window, ClosingAsksToSaveOnlyWhenModified) {
+  // Only the bar colour changed: no question.
+  onModal([](QWidget* dialog) {
+    static_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(255, 0, 0));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  pick("Preferences", "MFColor");
+  activate();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(messages.shown.empty());
+  // Modified: Cancel keeps the window open.
+  window->show();
+  activate();
+  typeInto(field("Comment"), QStringLiteral("x"));
+  messages.saveAnswer = app::MessageAnswer::Cancel;
+  EXPECT_FALSE(window->close());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].buttons, app::MessageButtons::YesNoCancel);
+  EXPECT_TRUE(window->isVisible());
+  messages.saveAnswer = app::MessageAnswer::No;
+  EXPECT_TRUE(window->close());
+}
+
 TEST_F(Window, NewRestoresTheStartFields) {
   typeInto(field("Message"), QStringLiteral("AB"));
   pick("Preferences", "Metric");
