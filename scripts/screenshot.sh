@@ -6,7 +6,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 out=${1:-$root/docs/main-window.png}
-command -v Xvfb >/dev/null || { echo "screenshot: Xvfb missing (apt-get install xvfb)" >&2; exit 1; }
+# Without Xvfb: exit status 77 (the test suite's "skipped"), 1 under CI=true.
+if ! command -v Xvfb >/dev/null; then
+  echo "screenshot: Xvfb missing (Debian package xvfb, scripts/install-deps.sh)" >&2
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+fi
 [ -x "$build/bin/ui_screenshot" ] || ninja -C "$build" ui_screenshot
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
