@@ -379,7 +379,7 @@ void MainWindow::setUp() {
       case app::Change::Symbology: refreshAll(); break;
     }
   });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now == comment_)
       commentHadFocus_ = true;
     else if (now != nullptr && now->window() == this && now->focusPolicy() != Qt::NoFocus)
@@ -392,6 +392,10 @@ void MainWindow::setUp() {
 }
 
 MainWindow::~MainWindow() {
+  // The fields go while this window and its controller are whole: focus
+  // moves as they are destroyed, and they act on the controller.
+  disconnect(focusWatch_);
+  delete takeCentralWidget();
   session_.reset();  // leaves the controller before the controller goes
 }
 

@@ -138,8 +138,9 @@ class MainWindow : public QMainWindow {
   QAction* ansiItem_ = nullptr;
   std::vector<std::pair<QAction*, std::function<bool()>>> checks_;
   bool updating_ = false;
-  QWidget* typing_ = nullptr;     // the dimension field whose edit is being handed on
-  bool commentHadFocus_ = false;  // of the fields, the comment had the focus last
+  QWidget* typing_ = nullptr;  // the dimension field whose edit is being handed on
+  bool commentHadFocus_ = false;
+  QMetaObject::Connection focusWatch_;  // of the fields, the comment had the focus last
   Zoom zoom_ = Zoom::Actual;
 };
 
