@@ -647,9 +647,13 @@ TEST_F(Window, ToolbarTogglesShowTheirState) {
     click(row.button);
     EXPECT_EQ(row.state(settings()), before);
   }
-  // The menu and the button show the same state.
+  // The menu and the button show the same state; so do the commands that
+  // act as the menu.
   pick("Preferences", "QuietZones");
   EXPECT_EQ(face("QZButton"), Face::On);
+  ASSERT_FALSE(window->interpreter().ExecuteCommands("[TEXT=OFF][BEARERBARS=ON]"));
+  EXPECT_EQ(face("TextButton"), Face::Up);
+  EXPECT_EQ(face("BBarButton"), Face::On);
 }
 
 TEST_F(Window, ToolbarButtonImagesFollowThePointer) {
