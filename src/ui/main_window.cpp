@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -1007,8 +1008,16 @@ void MainWindow::refreshStepping() {
 }
 
 void MainWindow::refreshCharacterSet() {
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // The ASCII set needs a font of one width; without one the ANSI set is used.
+  const bool asciiPossible = QFontInfo(fixed).fixedPitch();
+  asciiItem_->setEnabled(asciiPossible);
+  if (!asciiPossible && controller_->settings().CharacterSet == 0) {
+    controller_->SetCharacterSet(1);
+    return;  // told again with the ANSI set
+  }
   const int set = controller_->settings().CharacterSet;
-  QFont f = set == 0 ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+  QFont f = set == 0 ? fixed : QApplication::font();
   f.setBold(set != 0);
   if (message_->font() != f) {
     message_->setFont(f);
