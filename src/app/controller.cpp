@@ -393,6 +393,12 @@ void Controller::setMagnifyFieldText(const std::string& text, bool followOther) 
   notify(Change::Fields);
 }
 
+void Controller::showAspectRatio() {
+  if (s_.Symbology != kPdf417) return;
+  magnifyText_ = core::formatNumber(s_.PdfAspectRatio, "#0.0##", decimalSeparator());
+  notify(Change::Fields);
+}
+
 std::vector<std::string> Controller::magnifyChoices() const {
   std::vector<std::string> choices;
   if (s_.Symbology == kPdf417) {

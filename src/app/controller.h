@@ -155,6 +155,9 @@ class Controller {
   void setWidthFieldText(const std::string& text, bool followOther);
   void setHeightFieldText(const std::string& text);
   void setMagnifyFieldText(const std::string& text, bool followOther);
+  // A command stored the aspect ratio: with PDF417 selected the field shows
+  // it, and the value keeps every digit the command gave.
+  void showAspectRatio();
   void setRatioIndex(int index);
   const std::string& widthFieldText() const { return widthText_; }
   const std::string& heightFieldText() const { return heightText_; }

@@ -464,10 +464,11 @@ void Interpreter::registerSpineCommands() {
   val("[PDFSECURITY=", 14, ranged(Option::PdfSecurityLevel, 0, true, 9));
   val("[PDFMAXCOLS=", 13, ranged(Option::PdfMaxColumns, 0, false, 31));
   val("[PDFMAXROWS=", 13, ranged(Option::PdfMaxRows, 2, false, 91));
-  val("[PDFASPECT=", 12, [store, number](const std::string& v, const std::string&) {
+  val("[PDFASPECT=", 12, [&c, store, number](const std::string& v, const std::string&) {
     const auto n = number(v);
     if (!n) return true;
     store(Option::PdfAspectRatio, *n);
+    c.showAspectRatio();
     return false;
   });
   val("[PDFMODULEWIDTH=", 17, moduleSize(Option::PdfModuleWidth, core::Symbology::Pdf417));

@@ -101,6 +101,15 @@ TEST(ValueCommands, NumbersAndDimensions) {
   EXPECT_EQ(f.settings().DpiAcross, 1200);
   f.run("[UPCA][MAGNIFY=80]");
   EXPECT_NEAR(f.settings().NarrowBarWidth, 26.416, 1e-9);
+  // The aspect ratio shows in the magnify field only while PDF417 is
+  // selected, and the shown form does not round the stored value.
+  f.run("[PDFASPECT=0.75]");
+  EXPECT_EQ(f.controller.magnifyFieldText(), "80");
+  f.run("[PDF417][PDFASPECT=0.12345]");
+  EXPECT_DOUBLE_EQ(f.settings().PdfAspectRatio, 0.12345);
+  EXPECT_EQ(f.controller.magnifyFieldText(), "0.123");
+  f.run("[PDFASPECT=2]");
+  EXPECT_EQ(f.controller.magnifyFieldText(), "2.0");
 }
 
 TEST(ValueCommands, Colours) {
