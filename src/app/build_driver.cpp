@@ -52,7 +52,8 @@ render::BuildOutcome buildSymbol(const core::BarCodeSettings& s, BuildScratch& s
         scratch.clusterTable = twod::pdf417::loadClusterTable(twod::pdf417::defaultClusterTablePath()).table;
       return buildPdf417(s, s.Message, scratch.clusterTable.get());
     case core::Family::Aztec: return buildAztec(s, s.Message, scratch.aztec);
-    case core::Family::DataMatrix: return buildDataMatrix(s, s.Message, scratch.dataMatrixReady);
+    case core::Family::DataMatrix:
+      return buildDataMatrix(s, s.Message, scratch.dataMatrixReady, std::move(scratch.spare));
     case core::Family::Linear:
     case core::Family::UpcEan:
     case core::Family::Postal: break;
@@ -90,11 +91,11 @@ render::BuildOutcome buildAztec(const core::BarCodeSettings& settings, std::stri
 }
 
 render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message,
-                                     bool& encoderReady) {
+                                     bool& encoderReady, render::Picture&& reuse) {
   const twod::datamatrix::DataMatrixEncoding encoded =
       twod::datamatrix::encodeDataMatrix(twod::datamatrix::dataMatrixOptions(settings), message, encoderReady);
   if (!encoded.ok()) return render::BuildOutcome::error(encoded.errorCode, encoded.errorDetail);
-  return render::drawGrid(settings, encoded.symbol);
+  return render::drawGrid(settings, encoded.symbol, std::move(reuse));
 }
 
 }  // namespace app

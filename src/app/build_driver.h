@@ -26,7 +26,7 @@ struct BuildScratch {
   linear::PatternTables tables;
   std::optional<core::Symbology> tablesFor;  // the symbology tables was filled for
   linear::EncodeResult encoded;              // the last linear encoding, its buffers kept for the next
-  render::Picture spare;                     // a picture no one holds any more, recorded over by the next linear build
+  render::Picture spare;                     // a picture no one holds any more, recorded over by the next build
   twod::aztec::Scratch aztec;
   bool dataMatrixReady = false;  // the Data Matrix encoder passed its self-test
   // The PDF417 patterns, read once a run: by the controller when PDF417 is
@@ -70,9 +70,9 @@ render::BuildOutcome buildAztec(const core::BarCodeSettings& settings, std::stri
 
 // Data Matrix; a refusal carries the encoder's status as its error code.
 // encoderReady as twod::datamatrix::encodeDataMatrix keeps it; without it,
-// the encoder is tested afresh.
+// the encoder is tested afresh. Draws over `reuse`.
 render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message,
-                                     bool& encoderReady);
+                                     bool& encoderReady, render::Picture&& reuse = {});
 inline render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message) {
   bool ready = false;
   return buildDataMatrix(settings, message, ready);

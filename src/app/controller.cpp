@@ -660,14 +660,17 @@ void Controller::applyOutcome(render::BuildOutcome& outcome) {
   }
   if (picture_.use_count() == 1) {
     std::swap(*picture_, outcome.picture);
-    // The picture it replaces is recorded over by the next linear build. The
-    // 2-D builders make theirs anew, and a linear symbol has at most a few
-    // hundred records, so a large picture is not kept for nothing.
+    // The picture it replaces is recorded over by the next linear or Data
+    // Matrix build (whose thousands of module records would otherwise be
+    // fresh pages every time). The other 2-D builders make theirs anew, so
+    // a large picture is kept only where a build that needs it follows.
     constexpr std::size_t kSpareRecords = 4096;
-    if (core::isTwoDimensional(s_.Symbology) || outcome.picture.records.capacity() > kSpareRecords)
-      scratch_.spare = render::Picture{};
-    else
+    const bool kept = core::familyOf(s_.Symbology) == core::Family::DataMatrix ||
+                      (!core::isTwoDimensional(s_.Symbology) && outcome.picture.records.capacity() <= kSpareRecords);
+    if (kept)
       scratch_.spare = std::move(outcome.picture);
+    else
+      scratch_.spare = render::Picture{};
   } else {
     picture_ = std::make_shared<render::Picture>(std::move(outcome.picture));
   }

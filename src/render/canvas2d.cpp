@@ -14,12 +14,19 @@ int Canvas2D::clip(long v) {
 }
 
 void Canvas2D::clippedRectangle(long left, long top, long right, long bottom) {
-  records_.emplace_back(std::in_place_type<rec::Rectangle>,
-                        rec::Rectangle{{clip(left), clip(top), clip(right), clip(bottom)}});
+  put(Rect{clip(left), clip(top), clip(right), clip(bottom)});
 }
 
-Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q, const FrameStyle& style)
-    : s_(s), W_(W), H_(H), TH_(TH), Q_(Q), turn_(s.Orientation), lower_(s.CommentAbove && TH > 0 ? TH : 0) {
+Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q, const FrameStyle& style,
+                   Picture&& reuse)
+    : s_(s),
+      W_(W),
+      H_(H),
+      TH_(TH),
+      Q_(Q),
+      turn_(s.Orientation),
+      lower_(s.CommentAbove && TH > 0 ? TH : 0),
+      records_(std::move(reuse.records)) {
   clip(W);
   clip(H);
   const bool vertical = s.Orientation != core::Orientation::Horizontal;
@@ -41,7 +48,13 @@ Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q, 
     font_ = head.createFont(font);
     head.selectObject(font_);
   }
-  records_ = head.finish(0, 0).records;
+  for (Record& r : head.finish(0, 0).records) {
+    if (used_ < records_.size())
+      records_[used_] = std::move(r);
+    else
+      records_.push_back(std::move(r));
+    ++used_;
+  }
 }
 
 void Canvas2D::setGridColumns(const std::vector<long>& left, const std::vector<long>& right) {
@@ -106,7 +119,7 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
     for (std::size_t w = 0; w < used; ++w) {
       for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
         const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
-        records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
+        put(rect(colA[c], colB[c]));
       }
     }
   };
@@ -146,6 +159,8 @@ Picture Canvas2D::finish() {
   closeFrame(tail, frame_);
   const bool vertical = s_.Orientation != core::Orientation::Horizontal;
   Picture done = tail.finish(vertical ? H_ : W_, vertical ? W_ : H_);
+  records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(used_), records_.end());
+  used_ = 0;
   records_.insert(records_.end(), std::make_move_iterator(done.records.begin()),
                   std::make_move_iterator(done.records.end()));
   done.records = std::move(records_);

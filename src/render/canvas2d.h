@@ -25,7 +25,10 @@ class Canvas2D {
   // W and H: the whole symbol including quiet zones and the comment band;
   // TH: the comment band (0 without a comment); Q: the left/right quiet zone
   // the comment is indented by; style: what the symbology keeps of the frame.
-  Canvas2D(const core::BarCodeSettings& settings, int W, int H, int TH, int Q, const FrameStyle& style = {});
+  // reuse: a picture nobody holds any more, whose records are written over
+  // (a large symbol's records would otherwise be fresh pages every build).
+  Canvas2D(const core::BarCodeSettings& settings, int W, int H, int TH, int Q, const FrameStyle& style = {},
+           Picture&& reuse = {});
 
   // One dark rectangle, corners in the horizontal layout; lowered by the
   // comment band when the comment is above, then turned. Inline, also where
@@ -49,7 +52,7 @@ class Canvas2D {
 
   // Room for n bars, when the caller knows: the records then never regrow,
   // finish() included.
-  void reserve(std::size_t n) { records_.reserve(records_.size() + n + kClosingRecords); }
+  void reserve(std::size_t n) { records_.reserve(used_ + n + kClosingRecords); }
 
   // Draws the comment line (when TH > 0) and closes the picture.
   Picture finish();
@@ -70,9 +73,21 @@ class Canvas2D {
       clippedRectangle(left, top, right, bottom);
       return;
     }
-    records_.emplace_back(std::in_place_type<rec::Rectangle>,
-                          rec::Rectangle{{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                                          static_cast<int>(bottom)}});
+    put(Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
+  }
+  // The next record a rectangle: over a reused one (mostly a rectangle
+  // already), or added.
+  [[gnu::always_inline]] void put(const Rect& r) {
+    if (used_ < records_.size()) {
+      Record& slot = records_[used_];
+      if (rec::Rectangle* same = std::get_if<rec::Rectangle>(&slot))
+        same->rect = r;
+      else
+        slot.emplace<rec::Rectangle>(rec::Rectangle{r});
+    } else {
+      records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{r});
+    }
+    ++used_;
   }
   void clippedRectangle(long left, long top, long right, long bottom);  // out of line: rare
   void gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words);
@@ -86,7 +101,9 @@ class Canvas2D {
   long lower_;  // the comment band when the comment is above
   // The records so far: the frame's opening, then the bars, built in place
   // rather than through a recorder (which copies each record once more).
+  // Past used_, records of the reused picture wait to be written over.
   std::vector<Record> records_;
+  std::size_t used_ = 0;
   // The grid columns as given, and as the two coordinates of each record
   // they give once turned; gridFits_ when all of those fit 16 bits.
   std::vector<long> gridLeft_, gridRight_;

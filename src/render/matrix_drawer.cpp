@@ -99,7 +99,7 @@ std::optional<GridExtent> gridExtent(const core::BarCodeSettings& s, const GridS
 
 // One rectangle a dark module. The module is S wide; whole modules advance
 // by s, its rounding, and a module's far edges are placed from S.
-BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& symbol) {
+BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& symbol, Picture&& reuse) {
   const std::optional<GridExtent> extent = gridExtent(s, symbol);
   if (!extent) return BuildOutcome::error(core::kErrDrawingLimits);
   const ModuleGrid& m = symbol.grid;
@@ -110,7 +110,8 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
   const long d = extent->trim;
   const bool narrowed = barWidthPercent(s) > 0;
 
-  Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), extent->band, static_cast<int>(Q), symbol.style.frame);
+  Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), extent->band, static_cast<int>(Q), symbol.style.frame,
+                  std::move(reuse));
   // The dark modules as bits, 64 columns a word: counted exactly for the
   // records, and walked bit by bit (the modules are close to random, so a
   // test on each would mostly mispredict).
@@ -170,13 +171,14 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
 }
 
 // One rectangle a run of dark modules alike in what lies below.
-BuildOutcome drawRuns(const core::BarCodeSettings& s, const GridSymbol& symbol) {
+BuildOutcome drawRuns(const core::BarCodeSettings& s, const GridSymbol& symbol, Picture&& reuse) {
   const std::optional<GridExtent> extent = gridExtent(s, symbol);
   if (!extent) return BuildOutcome::error(core::kErrDrawingLimits);
   const ModuleGrid& m = symbol.grid;
   const long module = extent->module, Q = extent->quiet, W = extent->width, H = extent->height;
 
-  Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), extent->band, static_cast<int>(Q), symbol.style.frame);
+  Canvas2D canvas(s, static_cast<int>(W), static_cast<int>(H), extent->band, static_cast<int>(Q), symbol.style.frame,
+                  std::move(reuse));
   // The adjustment moves the right and bottom edges of the dark area (never
   // an edge shared by two dark modules): inward by d to make up for ink
   // spread, outward for a gain.
@@ -308,15 +310,15 @@ int commentBand(const core::BarCodeSettings& settings) {
   return static_cast<int>(core::roundHalfEven(settings.FontSize * 35.15));
 }
 
-BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol) {
+BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol, Picture&& reuse) {
   switch (symbol.style.shapes) {
-    case ModuleShapes::Runs: return drawRuns(settings, symbol);
+    case ModuleShapes::Runs: return drawRuns(settings, symbol, std::move(reuse));
     case ModuleShapes::EachModule: break;
   }
-  return drawEachModule(settings, symbol);
+  return drawEachModule(settings, symbol, std::move(reuse));
 }
 
-BuildOutcome drawRows(const core::BarCodeSettings& s, const ElementRows& rows) {
+BuildOutcome drawRows(const core::BarCodeSettings& s, const ElementRows& rows, Picture&& reuse) {
   const std::size_t rowCount = rows.rowCount();
   if (rowCount == 0) return BuildOutcome::error(core::kErrDrawingLimits);
   const long long mw = rows.moduleWidth;
@@ -329,7 +331,8 @@ BuildOutcome drawRows(const core::BarCodeSettings& s, const ElementRows& rows) {
   if (!fits16(w) || !fits16(h) || !fits16(q) || !fits16(mw) || !fits16(mh))
     return BuildOutcome::error(core::kErrDrawingLimits, static_cast<int>(fits16(w) ? h : w));
 
-  Canvas2D canvas(s, static_cast<int>(w), static_cast<int>(h), static_cast<int>(th), static_cast<int>(q));
+  Canvas2D canvas(s, static_cast<int>(w), static_cast<int>(h), static_cast<int>(th), static_cast<int>(q), {},
+                  std::move(reuse));
   // A bar every other element.
   canvas.reserve(rowCount * (first.size() + 1) / 2);
   const long long trim = barWidthTrim(s, static_cast<double>(mw));

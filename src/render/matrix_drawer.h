@@ -76,12 +76,13 @@ int commentBand(const core::BarCodeSettings& settings);
 
 // The picture of a grid symbol, its size (symbolWidth x symbolHeight, quiet
 // zones and comment band included, before the turn), or error 23 when the
-// module size or a coordinate leaves the 16-bit range.
-BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol);
+// module size or a coordinate leaves the 16-bit range. Both drawers record
+// over `reuse`, a picture nobody holds any more.
+BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol, Picture&& reuse = {});
 
 // The picture of PDF417 rows: quiet zones of two modules left and right, each
 // bar one rectangle narrowed (or widened) at its right edge. Error 23 when a
 // coordinate leaves the 16-bit range or there is no row.
-BuildOutcome drawRows(const core::BarCodeSettings& settings, const ElementRows& rows);
+BuildOutcome drawRows(const core::BarCodeSettings& settings, const ElementRows& rows, Picture&& reuse = {});
 
 }  // namespace render
