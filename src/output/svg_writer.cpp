@@ -216,6 +216,38 @@ class SvgOut {
     heldY1_ = y1;
     return *this;
   }
+  // A run of touching modules of one fill (render::ModuleRuns), the first
+  // (x0, y0)-(x1, y1), the last ending at `end` along x (or along y):
+  // painted as filledRect would paint them one by one. The first goes
+  // through filledRect. If it left the held rectangle ending where the
+  // first one ends, with its extent across, each module after would join
+  // it in turn: it is lengthened to the end. Otherwise none of them joins
+  // it (it holds the first module, and they all lie beyond its far edge
+  // with no side in common with it), and together they make a rectangle of
+  // their own, which joins nothing either.
+  template <bool alongY>
+  void filledRun(long long x0, long long y0, long long x1, long long y1, long long end, render::Colour c) {
+    filledRect(x0, y0, x1, y1, c);
+    long long& heldNear0 = alongY ? heldY0_ : heldX0_;  // along the run
+    long long& heldNear1 = alongY ? heldY1_ : heldX1_;
+    const bool across = alongY ? heldX0_ == x0 && heldX1_ == x1 : heldY0_ == y0 && heldY1_ == y1;
+    const long long a0 = alongY ? y0 : x0, a1 = alongY ? y1 : x1;
+    if (end > a1) {  // the run goes on past the first one's far side
+      if (across && heldNear1 == a1)
+        heldNear1 = end;
+      else if constexpr (alongY)
+        filledRect(x0, y1, x1, end, c);
+      else
+        filledRect(x1, y0, end, y1, c);
+    } else {
+      if (across && heldNear0 == a0)
+        heldNear0 = end;
+      else if constexpr (alongY)
+        filledRect(x0, end, x1, y0, c);
+      else
+        filledRect(end, y0, x0, y1, c);
+    }
+  }
   // A chunk "<tspan x="x">text</tspan>" at the y in force: in one piece
   // where the text is a character that needs no escape, as a symbol's are.
   SvgOut& tspan(long long x, std::string_view text) {
@@ -571,6 +603,20 @@ class SvgSink {
     return ex != 0 && ey != 0;
   }
   void rect(const render::Rect& rect, const render::DeviceState& state) { writeRect(out_, m_, rect, state); }
+  // The modules of a grid as the drawer made them into runs: a run whole,
+  // rather than a record a module to be joined again here. Frames (or no
+  // fill) draw every module's own outline: the records then, one by one.
+  void runs(const render::ModuleRuns& runs, const render::Record* records, const render::DeviceState& state) {
+    if (state.framed || !state.filled) {
+      for (std::size_t i = 0; i < runs.records; ++i)
+        if (const auto* r = std::get_if<render::rec::Rectangle>(&records[i])) writeRect(out_, m_, r->rect, state);
+      return;
+    }
+    if (runs.alongY)
+      writeRuns<true>(runs, state.fill);
+    else
+      writeRuns<false>(runs, state.fill);
+  }
   void text(const render::rec::TextOut& run, const render::DeviceState& state) {
     writeText(out_, m_, run, *state.font, state.align, state.textColour, style_);
   }
@@ -578,6 +624,21 @@ class SvgSink {
  private:
   SvgOut& out_;
   TextStyle& style_;
+  template <bool alongY>
+  void writeRuns(const render::ModuleRuns& runs, render::Colour fill) {
+    const Mapping m = m_;
+    for (const render::ModuleRun& run : runs.runs) {
+      long long x0 = m.x(run.first.left), x1 = m.x(run.first.right);
+      long long y0 = m.y(run.first.top), y1 = m.y(run.first.bottom);
+      if (x0 > x1) std::swap(x0, x1);
+      if (y0 > y1) std::swap(y0, y1);
+      if (run.count <= 1)
+        out_.filledRect(x0, y0, x1, y1, fill);
+      else
+        out_.filledRun<alongY>(x0, y0, x1, y1, alongY ? m.y(run.end) : m.x(run.end), fill);
+    }
+  }
+
   const render::Picture& picture_;
   Mapping m_;
 };
@@ -588,7 +649,9 @@ std::string writeSvg(const render::Picture& picture) {
   // The size estimate: a subpath of some 20 bytes per bar, a chunk of some
   // 30 bytes per text run, the attributes of a <text> per font; text or a
   // frame may have to grow it.
-  SvgOut out(512 + 20 * picture.records.size());
+  const render::ModuleRuns& runs = picture.moduleRuns;
+  SvgOut out(512 + 20 * (picture.records.size() - std::min(runs.records, picture.records.size())) +
+             24 * runs.runs.size());
   TextStyle style;
   SvgSink sink(out, style, picture);
   render::play(picture, sink);

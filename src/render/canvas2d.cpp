@@ -27,6 +27,8 @@ Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q, 
       turn_(s.Orientation),
       lower_(s.CommentAbove && TH > 0 ? TH : 0),
       records_(std::move(reuse.records)) {
+  runs_.runs = std::move(reuse.moduleRuns.runs);
+  runs_.runs.clear();
   clip(W);
   clip(H);
   const bool vertical = s.Orientation != core::Orientation::Horizontal;
@@ -77,10 +79,18 @@ void Canvas2D::setGridColumns(const std::vector<long>& left, const std::vector<l
     gridA_[c] = static_cast<int>(a);
     gridB_[c] = static_cast<int>(b);
   }
+  // Runs go left to right before the turn: each module must have a width,
+  // and a run goes on where a module ends at the next one's start.
+  joins_.assign((n + 63) / 64 + 1, 0);
+  for (std::size_t c = 0; c < n; ++c) {
+    runsOk_ = runsOk_ && left[c] < right[c];
+    if (c + 1 < n && right[c] == left[c + 1]) joins_[c / 64] |= std::uint64_t{1} << (c % 64);
+  }
 }
 
 // The general way: clipped and flagged bar by bar.
 void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words) {
+  runsOk_ = false;  // records no run describes
   const std::size_t columns = gridLeft_.size();
   for (std::size_t w = 0; w < words; ++w)
     for (std::uint64_t left = dark[w]; left != 0; left &= left - 1) {
@@ -115,18 +125,74 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
     const std::size_t past = columns - 64 * w;  // columns from this word on
     return past >= 64 ? dark[w] : dark[w] & ((std::uint64_t{1} << past) - 1);
   };
+  if (!gridStarted_) {
+    gridStarted_ = true;
+    runs_.firstRecord = used_;
+    runsEnd_ = used_;
+  }
+  runsOk_ = runsOk_ && used_ == runsEnd_ && ra != rb;
+  // The row's records made room for at once, then written one after another.
+  std::size_t count = 0;
+  for (std::size_t w = 0; w < used; ++w) count += static_cast<std::size_t>(std::popcount(bitsOf(w)));
+  if (records_.size() < used_ + count) records_.resize(used_ + count);
   auto draw = [&](auto rect) {
+    Record* slot = records_.data() + used_;
     for (std::size_t w = 0; w < used; ++w) {
       for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
         const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
-        put(rect(colA[c], colB[c]));
+        overwrite(*slot++, rect(colA[c], colB[c]));
       }
     }
+    used_ += count;
+    if (runsOk_) addRuns(rect, used, bitsOf);
   };
   if (turn_ == core::Orientation::Horizontal)
     draw([&](int a, int b) { return Rect{a, ra, b, rb}; });
   else
     draw([&](int a, int b) { return Rect{ra, a, rb, b}; });
+  runsEnd_ = used_;
+}
+
+// The runs of one row: a dark module goes on into the next where that one
+// is dark and the columns touch. Runs start at the dark modules nothing
+// goes on into and end at those that go on into nothing, so starts and ends
+// take turns along the row (a run of one module is both).
+template <typename RectOf, typename BitsOf>
+void Canvas2D::addRuns(RectOf rect, std::size_t used, BitsOf bitsOf) {
+  // The far edge along the run: the right before the turn, which the turns
+  // make the first coordinate across.
+  const int* far = turn_ == core::Orientation::Horizontal ? gridB_.data() : gridA_.data();
+  const int* colA = gridA_.data();
+  const int* colB = gridB_.data();
+  std::uint64_t carry = 0;      // the last module of the word before goes on into this word's first
+  std::size_t open = SIZE_MAX;  // the first module of a run that goes on past the word before
+  for (std::size_t w = 0; w < used; ++w) {
+    const std::uint64_t bits = bitsOf(w);
+    const std::uint64_t nextFirst = w + 1 < used ? bitsOf(w + 1) & 1 : 0;
+    const std::uint64_t goesOn = bits & joins_[w] & ((bits >> 1) | (nextFirst << 63));
+    std::uint64_t starts = bits & ~((goesOn << 1) | carry);
+    std::uint64_t ends = bits & ~goesOn;
+    carry = goesOn >> 63;
+    const auto add = [&](std::size_t first) {
+      const std::size_t last = 64 * w + static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      runs_.runs.push_back(
+          ModuleRun{rect(colA[first], colB[first]), far[last], static_cast<std::uint32_t>(last - first + 1)});
+    };
+    if (open != SIZE_MAX) {
+      if (ends == 0) continue;  // goes on over the whole word
+      add(open);
+      open = SIZE_MAX;
+    }
+    for (; starts != 0; starts &= starts - 1) {
+      const std::size_t first = 64 * w + static_cast<std::size_t>(std::countr_zero(starts));
+      if (ends == 0) {  // the last run of the word goes on into the next
+        open = first;
+        break;
+      }
+      add(first);
+    }
+  }
 }
 
 Picture Canvas2D::finish() {
@@ -161,6 +227,11 @@ Picture Canvas2D::finish() {
   Picture done = tail.finish(vertical ? H_ : W_, vertical ? W_ : H_);
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(used_), records_.end());
   used_ = 0;
+  if (gridStarted_ && runsOk_ && !runs_.runs.empty()) {
+    runs_.records = runsEnd_ - runs_.firstRecord;
+    runs_.alongY = turn_ != core::Orientation::Horizontal;
+    done.moduleRuns = std::move(runs_);
+  }
   records_.insert(records_.end(), std::make_move_iterator(done.records.begin()),
                   std::make_move_iterator(done.records.end()));
   done.records = std::move(records_);

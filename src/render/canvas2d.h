@@ -47,6 +47,9 @@ class Canvas2D {
   // columns once, then gridRow() draws the dark modules of a row (bit c % 64
   // of dark[c / 64]) from y1 down to y2, the very records bar() would make
   // for each in turn, with the turn worked out once per column and row.
+  // Rows drawn one after another, with nothing between, are described as
+  // module runs too (render::ModuleRuns) where every module has a width and
+  // height and the rows fit 16 bits.
   void setGridColumns(const std::vector<long>& left, const std::vector<long>& right);
   void gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words);
 
@@ -75,15 +78,18 @@ class Canvas2D {
     }
     put(Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
   }
+  // A record made a rectangle: written over where it is one already.
+  [[gnu::always_inline]] static void overwrite(Record& slot, const Rect& r) {
+    if (rec::Rectangle* same = std::get_if<rec::Rectangle>(&slot))
+      same->rect = r;
+    else
+      slot.emplace<rec::Rectangle>(rec::Rectangle{r});
+  }
   // The next record a rectangle: over a reused one (mostly a rectangle
   // already), or added.
   [[gnu::always_inline]] void put(const Rect& r) {
     if (used_ < records_.size()) {
-      Record& slot = records_[used_];
-      if (rec::Rectangle* same = std::get_if<rec::Rectangle>(&slot))
-        same->rect = r;
-      else
-        slot.emplace<rec::Rectangle>(rec::Rectangle{r});
+      overwrite(records_[used_], r);
     } else {
       records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{r});
     }
@@ -91,6 +97,8 @@ class Canvas2D {
   }
   void clippedRectangle(long left, long top, long right, long bottom);  // out of line: rare
   void gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words);
+  template <typename RectOf, typename BitsOf>
+  void addRuns(RectOf rect, std::size_t used, BitsOf bitsOf);
   // Clamped to 16 bits; a clamp marks the overflow.
   int clip(long v);
   static bool fits(long v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
@@ -104,6 +112,14 @@ class Canvas2D {
   // Past used_, records of the reused picture wait to be written over.
   std::vector<Record> records_;
   std::size_t used_ = 0;
+  // The module runs of the grid rows: kept while every row so far is
+  // described (runsOk_), the rows follow one another (runsEnd_ is where the
+  // last one ended) and the columns give every module a width.
+  ModuleRuns runs_;
+  bool runsOk_ = true;
+  bool gridStarted_ = false;
+  std::size_t runsEnd_ = 0;
+  std::vector<std::uint64_t> joins_;  // bit c: column c ends where column c + 1 begins
   // The grid columns as given, and as the two coordinates of each record
   // they give once turned; gridFits_ when all of those fit 16 bits.
   std::vector<long> gridLeft_, gridRight_;

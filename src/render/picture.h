@@ -213,8 +213,33 @@ constexpr std::size_t recordIndex() {
 template <typename T>
 inline constexpr std::size_t kRecordIndex = recordIndex<T>();
 
+// Modules the matrix drawer recorded one rectangle each that touch along a
+// row of the symbol (a column once turned): a run of `count` records, the
+// first module's rectangle as recorded, and the far edge of the last one
+// along the run (an x, or a y where the runs go along y). Every module of a
+// run has its own width and height, shares the first one's extent across the
+// run, and begins where the one before it ends.
+struct ModuleRun {
+  Rect first;
+  int end = 0;
+  std::uint32_t count = 0;
+};
+
+// The runs of records [firstRecord, firstRecord + records): all rectangles,
+// drawn in one device state, each in exactly one run, in order. The SVG
+// writer draws each run as a whole; the records stay one a module for
+// everything else. Empty unless the drawer knows it.
+struct ModuleRuns {
+  std::size_t firstRecord = 0;
+  std::size_t records = 0;
+  bool alongY = false;
+  std::vector<ModuleRun> runs;
+  bool empty() const { return runs.empty(); }
+};
+
 struct Picture {
   std::vector<Record> records;
+  ModuleRuns moduleRuns;  // a description of some of the records, set with them
   int mapMode = kMapModeAnisotropic;
   int extentX = 0;  // METAFILEPICT xExt: width as it lies on the page, 0.001 cm
   int extentY = 0;  // METAFILEPICT yExt
@@ -229,7 +254,9 @@ class PictureRecorder {
   // of the same kind is assigned in place (its strings keep their buffers),
   // and slots left over are dropped by finish. Saves the allocation and the
   // destruction of every record when one label follows another.
-  explicit PictureRecorder(Picture&& reuse) : picture_(std::move(reuse)), size_(picture_.records.size()) {}
+  explicit PictureRecorder(Picture&& reuse) : picture_(std::move(reuse)), size_(picture_.records.size()) {
+    picture_.moduleRuns = {};
+  }
 
   void setWindowOrg(int x, int y) { add(rec::SetWindowOrg{{x, y}}); }
   void setWindowExt(int cx, int cy) { add(rec::SetWindowExt{{cx, cy}}); }

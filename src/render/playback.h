@@ -103,6 +103,15 @@ inline std::pair<Point, Point> windowOf(const Picture& picture) {
   return {origin, extent};
 }
 
+// A sink that takes the module runs of a picture (see ModuleRuns) whole:
+// handed the runs, their first record and the state they are drawn in,
+// instead of their records one by one.
+template <typename S>
+concept ModuleRunSink = PictureSink<S> &&
+    requires(S& sink, const ModuleRuns& runs, const Record* records, const DeviceState& state) {
+  sink.runs(runs, records, state);
+};
+
 // A template, so that the sink's calls inline into the loop over the
 // records: the SVG writer spends a few instructions per module.
 template <PictureSink Sink>
@@ -110,13 +119,29 @@ void play(const Picture& picture, Sink& sink) {
   const auto [origin, extent] = windowOf(picture);
   if (!sink.window(origin, extent)) return;
   DeviceTracker device;
-  for (const Record& record : picture.records) {
-    switch (record.index()) {
-      case kRecordIndex<rec::Rectangle>: sink.rect(std::get_if<rec::Rectangle>(&record)->rect, device.state()); break;
-      case kRecordIndex<rec::TextOut>: sink.text(*std::get_if<rec::TextOut>(&record), device.state()); break;
-      default: device.apply(record);
+  const auto playRecords = [&](const Record* from, const Record* to) {
+    for (const Record* record = from; record != to; ++record) {
+      switch (record->index()) {
+        case kRecordIndex<rec::Rectangle>: sink.rect(std::get_if<rec::Rectangle>(record)->rect, device.state()); break;
+        case kRecordIndex<rec::TextOut>: sink.text(*std::get_if<rec::TextOut>(record), device.state()); break;
+        default: device.apply(*record);
+      }
+    }
+  };
+  const Record* begin = picture.records.data();
+  const Record* end = begin + picture.records.size();
+  if constexpr (ModuleRunSink<Sink>) {
+    const ModuleRuns& runs = picture.moduleRuns;
+    if (!runs.empty() && runs.firstRecord <= picture.records.size() &&
+        runs.records <= picture.records.size() - runs.firstRecord) {
+      const Record* first = begin + runs.firstRecord;
+      playRecords(begin, first);
+      sink.runs(runs, first, device.state());
+      playRecords(first + runs.records, end);
+      return;
     }
   }
+  playRecords(begin, end);
 }
 
 // The shapes as render::resolve lists them.

@@ -11,12 +11,14 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "output/golden.h"
 #include "output/sample_pictures.h"
+#include "render/matrix_drawer.h"
 #include "support/required_tool.h"
 
 namespace {
@@ -523,6 +525,78 @@ TEST(SvgWriter, ExtremeCoordinatesAreWrittenExactly) {
   EXPECT_NE(svg.find("<text x=\"4294967295\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("font-size=\"2147483648\""), std::string::npos) << svg;
   EXPECT_EQ(render::resolve(picture).windowExtent, (render::Point{kMin, kMax}));
+}
+
+}  // namespace
+
+namespace {
+
+// A module grid of the given size, each module dark with the given chance
+// in 256 (0: all light, 256: all dark).
+render::GridSymbol randomGrid(std::mt19937& rng, int rows, int cols, unsigned darkIn256, double module) {
+  render::GridSymbol s;
+  s.grid.rows = rows;
+  s.grid.cols = cols;
+  for (int i = 0; i < rows * cols; ++i) s.grid.cells.push_back(rng() % 256 < darkIn256 ? 1 : 0);
+  s.moduleSize = module;
+  s.style.shapes = render::ModuleShapes::EachModule;
+  return s;
+}
+
+// The picture as the records alone tell it.
+render::Picture withoutRuns(const render::Picture& picture) {
+  render::Picture plain = picture;
+  plain.moduleRuns = {};
+  return plain;
+}
+
+// The matrix drawer describes a grid's modules as runs, and the SVG writer
+// paints a run whole instead of joining its modules again: the bytes must be
+// those of the records, one by one, for every grid, module size (rounded
+// up or down, to the even half), orientation, quiet zone, comment and
+// colour; where a bar pen frames each module; and in a mirrored window,
+// where the runs go the other way.
+TEST(SvgWriter, ModuleRunsGiveTheBytesOfTheirRecords) {
+  std::mt19937 rng(20);
+  const double modules[] = {50.8, 10, 7.5, 8.5, 33.3, 1.0, 2.5, 61.49};
+  const unsigned densities[] = {0, 40, 128, 200, 256};
+  const core::Orientation turns[] = {core::Orientation::Horizontal, core::Orientation::Vertical90,
+                                     core::Orientation::Vertical270};
+  int withRuns = 0;
+  for (int round = 0; round < 600; ++round) {
+    core::BarCodeSettings s;
+    s.Orientation = turns[round % 3];
+    s.QuietZones = round % 5 != 0;
+    s.Transparent = round % 7 == 0;
+    s.BarColor = round % 11 == 0 ? s.BackColor : 0x203040u + static_cast<core::Colour>(round);
+    if (round % 4 == 1) {
+      s.Comment = "runs";
+      s.CommentAbove = round % 8 == 1;
+    }
+    const int rows = 1 + static_cast<int>(rng() % 70), cols = 1 + static_cast<int>(rng() % 150);
+    const render::GridSymbol symbol =
+        randomGrid(rng, rows, cols, densities[rng() % std::size(densities)], modules[rng() % std::size(modules)]);
+    SCOPED_TRACE(std::to_string(round) + ": " + std::to_string(rows) + "x" + std::to_string(cols) + " of " +
+                 std::to_string(symbol.moduleSize));
+    const render::BuildOutcome drawn = render::drawGrid(s, symbol);
+    ASSERT_TRUE(drawn.built());
+    withRuns += !drawn.picture.moduleRuns.empty();
+    EXPECT_EQ(output::writeSvg(drawn.picture), output::writeSvg(withoutRuns(drawn.picture)));
+
+    // The bar pen in a colour of its own frames every module.
+    render::Picture framed = drawn.picture;
+    for (render::Record& r : framed.records)
+      if (auto* pen = std::get_if<render::rec::CreatePen>(&r); pen && pen->pen.colour == s.BarColor)
+        pen->pen.colour = s.BarColor ^ 0x00FF00;
+    EXPECT_EQ(output::writeSvg(framed), output::writeSvg(withoutRuns(framed)));
+
+    // A mirrored window turns the runs' direction round in the SVG.
+    render::Picture mirrored = drawn.picture;
+    for (render::Record& r : mirrored.records)
+      if (auto* ext = std::get_if<render::rec::SetWindowExt>(&r)) ext->extent = {-ext->extent.x, -ext->extent.y};
+    EXPECT_EQ(output::writeSvg(mirrored), output::writeSvg(withoutRuns(mirrored)));
+  }
+  EXPECT_GT(withRuns, 400);  // the runs were there to be taken
 }
 
 }  // namespace

@@ -297,6 +297,66 @@ TEST(MatrixDrawer, ReductionAndGainOnRowsMoveEachBarsRightEdge) {
   }
 }
 
+// ---------------------------------------------------------------- module runs
+
+// What the drawer says of its module records as runs (render::ModuleRuns)
+// holds of the records themselves: every module record in exactly one run,
+// in order; a run's modules each with a width and height, of the first one's
+// extent across, each beginning where the one before ends, the last ending
+// at the run's end; and a run stops only where the next record does not go
+// on from it. Where the bar width is adjusted there are no runs.
+TEST(MatrixDrawer, ModuleRunsDescribeTheirRecords) {
+  const std::vector<std::string_view> grid = {"XX.XXX.X", "XXXXXXXX", "........", ".X.XX..X", "X......X"};
+  for (double module : {10.0, 7.5, 33.3}) {
+    for (auto turn : {core::Orientation::Horizontal, core::Orientation::Vertical90, core::Orientation::Vertical270}) {
+      SCOPED_TRACE(std::to_string(module) + " turn " + std::to_string(static_cast<int>(turn)));
+      core::BarCodeSettings s = settings();
+      s.Orientation = turn;
+      s.Comment = "c";
+      const render::BuildOutcome o = render::drawGrid(s, symbolOf(grid, module, ModuleShapes::EachModule));
+      const render::ModuleRuns& runs = o.picture.moduleRuns;
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(runs.alongY, turn != core::Orientation::Horizontal);
+      EXPECT_EQ(runs.records, bars(o).size());
+      std::size_t at = runs.firstRecord;
+      std::vector<Rect> rects;  // every module of every run, as recorded
+      for (const render::ModuleRun& run : runs.runs) {
+        ASSERT_GE(run.count, 1u);
+        for (std::uint32_t k = 0; k < run.count; ++k, ++at) {
+          ASSERT_LT(at, o.picture.records.size());
+          const auto* r = std::get_if<render::rec::Rectangle>(&o.picture.records[at]);
+          ASSERT_NE(r, nullptr);
+          const Rect m = r->rect;
+          EXPECT_NE(m.left, m.right);
+          EXPECT_NE(m.top, m.bottom);
+          if (k == 0) {
+            EXPECT_EQ(m, run.first);
+          } else {
+            const Rect& before = rects.back();
+            if (runs.alongY) {
+              EXPECT_EQ(std::make_pair(m.left, m.right), std::make_pair(run.first.left, run.first.right));
+              EXPECT_EQ(m.bottom, before.top);  // turned, a module's far edge is its top
+            } else {
+              EXPECT_EQ(std::make_pair(m.top, m.bottom), std::make_pair(run.first.top, run.first.bottom));
+              EXPECT_EQ(m.left, before.right);
+            }
+          }
+          rects.push_back(m);
+        }
+        EXPECT_EQ(runs.alongY ? rects.back().top : rects.back().right, run.end);
+      }
+      EXPECT_EQ(at, runs.firstRecord + runs.records);
+      EXPECT_EQ(rects.size(), bars(o).size());
+      // Runs as long as they go: 3 + 1 + 0 + 3 + 2 over the rows above.
+      EXPECT_EQ(runs.runs.size(), 9u);
+    }
+  }
+  core::BarCodeSettings reduced = settings();
+  reduced.BarWidthAdjust = 2;
+  EXPECT_TRUE(render::drawGrid(reduced, symbolOf(grid, 10, ModuleShapes::EachModule)).picture.moduleRuns.empty());
+  EXPECT_TRUE(render::drawGrid(settings(), symbolOf(grid, 10, ModuleShapes::Runs)).picture.moduleRuns.empty());
+}
+
 // ---------------------------------------------------------------- limits
 
 TEST(MatrixDrawer, SixteenBitLimit) {
