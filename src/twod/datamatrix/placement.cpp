@@ -1,6 +1,8 @@
 #include "twod/datamatrix/placement.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace twod::datamatrix {
 
@@ -42,8 +44,7 @@ class Mapper {
       at(nrow_ - 2, ncol_ - 1) = 0;
       at(nrow_ - 2, ncol_ - 2) = 1;
     }
-    for (auto& b : bits_)
-      if (b == kUnset) b = 0;
+    for (auto& b : bits_) b &= 1;  // unset (2) modules light, a word at a time
     return bits_;
   }
 
@@ -79,20 +80,23 @@ class Mapper {
       module(row, col, chr, 8);
       return;
     }
-    // Most shapes lie wholly inside: the eight bits straight into three rows.
-    const std::uint8_t v = codeword(chr);
+    // Most shapes lie wholly inside: the eight bits, spread one a byte in
+    // the shape's order, straight into three rows (2, 3 and 3 modules).
+    const std::uint8_t* spread = kSpread[codeword(chr)].data();
     std::uint8_t* top = &at(row - 2, col - 2);
     std::uint8_t* mid = top + ncol_;
     std::uint8_t* bottom = mid + ncol_;
-    top[0] = (v >> 7) & 1;
-    top[1] = (v >> 6) & 1;
-    mid[0] = (v >> 5) & 1;
-    mid[1] = (v >> 4) & 1;
-    mid[2] = (v >> 3) & 1;
-    bottom[0] = (v >> 2) & 1;
-    bottom[1] = (v >> 1) & 1;
-    bottom[2] = v & 1;
+    std::memcpy(top, spread, 2);
+    std::memcpy(mid, spread + 2, 3);
+    std::memcpy(bottom, spread + 5, 3);
   }
+  // The bits of each codeword value, the most significant first, one a byte.
+  static constexpr std::array<std::array<std::uint8_t, 8>, 256> kSpread = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+      for (unsigned i = 0; i < 8; ++i) t[v][i] = static_cast<std::uint8_t>((v >> (7 - i)) & 1);
+    return t;
+  }();
   void corner1(int chr) {
     module(nrow_ - 1, 0, chr, 1);
     module(nrow_ - 1, 1, chr, 2);
