@@ -90,13 +90,19 @@ constexpr DecimalTable kDecimals = [] {
 
 // An output buffer written through a cursor: one capacity check per item,
 // then plain stores (std::string::append checks and copies per call). The
-// string is sized ahead (zeroing it costs less than copying the result
-// out of a buffer of its own) and cut to its length at the end.
+// items go to a stage of a few kilobytes, appended to the string, whose
+// room is reserved ahead, whenever it fills: no byte of the output is
+// written twice but those, and none is zeroed first.
 class SvgOut {
  public:
-  explicit SvgOut(std::size_t reserve) { buf_.resize(reserve); }
+  explicit SvgOut(std::size_t reserve) { buf_.reserve(reserve); }
 
   SvgOut& raw(std::string_view text) {
+    if (text.size() > kStage / 2) [[unlikely]] {
+      flush();
+      buf_.append(text);
+      return *this;
+    }
     std::memcpy(room(text.size()), text.data(), text.size());
     n_ += text.size();
     return *this;
@@ -108,7 +114,7 @@ class SvgOut {
   }
   SvgOut& num(long long v) {
     char* p = room(24);
-    n_ = static_cast<std::size_t>(writeSigned(p, v) - buf_.data());
+    n_ = static_cast<std::size_t>(writeSigned(p, v) - stage_);
     return *this;
   }
   // Fixed point with at most three decimals, trailing zeros dropped: the
@@ -116,7 +122,7 @@ class SvgOut {
   SvgOut& real(double v) {
     if (!(std::abs(v) < 1e15)) {  // beyond any picture: the plain way
       char* p = room(400);
-      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - buf_.data());
+      n_ = static_cast<std::size_t>(std::to_chars(p, p + 400, v, std::chars_format::fixed, 3).ptr - stage_);
       return *this;
     }
     const long long thousandths = std::llround(v * 1000);
@@ -262,7 +268,7 @@ class SvgOut {
     std::memcpy(p, "\">", 2);
     p[2] = static_cast<char>(c);
     std::memcpy(p + 3, "</tspan>", 8);
-    n_ = static_cast<std::size_t>(p + 11 - buf_.data());
+    n_ = static_cast<std::size_t>(p + 11 - stage_);
     return *this;
   }
   // Ends the open path or text: before any other element, and at the end.
@@ -282,8 +288,7 @@ class SvgOut {
   }
   void openedText() { open_ = Open::Text; }
   std::string take() {
-    buf_.resize(n_);
-    n_ = 0;
+    flush();
     return std::move(buf_);
   }
 
@@ -317,7 +322,7 @@ class SvgOut {
     p = writeSigned(p, w);
     std::memcpy(p, up_, sizeof up_);
     p += upLength_;
-    n_ = static_cast<std::size_t>(p - buf_.data());
+    n_ = static_cast<std::size_t>(p - stage_);
   }
   // The move to a subpath that does not follow along a row: absolute for
   // the first of a path, else whichever is shorter.
@@ -361,12 +366,20 @@ class SvgOut {
     *p++ = 'z';
     upLength_ = static_cast<std::size_t>(p - up_);
   }
+  // Room for k bytes (at most half the stage) at stage_ + n_.
   char* room(std::size_t k) {
-    if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k + 256));
-    return buf_.data() + n_;
+    if (n_ + k > kStage) [[unlikely]]
+      flush();
+    return stage_ + n_;
   }
+  [[gnu::noinline]] void flush() {
+    buf_.append(stage_, n_);
+    n_ = 0;
+  }
+  static constexpr std::size_t kStage = 4096;
   std::string buf_;
-  std::size_t n_ = 0;
+  char stage_[kStage];
+  std::size_t n_ = 0;  // bytes waiting in the stage
   enum class Open { None, Path, Text };
   Open open_ = Open::None;
   render::Colour pathFill_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "render/frame.h"
 
@@ -19,20 +20,13 @@ void Canvas2D::clippedRectangle(long left, long top, long right, long bottom) {
 
 Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q, const FrameStyle& style,
                    Picture&& reuse)
-    : s_(s),
-      W_(W),
-      H_(H),
-      TH_(TH),
-      Q_(Q),
-      turn_(s.Orientation),
-      lower_(s.CommentAbove && TH > 0 ? TH : 0),
-      records_(std::move(reuse.records)) {
+    : s_(s), W_(W), H_(H), TH_(TH), Q_(Q), turn_(s.Orientation), lower_(s.CommentAbove && TH > 0 ? TH : 0) {
   runs_.runs = std::move(reuse.moduleRuns.runs);
   runs_.runs.clear();
   clip(W);
   clip(H);
   const bool vertical = s.Orientation != core::Orientation::Horizontal;
-  PictureRecorder head;
+  PictureRecorder head(std::move(reuse));
   frame_ = openFrame(head, s, vertical ? Point{H, -W} : Point{W, -H}, style);
   if (TH > 0) {
     head.setTextColor(s.TextColor);
@@ -50,18 +44,14 @@ Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q, 
     font_ = head.createFont(font);
     head.selectObject(font_);
   }
-  for (Record& r : head.finish(0, 0).records) {
-    if (used_ < records_.size())
-      records_[used_] = std::move(r);
-    else
-      records_.push_back(std::move(r));
-    ++used_;
-  }
+  records_ = head.takeRecords(used_);
 }
 
-void Canvas2D::setGridColumns(const std::vector<long>& left, const std::vector<long>& right) {
-  gridLeft_ = left;
-  gridRight_ = right;
+void Canvas2D::setGridColumns(std::vector<long> leftEdges, std::vector<long> rightEdges) {
+  gridLeft_ = std::move(leftEdges);
+  gridRight_ = std::move(rightEdges);
+  const std::vector<long>& left = gridLeft_;
+  const std::vector<long>& right = gridRight_;
   const std::size_t n = std::min(left.size(), right.size());
   gridA_.resize(n);
   gridB_.resize(n);
@@ -196,7 +186,11 @@ void Canvas2D::addRuns(RectOf rect, std::size_t used, BitsOf bitsOf) {
 }
 
 Picture Canvas2D::finish() {
-  PictureRecorder tail;  // the closing records; it creates no objects, so its handles do not matter
+  // The closing records after the bars, over what is left of the reused
+  // picture; they create no objects, so their handles do not matter.
+  Picture bars;
+  bars.records = std::move(records_);
+  PictureRecorder tail(std::move(bars), used_);
   if (TH_ > 0) {
     const int align = static_cast<int>(s_.CommentAlign);
     tail.setTextAlign(align == 1 ? kTaCenter : align == 2 ? kTaRight : kTaLeft);
@@ -225,17 +219,12 @@ Picture Canvas2D::finish() {
   closeFrame(tail, frame_);
   const bool vertical = s_.Orientation != core::Orientation::Horizontal;
   Picture done = tail.finish(vertical ? H_ : W_, vertical ? W_ : H_);
-  records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(used_), records_.end());
   used_ = 0;
   if (gridStarted_ && runsOk_ && !runs_.runs.empty()) {
     runs_.records = runsEnd_ - runs_.firstRecord;
     runs_.alongY = turn_ != core::Orientation::Horizontal;
     done.moduleRuns = std::move(runs_);
   }
-  records_.insert(records_.end(), std::make_move_iterator(done.records.begin()),
-                  std::make_move_iterator(done.records.end()));
-  done.records = std::move(records_);
-  records_.clear();
   return done;
 }
 

@@ -50,7 +50,7 @@ class Canvas2D {
   // Rows drawn one after another, with nothing between, are described as
   // module runs too (render::ModuleRuns) where every module has a width and
   // height and the rows fit 16 bits.
-  void setGridColumns(const std::vector<long>& left, const std::vector<long>& right);
+  void setGridColumns(std::vector<long> left, std::vector<long> right);
   void gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words);
 
   // Room for n bars, when the caller knows: the records then never regrow,

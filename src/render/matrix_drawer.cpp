@@ -131,7 +131,7 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
   if (d == 0) {  // every module its whole cell: a grid
     std::vector<long> leftEdge(static_cast<std::size_t>(m.cols));
     for (int c = 0; c < m.cols; ++c) leftEdge[static_cast<std::size_t>(c)] = c * sz + Q;
-    canvas.setGridColumns(leftEdge, rightEdge);
+    canvas.setGridColumns(std::move(leftEdge), std::move(rightEdge));
     for (int i = 0; i < m.rows; ++i) {
       const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
       canvas.gridRow(y, bottomEdge, &darkBits[static_cast<std::size_t>(i) * words], words);

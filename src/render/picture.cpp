@@ -40,6 +40,16 @@ Picture PictureRecorder::finish(int extentX, int extentY) {
   return done;
 }
 
+std::vector<Record> PictureRecorder::takeRecords(std::size_t& recorded) {
+  recorded = used_;
+  std::vector<Record> records = std::move(picture_.records);
+  picture_ = Picture{};
+  used_ = 0;
+  size_ = 0;
+  nextHandle_ = 0;
+  return records;
+}
+
 FontSpec systemFontRecord() {
   FontSpec f;
   f.height = kDefaultCellHeight;

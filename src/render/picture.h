@@ -12,6 +12,7 @@
 // referred to by it; the WMF writer maps handles to metafile object slots.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -257,6 +258,10 @@ class PictureRecorder {
   explicit PictureRecorder(Picture&& reuse) : picture_(std::move(reuse)), size_(picture_.records.size()) {
     picture_.moduleRuns = {};
   }
+  // Goes on recording after the first `keep` records of `reuse` (which stay
+  // as they are, their module runs too), over the ones after them.
+  PictureRecorder(Picture&& reuse, std::size_t keep)
+      : picture_(std::move(reuse)), used_(std::min(keep, picture_.records.size())), size_(picture_.records.size()) {}
 
   void setWindowOrg(int x, int y) { add(rec::SetWindowOrg{{x, y}}); }
   void setWindowExt(int cx, int cy) { add(rec::SetWindowExt{{cx, cy}}); }
@@ -290,6 +295,10 @@ class PictureRecorder {
 
   // Closes the recording into a picture with the given header extents.
   Picture finish(int extentX, int extentY);
+  // Closes the recording into its records as they stand: the recorded ones
+  // first (their count in `recorded`), then those left of the reused
+  // picture, for a caller that goes on writing over them.
+  std::vector<Record> takeRecords(std::size_t& recorded);
 
  private:
   void textOutAnew(int x, int y, char c);

@@ -189,6 +189,10 @@ constexpr std::array<std::array<TripleStep, 3>, 5> makeTripleSteps() {
 }
 constexpr auto kTripleSteps = makeTripleSteps();
 
+// A plan with no capacity to respect: the symbol-size rules of 5.2.5 to 5.2.9
+// never apply.
+constexpr int kUnbounded = 1 << 20;
+
 }  // namespace
 
 // The search itself (declared in the header so DataEncoder can keep one).
@@ -243,7 +247,7 @@ class Planner {
       // Every cell here and at i + 1 unreached (only a digit pair reaches
       // past i + 1): no plan fits, and the rest cannot change that.
       // (Row i + 1 holds only its digit pair so far.)
-      if (i > 0 && unreached(i) && (i == n_ || costs(i + 1)[kStateA] > cap_)) return -1;
+      if (bounded_ && i > 0 && unreached(i) && (i == n_ || costs(i + 1)[kStateA] > cap_)) return -1;
       int* c = costs(i);
       std::uint8_t* w = ways(i);
       toAscii(c, w);
@@ -306,20 +310,22 @@ class Planner {
   int closeTriple(int cost) const { return (cost >= cap_ - 1) ? cost : cost + 1; }
   int limit(int state) const { return state == kStateB ? cap_ + 1 : cap_; }
 
-  // Rows first..n, and one spare for data without units.
+  // Rows first..n, and one spare for data without units: the costs, the
+  // field starts and the ways of every row in one block.
   void allocate(int first) {
     blank_.fill(cap_ + 1);
     blank_[kStateB] = cap_ + 2;
     first_ = first;
     const auto rows = static_cast<std::size_t>(n_ + 2 - first);
-    costs_.reset(new int[rows * kStride]);
-    ways_.reset(new std::uint8_t[rows * kStride]);
-    segs_.reset(new int[rows]);
+    block_.reset(new int[rows * (kStride + 1) + rows * kStride / sizeof(int)]);
+    costs_ = block_.get();
+    segs_ = costs_ + rows * kStride;
+    ways_ = reinterpret_cast<std::uint8_t*>(segs_ + rows);
   }
-  int* costs(int pos) { return costs_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
-  const int* costs(int pos) const { return costs_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
-  std::uint8_t* ways(int pos) { return ways_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
-  const std::uint8_t* ways(int pos) const { return ways_.get() + static_cast<std::size_t>(pos - first_) * kStride; }
+  int* costs(int pos) { return costs_ + static_cast<std::size_t>(pos - first_) * kStride; }
+  const int* costs(int pos) const { return costs_ + static_cast<std::size_t>(pos - first_) * kStride; }
+  std::uint8_t* ways(int pos) { return ways_ + static_cast<std::size_t>(pos - first_) * kStride; }
+  const std::uint8_t* ways(int pos) const { return ways_ + static_cast<std::size_t>(pos - first_) * kStride; }
   int& segRef(int pos) { return segs_[static_cast<std::size_t>(pos - first_)]; }
   // Base 256: where the field of (pos, kStateB) began.
   int seg(int pos) const { return pos < first_ ? base_->seg(pos) : segs_[static_cast<std::size_t>(pos - first_)]; }
@@ -442,10 +448,13 @@ class Planner {
   int cap_;
   const Planner* base_ = nullptr;  // rows before first_ (a resumed search)
   int first_ = 0;
+  // Without a capacity every row is reached (ASCII takes any unit).
+  bool bounded_ = cap_ < kUnbounded;
   std::array<int, kStride> blank_{};  // the costs of a row nothing has reached
-  std::unique_ptr<int[]> costs_;
-  std::unique_ptr<std::uint8_t[]> ways_;
-  std::unique_ptr<int[]> segs_;
+  std::unique_ptr<int[]> block_;
+  int* costs_ = nullptr;
+  int* segs_ = nullptr;
+  std::uint8_t* ways_ = nullptr;
 };
 
 namespace {
@@ -650,10 +659,6 @@ std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const
   if (static_cast<int>(out.size()) != capacity) return std::nullopt;  // the plan and the writer disagree
   return out;
 }
-
-// A plan with no capacity to respect: the symbol-size rules of 5.2.5 to 5.2.9
-// never apply.
-constexpr int kUnbounded = 1 << 20;
 
 // How many codewords those rules can save on one plan: each return to ASCII
 // they make implied, or the end they close, saves one; the first needs the

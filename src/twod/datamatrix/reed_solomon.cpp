@@ -101,13 +101,21 @@ void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, con
             std::uint8_t* check) {
   const auto n = static_cast<std::size_t>(products.n);
   const std::size_t width = products.stride;
-  // The padding of the last rows XORs zeros past the remainder.
-  std::vector<std::uint8_t> buf(count + 1 + width, 0);
+  // The padding of the last rows XORs zeros past the remainder. Every
+  // block of the symbol sizes fits the buffer on the stack.
+  std::array<std::uint8_t, 512> small;
+  std::vector<std::uint8_t> large;
+  std::uint8_t* buf = small.data();
+  if (count + 1 + width > small.size()) {
+    large.resize(count + 1 + width);
+    buf = large.data();
+  }
+  std::fill_n(buf, count + 1 + width, 0);
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint8_t factor = data[k * stride] ^ buf[k];
     if (factor == 0) continue;
     const std::uint8_t* row = products.row(factor);
-    std::uint8_t* rem = buf.data() + k + 1;
+    std::uint8_t* rem = buf + k + 1;
     // Eight bytes a time (the row and the buffer may not overlap in the
     // compiler's eyes, so it would go byte by byte).
     for (std::size_t j = 0; j < width; j += 8) {
@@ -118,7 +126,7 @@ void divide(const std::uint8_t* data, std::size_t count, std::size_t stride, con
       std::memcpy(rem + j, &a, 8);
     }
   }
-  std::copy_n(buf.begin() + static_cast<long>(count), n, check);
+  std::copy_n(buf + count, n, check);
 }
 
 }  // namespace
