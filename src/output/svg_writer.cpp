@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -223,14 +224,16 @@ class SvgOut {
     return *this;
   }
   // A run of touching modules of one fill (render::ModuleRuns), the first
-  // (x0, y0)-(x1, y1), the last ending at `end` along x (or along y):
-  // painted as filledRect would paint them one by one. The first goes
-  // through filledRect. If it left the held rectangle ending where the
-  // first one ends, with its extent across, each module after would join
-  // it in turn: it is lengthened to the end. Otherwise none of them joins
-  // it (it holds the first module, and they all lie beyond its far edge
-  // with no side in common with it), and together they make a rectangle of
-  // their own, which joins nothing either.
+  // (x0, y0)-(x1, y1), the last ending at `end` along x (or along y; at the
+  // first one's own far edge for a run of one): painted as filledRect would
+  // paint them one by one. The first goes through filledRect. If that left
+  // the held rectangle ending where the first one ends, with its extent
+  // across, each module after would join it in turn: it is lengthened to
+  // the end (a run of one is then done). Otherwise none of them joins it (it
+  // holds the first module, and they all lie beyond its far edge with no
+  // side in common with it), and together they make a rectangle of their
+  // own, which joins nothing either. One way for runs of one module and of
+  // more, so that their mix along a row costs no guess.
   template <bool alongY>
   void filledRun(long long x0, long long y0, long long x1, long long y1, long long end, render::Colour c) {
     filledRect(x0, y0, x1, y1, c);
@@ -238,20 +241,16 @@ class SvgOut {
     long long& heldNear1 = alongY ? heldY1_ : heldX1_;
     const bool across = alongY ? heldX0_ == x0 && heldX1_ == x1 : heldY0_ == y0 && heldY1_ == y1;
     const long long a0 = alongY ? y0 : x0, a1 = alongY ? y1 : x1;
-    if (end > a1) {  // the run goes on past the first one's far side
+    if (end >= a1) {  // the run goes the way of growing coordinates
       if (across && heldNear1 == a1)
         heldNear1 = end;
-      else if constexpr (alongY)
-        filledRect(x0, y1, x1, end, c);
-      else
-        filledRect(x1, y0, end, y1, c);
+      else if (end != a1) [[unlikely]]
+        alongY ? filledRect(x0, y1, x1, end, c) : filledRect(x1, y0, end, y1, c);
     } else {
       if (across && heldNear0 == a0)
         heldNear0 = end;
-      else if constexpr (alongY)
-        filledRect(x0, end, x1, y0, c);
-      else
-        filledRect(end, y0, x0, y1, c);
+      else if (end != a0) [[unlikely]]
+        alongY ? filledRect(x0, end, x1, y0, c) : filledRect(end, y0, x0, y1, c);
     }
   }
   // A chunk "<tspan x="x">text</tspan>" at the y in force: in one piece
@@ -597,7 +596,7 @@ void writeText(SvgOut& out, Mapping m, const render::rec::TextOut& t, const rend
 // its mapping stays in registers while the rectangles are written.
 class SvgSink {
  public:
-  SvgSink(SvgOut& out, TextStyle& style, const render::Picture& picture)
+  SvgSink(SvgOut& out, std::optional<TextStyle>& style, const render::Picture& picture)
       : out_(out), style_(style), picture_(picture) {}
   bool window(render::Point origin, render::Point extent) {
     const int ex = extent.x, ey = extent.y;
@@ -631,12 +630,13 @@ class SvgSink {
       writeRuns<false>(runs, state.fill);
   }
   void text(const render::rec::TextOut& run, const render::DeviceState& state) {
-    writeText(out_, m_, run, *state.font, state.align, state.textColour, style_);
+    if (!style_) style_.emplace();  // made for the first text: most grid pictures have none
+    writeText(out_, m_, run, *state.font, state.align, state.textColour, *style_);
   }
 
  private:
   SvgOut& out_;
-  TextStyle& style_;
+  std::optional<TextStyle>& style_;
   template <bool alongY>
   void writeRuns(const render::ModuleRuns& runs, render::Colour fill) {
     const Mapping m = m_;
@@ -645,10 +645,7 @@ class SvgSink {
       long long y0 = m.y(run.first.top), y1 = m.y(run.first.bottom);
       if (x0 > x1) std::swap(x0, x1);
       if (y0 > y1) std::swap(y0, y1);
-      if (run.count <= 1)
-        out_.filledRect(x0, y0, x1, y1, fill);
-      else
-        out_.filledRun<alongY>(x0, y0, x1, y1, alongY ? m.y(run.end) : m.x(run.end), fill);
+      out_.filledRun<alongY>(x0, y0, x1, y1, alongY ? m.y(run.end) : m.x(run.end), fill);
     }
   }
 
@@ -665,7 +662,7 @@ std::string writeSvg(const render::Picture& picture) {
   const render::ModuleRuns& runs = picture.moduleRuns;
   SvgOut out(512 + 20 * (picture.records.size() - std::min(runs.records, picture.records.size())) +
              24 * runs.runs.size());
-  TextStyle style;
+  std::optional<TextStyle> style;
   SvgSink sink(out, style, picture);
   render::play(picture, sink);
   out.close().raw("</svg>\n");

@@ -95,10 +95,22 @@ inline std::pair<Point, Point> windowOf(const Picture& picture) {
   Point extent{picture.extentX,
                picture.extentY == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -picture.extentY};
   static_assert(kRecordIndex<rec::SetWindowOrg> < 2 && kRecordIndex<rec::SetWindowExt> < 2);
-  for (const Record& record : picture.records) {
-    if (record.index() > 1) continue;  // the window records are few: a plain test finds them
-    if (const auto* o = std::get_if<rec::SetWindowOrg>(&record)) origin = o->origin;
-    if (const auto* e = std::get_if<rec::SetWindowExt>(&record)) extent = e->extent;
+  const auto scan = [&](const Record* from, const Record* to) {
+    for (const Record* record = from; record != to; ++record) {
+      if (record->index() > 1) continue;  // the window records are few: a plain test finds them
+      if (const auto* o = std::get_if<rec::SetWindowOrg>(record)) origin = o->origin;
+      if (const auto* e = std::get_if<rec::SetWindowExt>(record)) extent = e->extent;
+    }
+  };
+  const Record* begin = picture.records.data();
+  const std::size_t size = picture.records.size();
+  // The records of module runs are rectangles: passed over.
+  const ModuleRuns& runs = picture.moduleRuns;
+  if (!runs.empty() && runs.firstRecord <= size && runs.records <= size - runs.firstRecord) {
+    scan(begin, begin + runs.firstRecord);
+    scan(begin + runs.firstRecord + runs.records, begin + size);
+  } else {
+    scan(begin, begin + size);
   }
   return {origin, extent};
 }
