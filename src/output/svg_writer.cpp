@@ -253,6 +253,109 @@ class SvgOut {
         alongY ? filledRect(x0, end, x1, y0, c) : filledRect(end, y0, x0, y1, c);
     }
   }
+  // Runs one after another, each as filledRun paints it; box(run) gives a
+  // run's first module and end as filledRun takes them. The first goes
+  // through filledRun itself, which opens the path. After it the path is
+  // open in this fill with a rectangle held, so every later step is the
+  // join test, the held rectangle's subpath and the lengthening: done here
+  // on copies of the writer's state in locals, which the bytes stored
+  // through a char pointer cannot alias, so they stay in registers.
+  template <bool alongY, typename Box>
+  void filledRuns(const render::ModuleRun* run, const render::ModuleRun* last, Box box, render::Colour c) {
+    if (run == last) return;
+    {
+      const auto [x0, y0, x1, y1, end] = box(*run);
+      filledRun<alongY>(x0, y0, x1, y1, end, c);
+    }
+    long long hx0 = heldX0_, hy0 = heldY0_, hx1 = heldX1_, hy1 = heldY1_;
+    long long sx = startX_, sy = startY_;
+    bool firstInPath = firstInPath_;
+    long long sidesHeight = sidesHeight_, sidesTop = sidesTop_;
+    std::size_t downLength = downLength_, upLength = upLength_;
+    std::size_t n = n_;
+    // The held rectangle's subpath, as subpath() writes it.
+    const auto emit = [&]() __attribute__((always_inline)) {
+      if (n + 160 > kStage) [[unlikely]] {
+        n_ = n;
+        flush();
+        n = 0;
+      }
+      char* p = stage_ + n;
+      const long long x = hx0, y = hy0, w = hx1 - hx0, h = hy1 - hy0;
+      const long long dx = x - sx;
+      if (y == sy && dx >= 0 && dx <= x && !firstInPath) {
+        *p = 'm';
+        p = writeUnsigned(p + 1, static_cast<unsigned long long>(dx));
+        std::memcpy(p, " 0", 2);
+        p += 2;
+      } else {
+        startX_ = sx;
+        startY_ = sy;
+        firstInPath_ = firstInPath;
+        p = moveTo(p, x, y);
+        firstInPath = false;
+      }
+      sx = x;
+      sy = y;
+      if (h != sidesHeight || y != sidesTop) [[unlikely]] {
+        writeSides(h, y);
+        sidesHeight = h;
+        sidesTop = y;
+        downLength = downLength_;
+        upLength = upLength_;
+      }
+      std::memcpy(p, down_, sizeof down_);
+      p += downLength;
+      p = writeSigned(p, w);
+      std::memcpy(p, up_, sizeof up_);
+      p += upLength;
+      n = static_cast<std::size_t>(p - stage_);
+    };
+    // filledRect in an open path of this fill, a rectangle held.
+    const auto feed = [&](long long x0, long long y0, long long x1, long long y1) __attribute__((always_inline)) {
+      if (x0 == hx1 || x1 == hx0) {
+        if (y0 == hy0 && y1 == hy1) {
+          (x0 == hx1 ? hx1 : hx0) = x0 == hx1 ? x1 : x0;
+          return;
+        }
+      } else if (x0 == hx0 && x1 == hx1 && (y0 == hy1 || y1 == hy0)) {
+        (y0 == hy1 ? hy1 : hy0) = y0 == hy1 ? y1 : y0;
+        return;
+      }
+      emit();
+      hx0 = x0;
+      hy0 = y0;
+      hx1 = x1;
+      hy1 = y1;
+    };
+    for (++run; run != last; ++run) {
+      const auto [x0, y0, x1, y1, end] = box(*run);
+      feed(x0, y0, x1, y1);
+      long long& near0 = alongY ? hy0 : hx0;
+      long long& near1 = alongY ? hy1 : hx1;
+      const bool across = alongY ? hx0 == x0 && hx1 == x1 : hy0 == y0 && hy1 == y1;
+      const long long a0 = alongY ? y0 : x0, a1 = alongY ? y1 : x1;
+      if (end >= a1) {
+        if (across && near1 == a1)
+          near1 = end;
+        else if (end != a1) [[unlikely]]
+          alongY ? feed(x0, y1, x1, end) : feed(x1, y0, end, y1);
+      } else {
+        if (across && near0 == a0)
+          near0 = end;
+        else if (end != a0) [[unlikely]]
+          alongY ? feed(x0, end, x1, y0) : feed(end, y0, x0, y1);
+      }
+    }
+    heldX0_ = hx0;
+    heldY0_ = hy0;
+    heldX1_ = hx1;
+    heldY1_ = hy1;
+    startX_ = sx;
+    startY_ = sy;
+    firstInPath_ = firstInPath;
+    n_ = n;
+  }
   // A chunk "<tspan x="x">text</tspan>" at the y in force: in one piece
   // where the text is a character that needs no escape, as a symbol's are.
   SvgOut& tspan(long long x, std::string_view text) {
@@ -640,13 +743,14 @@ class SvgSink {
   template <bool alongY>
   void writeRuns(const render::ModuleRuns& runs, render::Colour fill) {
     const Mapping m = m_;
-    for (const render::ModuleRun& run : runs.runs) {
+    const auto box = [m](const render::ModuleRun& run) {
       long long x0 = m.x(run.first.left), x1 = m.x(run.first.right);
       long long y0 = m.y(run.first.top), y1 = m.y(run.first.bottom);
       if (x0 > x1) std::swap(x0, x1);
       if (y0 > y1) std::swap(y0, y1);
-      out_.filledRun<alongY>(x0, y0, x1, y1, alongY ? m.y(run.end) : m.x(run.end), fill);
-    }
+      return std::array<long long, 5>{x0, y0, x1, y1, alongY ? m.y(run.end) : m.x(run.end)};
+    };
+    out_.filledRuns<alongY>(runs.runs.data(), runs.runs.data() + runs.runs.size(), box, fill);
   }
 
   const render::Picture& picture_;

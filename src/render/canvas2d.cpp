@@ -121,19 +121,24 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
     runsEnd_ = used_;
   }
   runsOk_ = runsOk_ && used_ == runsEnd_ && ra != rb;
-  // The row's records made room for at once, then written one after another.
-  std::size_t count = 0;
-  for (std::size_t w = 0; w < used; ++w) count += static_cast<std::size_t>(std::popcount(bitsOf(w)));
-  if (records_.size() < used_ + count) records_.resize(used_ + count);
+  // Room for a record every column made at once, then the row's records
+  // written one after another: over the reused ones, then added (never
+  // made blank first).
+  records_.reserve(used_ + columns);
   auto draw = [&](auto rect) {
     Record* slot = records_.data() + used_;
+    const Record* reused = records_.data() + records_.size();
     for (std::size_t w = 0; w < used; ++w) {
       for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
         const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
-        overwrite(*slot++, rect(colA[c], colB[c]));
+        if (slot < reused)
+          overwrite(*slot, rect(colA[c], colB[c]));
+        else
+          records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
+        ++slot;  // within the room reserved: the records stay where they are
       }
     }
-    used_ += count;
+    used_ = static_cast<std::size_t>(slot - records_.data());
     if (runsOk_) addRuns(rect, used, bitsOf);
   };
   if (turn_ == core::Orientation::Horizontal)
