@@ -121,10 +121,12 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
     runsEnd_ = used_;
   }
   runsOk_ = runsOk_ && used_ == runsEnd_ && ra != rb;
-  // Room for a record every column made at once, then the row's records
-  // written one after another: over the reused ones, then added (never
-  // made blank first).
-  records_.reserve(used_ + columns);
+  // Room for a record every column made at once (growing as a vector grows,
+  // where the caller's reserve falls short), then the row's records written
+  // one after another: over the reused ones, then added (never made blank
+  // first).
+  if (records_.capacity() < used_ + columns) [[unlikely]]
+    records_.reserve(std::max(2 * records_.capacity(), used_ + columns));
   auto draw = [&](auto rect) {
     Record* slot = records_.data() + used_;
     const Record* reused = records_.data() + records_.size();

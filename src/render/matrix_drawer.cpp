@@ -119,7 +119,7 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
   const std::vector<std::uint64_t> darkBits = packGrid(m, words, 0);
   std::size_t darkModules = 0;
   for (const std::uint64_t w : darkBits) darkModules += static_cast<std::size_t>(std::popcount(w));
-  canvas.reserve(darkModules);
+  canvas.reserve(darkModules + static_cast<std::size_t>(m.cols));  // a row's worth over: gridRow makes room by rows
   // A module's right edge depends on its column only: rounded once per column.
   std::vector<long> rightEdge(static_cast<std::size_t>(m.cols));
   for (int j = 1; j <= m.cols; ++j) {

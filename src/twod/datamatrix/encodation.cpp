@@ -603,21 +603,33 @@ class Writer {
 };
 
 std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const ParsedData& data, int capacity) {
-  // The path back from the end, then forwards.
-  std::vector<std::pair<int, int>> path;  // (position, state)
-  path.reserve(2 * static_cast<std::size_t>(plan.n()) + 2);
-  for (int pos = plan.n(), s = end; s >= 0;) {
-    path.emplace_back(pos, s);
+  // The path back from the end, then forwards: (position, state) steps, at
+  // most an unlatch, a latch and a unit a position; on the stack for short data.
+  struct Step {
+    int pos;
+    int state;
+  };
+  Step small[128];
+  std::vector<Step> large;
+  const std::size_t most = 3 * static_cast<std::size_t>(plan.n()) + 3;
+  Step* path = small;
+  if (most > std::size(small)) {
+    large.resize(most);
+    path = large.data();
+  }
+  std::size_t steps = 0;
+  for (int pos = plan.n(), s = end; s >= 0 && steps < most;) {
+    path[steps++] = {pos, s};
     const int prev = plan.prevState(pos, s);
     if (prev < 0) break;
     pos -= plan.back(pos, s);
     s = prev;
   }
-  std::reverse(path.begin(), path.end());
+  std::reverse(path, path + steps);
 
   Writer w(data, capacity);
   const std::vector<int>& u = plan.units();
-  for (std::size_t k = 1; k < path.size(); ++k) {
+  for (std::size_t k = 1; k < steps; ++k) {
     const auto [fromPos, fromState] = path[k - 1];
     const auto [toPos, toState] = path[k];
     const Scheme from = schemeOf(fromState), to = schemeOf(toState);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace twod::datamatrix {
 
@@ -44,8 +46,16 @@ class Mapper {
       at(nrow_ - 2, ncol_ - 1) = 0;
       at(nrow_ - 2, ncol_ - 2) = 1;
     }
-    for (auto& b : bits_) b &= 1;  // unset (2) modules light, a word at a time
-    return bits_;
+    // Unset (2) modules light, eight at a time.
+    std::size_t i = 0;
+    for (; i + 8 <= bits_.size(); i += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, bits_.data() + i, 8);
+      eight &= 0x0101010101010101U;
+      std::memcpy(bits_.data() + i, &eight, 8);
+    }
+    for (; i < bits_.size(); ++i) bits_[i] &= 1;
+    return std::move(bits_);
   }
 
  private:

@@ -145,7 +145,13 @@ std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& da
   const int checkPerBlock = size.eccCodewords / blocks;
   ProductTable spare;
   const ProductTable& products = productsFor(checkPerBlock, spare);
-  std::vector<std::uint8_t> check(static_cast<std::size_t>(checkPerBlock));
+  std::array<std::uint8_t, 256> small;  // every symbol size's blocks have fewer check codewords
+  std::vector<std::uint8_t> large;
+  std::uint8_t* check = small.data();
+  if (static_cast<std::size_t>(checkPerBlock) > small.size()) {
+    large.resize(static_cast<std::size_t>(checkPerBlock));
+    check = large.data();
+  }
   // 144x144 is the one size whose blocks differ in length (eight of 156 data
   // codewords, two of 155). Readers take the check codewords of its two short
   // blocks first in every round of the interleave, so they are written so.
@@ -153,7 +159,7 @@ std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& da
   for (int b = 0; b < blocks; ++b) {
     // Block b holds the data codewords b, b + blocks, ...
     const auto count = static_cast<std::size_t>((size.dataCodewords - b + blocks - 1) / blocks);
-    divide(data.data() + b, count, static_cast<std::size_t>(blocks), products, check.data());
+    divide(data.data() + b, count, static_cast<std::size_t>(blocks), products, check);
     const int slot = (b + shortBlocks) % blocks;
     for (int j = 0; j < checkPerBlock; ++j) out[size.dataCodewords + j * blocks + slot] = check[j];
   }
