@@ -8,7 +8,9 @@
 // them in one fill shares the element, in the order they were drawn (a pen
 // that differs from the fill adds a <rect> frame, which ends the run), and
 // one that shares a whole side with the one drawn just before (touching
-// modules of a row) joins its subpath, since the two paint one rectangle; every
+// modules of a row) joins its subpath, since the two paint one rectangle (the
+// module runs a matrix drawer describes, render::ModuleRuns, are taken whole
+// rather than joined again, to the same bytes); every
 // TextOut one text chunk in the selected font, anchored by its alignment and
 // turned by the escapement: a <text>, or a <tspan> with its own position in
 // the open <text> where the run before it had the same font, alignment and
