@@ -10,6 +10,8 @@
 
 #include "app/build_driver.h"
 #include "core/errors.h"
+#include "output/svg_writer.h"
+#include "output/wmf_writer.h"
 #include "render/picture.h"
 #include "support/raster_oracle.h"
 #include "twod/datamatrix/dmtx_oracle.h"
@@ -267,6 +269,48 @@ TEST_F(DataMatrixDrawing, RefusalsCarryTheirCodes) {
     EXPECT_EQ(out.errorCode, r.code);
     EXPECT_EQ(core::composeErrorText(out.errorCode), r.text);
   }
+}
+
+// One build after another records over the picture before (the controller
+// keeps a Data Matrix picture for the next build): every picture, with its
+// module runs, its SVG and WMF bytes, must be the picture a fresh build
+// makes, whether the one before was larger or smaller, turned or not, had a
+// comment or bar width adjustment, or was a linear symbol drawn over a Data
+// Matrix picture.
+TEST(DataMatrixBuild, BuildsOverThePictureBeforeAreFreshBuilds) {
+  std::mt19937 rng(21);
+  app::BuildScratch scratch;
+  int withRuns = 0;
+  for (int round = 0; round < 120; ++round) {
+    core::BarCodeSettings s = dataMatrix("");
+    const std::size_t length = rng() % 4 == 0 ? 200 + rng() % 900 : 1 + rng() % 60;
+    for (std::size_t i = 0; i < length; ++i) s.Message += static_cast<char>('0' + rng() % 75);
+    s.Orientation = static_cast<core::Orientation>(rng() % 3);
+    s.QuietZones = rng() % 2 == 0;
+    if (rng() % 4 == 0) s.Comment = "over";
+    if (rng() % 5 == 0) s.BarWidthAdjust = 2;
+    if (round % 9 == 4) {  // a linear symbol drawn over what the last build left
+      s.Symbology = core::Symbology::Code128;
+      s.Message = "LOT-" + std::to_string(round);
+    }
+    SCOPED_TRACE(std::to_string(round) + ": " + s.Message.substr(0, 20));
+    render::BuildOutcome over = app::buildSymbol(s, scratch);
+    app::BuildScratch fresh;
+    const render::BuildOutcome anew = app::buildSymbol(s, fresh);
+    ASSERT_EQ(over.built(), anew.built());
+    if (!over.built()) continue;
+    const render::Picture& a = over.picture;
+    const render::Picture& b = anew.picture;
+    EXPECT_EQ(a.records, b.records);
+    EXPECT_EQ(a.moduleRuns.firstRecord, b.moduleRuns.firstRecord);
+    EXPECT_EQ(a.moduleRuns.records, b.moduleRuns.records);
+    EXPECT_EQ(a.moduleRuns.runs.size(), b.moduleRuns.runs.size());
+    EXPECT_EQ(output::writeSvg(a), output::writeSvg(b));
+    EXPECT_EQ(output::writeWmf(a), output::writeWmf(b));
+    withRuns += !a.moduleRuns.empty();
+    scratch.spare = std::move(over.picture);  // as the controller keeps it
+  }
+  EXPECT_GT(withRuns, 60);
 }
 
 }  // namespace
