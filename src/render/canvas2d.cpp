@@ -128,19 +128,28 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
   if (records_.capacity() < used_ + columns) [[unlikely]]
     records_.reserve(std::max(2 * records_.capacity(), used_ + columns));
   auto draw = [&](auto rect) {
-    Record* slot = records_.data() + used_;
-    const Record* reused = records_.data() + records_.size();
-    for (std::size_t w = 0; w < used; ++w) {
-      for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
-        const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
-        if (slot < reused)
-          overwrite(*slot, rect(colA[c], colB[c]));
-        else
+    if (records_.size() <= used_) {  // nothing left to write over: added
+      for (std::size_t w = 0; w < used; ++w)
+        for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
+          const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
           records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
-        ++slot;  // within the room reserved: the records stay where they are
+        }
+      used_ = records_.size();
+    } else {
+      Record* slot = records_.data() + used_;
+      const Record* reused = records_.data() + records_.size();
+      for (std::size_t w = 0; w < used; ++w) {
+        for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
+          const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
+          if (slot < reused)
+            overwrite(*slot, rect(colA[c], colB[c]));
+          else
+            records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
+          ++slot;  // within the room reserved: the records stay where they are
+        }
       }
+      used_ = static_cast<std::size_t>(slot - records_.data());
     }
-    used_ = static_cast<std::size_t>(slot - records_.data());
     if (runsOk_) addRuns(rect, used, bitsOf);
   };
   if (turn_ == core::Orientation::Horizontal)

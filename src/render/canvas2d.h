@@ -57,6 +57,9 @@ class Canvas2D {
   // finish() included.
   void reserve(std::size_t n) { records_.reserve(used_ + n + kClosingRecords); }
 
+  // Room for n module runs of the grid rows.
+  void reserveRuns(std::size_t n) { runs_.runs.reserve(n); }
+
   // Draws the comment line (when TH > 0) and closes the picture.
   Picture finish();
 

@@ -132,6 +132,8 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
     std::vector<long> leftEdge(static_cast<std::size_t>(m.cols));
     for (int c = 0; c < m.cols; ++c) leftEdge[static_cast<std::size_t>(c)] = c * sz + Q;
     canvas.setGridColumns(std::move(leftEdge), std::move(rightEdge));
+    // Near random modules make about one run for every two dark ones.
+    canvas.reserveRuns(darkModules / 2 + static_cast<std::size_t>(m.rows));
     for (int i = 0; i < m.rows; ++i) {
       const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
       canvas.gridRow(y, bottomEdge, &darkBits[static_cast<std::size_t>(i) * words], words);
