@@ -191,7 +191,7 @@ class SvgOut {
   // column) joins it: the two are a rectangle, and paint what they did. The
   // picture keeps a record per module; the SVG draws the run once. The
   // rectangle is held until the next one does not join, or the path ends.
-  SvgOut& filledRect(long long x0, long long y0, long long x1, long long y1, render::Colour c) {
+  [[gnu::always_inline]] SvgOut& filledRect(long long x0, long long y0, long long x1, long long y1, render::Colour c) {
     // Mostly nothing joins (bars apart, modules of a row at a gap): the
     // sides across are tested first, the ones along only where they touch.
     if (c == pathFill_ && held_) {
@@ -506,7 +506,8 @@ struct Mapping {
   long long y(int ly) const { return (static_cast<long long>(ly) - origin.y) * signY; }
 };
 
-void writeRect(SvgOut& out, const Mapping& m, const render::Rect& rect, const render::DeviceState& s) {
+[[gnu::always_inline]] inline void writeRect(SvgOut& out, const Mapping& m, const render::Rect& rect,
+                                             const render::DeviceState& s) {
   long long x0 = m.x(rect.left), x1 = m.x(rect.right);
   long long y0 = m.y(rect.top), y1 = m.y(rect.bottom);
   if (x0 > x1) std::swap(x0, x1);
@@ -717,7 +718,9 @@ class SvgSink {
     m_ = {origin, ex < 0 ? -1 : 1, ey < 0 ? -1 : 1};
     return ex != 0 && ey != 0;
   }
-  void rect(const render::Rect& rect, const render::DeviceState& state) { writeRect(out_, m_, rect, state); }
+  [[gnu::always_inline]] void rect(const render::Rect& rect, const render::DeviceState& state) {
+    writeRect(out_, m_, rect, state);
+  }
   // The modules of a grid as the drawer made them into runs: a run whole,
   // rather than a record a module to be joined again here. Frames (or no
   // fill) draw every module's own outline: the records then, one by one.
