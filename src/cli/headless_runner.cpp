@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "app/background_writer.h"
@@ -92,7 +91,7 @@ bool runScript(app::Controller& controller, automation::Interpreter& interpreter
 }  // namespace
 
 int runHeadless(const RunOptions& options) {
-  platform::StreamMessages messages(std::cerr, options.acceptPrompts);
+  platform::StreamMessages messages(stderr, options.acceptPrompts);
   platform::InProcessClipboard clipboard;
   platform::NoPrinter printer(&messages);
   DeferredRasterService raster;  // Qt is loaded for the first raster file only
