@@ -66,8 +66,8 @@ void BackgroundWriter::handOver(Job job) {
   if (!putter_.joinable()) {
     // The processors are counted at the second save: a run of one label
     // asks nothing it does not need.
-    const bool useHelper = helper_ == Helper::Always ||
-                           (helper_ == Helper::ByProcessors && savesDone_ > 0 && usableProcessors() > 1);
+    const bool useHelper =
+        helper_ == Helper::Always || (helper_ == Helper::ByProcessors && savesDone_ > 0 && usableProcessors() > 1);
     ++savesDone_;
     if (!useHelper) {
       if (helper_ == Helper::ByProcessors && savesDone_ > 1) helper_ = Helper::Never;  // counted once

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdio>
-#include <ostream>
-#include <string_view>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/services.h"

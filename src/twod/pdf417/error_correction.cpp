@@ -92,8 +92,7 @@ inline void shiftAdd(const Register& from, Register& to, std::uint32_t t, const 
 
 // The register after every data codeword: cell j at out[j + 1]. Both
 // buffers are locals, so the compiler knows no store reaches the factors.
-[[gnu::always_inline]] inline void registerSteps(const Codeword* data, std::size_t n, const Factors& f,
-                                                 Register& out) {
+[[gnu::always_inline]] inline void registerSteps(const Codeword* data, std::size_t n, const Factors& f, Register& out) {
   const std::size_t k = f.k;
   Register a{};
   Register b{};
