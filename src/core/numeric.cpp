@@ -11,20 +11,6 @@ namespace {
 
 constexpr double kExactWhole = 9007199254740992.0;  // 2^53: every whole number below is exact
 
-// 10^n, exact up to 10^22; beyond, the nearest double, as strtod reads it.
-// (The program is linked without the shared maths library, whose loading
-// would be a good part of a one-label run.)
-double powerOfTen(int n) {
-  double p = 1;
-  if (n <= 22) {
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-  }
-  char text[16];
-  std::snprintf(text, sizeof text, "1e%d", n);
-  return std::strtod(text, nullptr);
-}
-
 // The 15 significant digits of v > 0 rounded at fraction digit maxFrac (half
 // away from zero) and written without the point: v x 10^maxFrac as a whole number.
 std::string scaledDigits(double v, int maxFrac) {
@@ -121,7 +107,7 @@ std::string formatNumber(double value, std::string_view picture, char decimalSep
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15g", value);
   const double clean = std::strtod(buf, nullptr);
-  const double scale = powerOfTen(maxFrac);
+  const double scale = std::pow(10.0, maxFrac);
   const double product = std::fabs(clean) * scale;
   // The value scaled to a whole number of its last shown digit, as decimal digits.
   std::string digits;

@@ -437,8 +437,7 @@ void prepare(PreparedStyle& style, const Mapping& m, const render::FontSpec& f, 
   // is mirrored against the SVG one (y up), the turn is seen clockwise.
   const double degrees = f.escapement / 10.0 * m.signX * m.signY;  // counter-clockwise as seen
   const double stretch = f.width > 0 ? f.width / (em * fm.avgWidth / kUnitsPerEm) : 1.0;
-  // Whole turns of a whole number of tenths (as fmod(degrees, 360) != 0).
-  const bool turned = f.escapement % 3600 != 0;
+  const bool turned = std::fmod(degrees, 360.0) != 0.0;
   const bool stretched = std::abs(stretch - 1.0) > 1e-9;
   style.transformed = turned || stretched;
   style.joins = !style.transformed && !f.underline && !f.strikeOut;
