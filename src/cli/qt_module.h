@@ -3,6 +3,10 @@
 // a window for the first raster (PNG, BMP) file. Runs that write metafiles
 // and SVG never load Qt, which keeps their start-up short and their memory
 // small (Qt's libraries alone take some 12 MB once loaded and relocated).
+// The program itself is linked statically (see src/cli/CMakeLists.txt):
+// there it is stripix-qt-host, a dynamically linked program beside it, that
+// loads the module, and the program talks to the host (DeferredRasterService,
+// runWindowInHost).
 #pragma once
 
 #include <cstdint>
