@@ -3,7 +3,7 @@
 # tool: `stripix --exec` writing one Code 128 SVG, against `zint` writing the
 # same label and against two no-op C programs (static and dynamic), all in
 # one `hyperfine -N` run, pinned with taskset, each run to a name freed
-# beforehand. Then, per program, the instructions of one run (callgrind,
+# beforehand, in ten rounds. Then, per program, the instructions of one run (callgrind,
 # stable on a shared machine) and the peak memory (/usr/bin/time, kilobytes)
 # of a headless SVG and WMF run.
 #
@@ -59,8 +59,13 @@ if [ -n "$REF" ]; then
   cmp "$WORK/check.svg" "$WORK/check-ref.svg" || { echo "$0: output differs from $REF" >&2; exit 1; }
 fi
 
-taskset -c "$CPU" hyperfine -N -w 50 -r "$RUNS" --prepare "rm -f $WORK/zint.svg $WORK/ours.svg $WORK/ref.svg" \
-  --export-json "$WORK/hyperfine.json" "${CMDS[@]}" >/dev/null 2>&1
+# In rounds, so that a machine whose load drifts weighs on every program alike.
+ROUNDS=10
+for round in $(seq $ROUNDS); do
+  taskset -c "$CPU" hyperfine -N -w 20 -r $(((RUNS + ROUNDS - 1) / ROUNDS)) \
+    --prepare "rm -f $WORK/zint.svg $WORK/ours.svg $WORK/ref.svg" \
+    --export-json "$WORK/hyperfine.$round.json" "${CMDS[@]}" >/dev/null 2>&1
+done
 
 for i in "${!CMDS[@]}"; do
   rm -f "$WORK/zint.svg" "$WORK/ours.svg" "$WORK/ref.svg"
@@ -80,10 +85,14 @@ done
 python3 - "$WORK" "${NAMES[@]}" <<'EOF'
 import json, statistics, sys
 work, names = sys.argv[1], sys.argv[2:]
-results = json.load(open(f'{work}/hyperfine.json'))['results']
+import glob
+times = {name: [] for name in names}
+for path in glob.glob(f'{work}/hyperfine.*.json'):
+    for name, r in zip(names, json.load(open(path))['results']):
+        times[name] += r['times']
 rows = {}
-for name, r in zip(names, results):
-    t = sorted(r['times'])
+for name in names:
+    t = sorted(times[name])
     rss = [open(f"{work}/rss.{name}.{k}.txt").read().split()[-1] for k in ('svg', 'wmf')]
     rows[name] = (statistics.median(t) * 1e3, t[0] * 1e3, int(open(f'{work}/instr.{name}').read() or 0), rss)
 print(f'{"program":14} {"median ms":>10} {"min ms":>8} {"instructions":>13} {"peak KB svg":>12} {"peak KB wmf":>12}')
