@@ -216,6 +216,13 @@ struct Interpreter::Spine {
 
 namespace {
 
+// The symbology a keyword (or its alias) selects, from the catalogue itself.
+const core::SymbologyInfo* symbologyByKeyword(std::string_view key) {
+  for (const core::SymbologyInfo& info : core::symbologyCatalogue())
+    if (info.keyword == key || (!info.alias.empty() && info.alias == key)) return &info;
+  return nullptr;
+}
+
 template <typename Entry, std::size_t N>
 constexpr std::array<Entry, N> sortedByKeyword(std::array<Entry, N> entries) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.keyword < b.keyword; });
@@ -605,7 +612,11 @@ bool Interpreter::conversationEnded() {
 bool Interpreter::isFileCommand(std::string_view command) const {
   const std::string key = upper(command);
   const std::size_t n = command.size();
-  if (keywordIndex_.count(key) != 0) return false;
+  if (std::any_of(keywords_.begin(), keywords_.end(), [&](const auto& e) { return e.first == key; }) ||
+      Spine::findKeyword(key) != nullptr || symbologyByKeyword(key) != nullptr)
+    return false;
+  for (const auto& e : Spine::values())
+    if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) return false;
   for (const auto& e : values_)
     if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) return false;
   for (const auto& e : files_)
@@ -710,11 +721,7 @@ bool Interpreter::ExecuteCommands(std::string_view request) {
       if (k->run(*this)) refused = true;
       continue;
     }
-    const auto symbology = std::find_if(core::symbologyCatalogue().begin(), core::symbologyCatalogue().end(),
-                                        [&](const core::SymbologyInfo& info) {
-                                          return info.keyword == key || (!info.alias.empty() && info.alias == key);
-                                        });
-    if (symbology != core::symbologyCatalogue().end()) {
+    if (const core::SymbologyInfo* symbology = symbologyByKeyword(key)) {
       c_.SelectSymbology(symbology->id);
       continue;
     }

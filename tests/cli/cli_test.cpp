@@ -327,7 +327,7 @@ TEST_F(Cli, RasterFilesWithoutTheQtPartFailAloneAndSayWhy) {
                           quote(errFile.string());
   const int raw = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_EQ(WEXITSTATUS(raw), 4);  // accepted, a save failed
   const std::string err = testsupport::slurp(errFile);
   const std::string missing = "stripix: raster files need stripix-qt.so: ";
   EXPECT_EQ(err.find(missing), 0u) << err;
