@@ -210,6 +210,8 @@ struct Interpreter::Spine {
     return false;
   }
 
+  static constexpr auto keywordTable();
+  static std::span<const KeywordCommand> keywordsInOrder();
   static const KeywordCommand* findKeyword(std::string_view key);
   static std::span<const ValueCommand> values();
 };
@@ -238,11 +240,12 @@ constexpr bool keywordsUnique(const std::array<Entry, N>& sorted) {
 
 }  // namespace
 
-const Interpreter::Spine::KeywordCommand* Interpreter::Spine::findKeyword(std::string_view key) {
+// The program's keywords in the order the help and the menus list them.
+constexpr auto Interpreter::Spine::keywordTable() {
   using app::Option;
   using core::MeasurementUnits;
   using core::Orientation;
-  static constexpr auto kKeywords = sortedByKeyword(std::to_array<KeywordCommand>({
+  return std::to_array<KeywordCommand>({
       // Build and picture.
       {"[BUILD/COPY]", &call<&app::Controller::BuildSymbol>},
       {"[BUILDCOPY]", &call<&app::Controller::BuildSymbol>},
@@ -383,7 +386,16 @@ const Interpreter::Spine::KeywordCommand* Interpreter::Spine::findKeyword(std::s
       // Accepted, and nothing to do without a window (windowOnlyKeywords).
       {"[APPNORMAL]", [](Interpreter&) { return false; }},
       {"[APPMINIMIZE]", [](Interpreter&) { return false; }},
-  }));
+  });
+}
+
+std::span<const Interpreter::Spine::KeywordCommand> Interpreter::Spine::keywordsInOrder() {
+  static constexpr auto kInOrder = keywordTable();
+  return kInOrder;
+}
+
+const Interpreter::Spine::KeywordCommand* Interpreter::Spine::findKeyword(std::string_view key) {
+  static constexpr auto kKeywords = sortedByKeyword(keywordTable());
   static_assert(keywordsUnique(kKeywords));
   const auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
                                    [](const KeywordCommand& e, std::string_view k) { return e.keyword < k; });
@@ -632,8 +644,16 @@ std::vector<std::string> Interpreter::valueCommandPrefixes() const {
 }
 
 std::vector<std::string> Interpreter::keywords() const {
+  // The table's, the symbologies' (keyword, then alias), then those
+  // registered at run time that are not one of them.
   std::vector<std::string> out;
-  for (const auto& k : keywords_) out.push_back(k.first);
+  for (const auto& e : Spine::keywordsInOrder()) out.emplace_back(e.keyword);
+  for (const core::SymbologyInfo& info : core::symbologyCatalogue()) {
+    out.emplace_back(info.keyword);
+    if (!info.alias.empty()) out.emplace_back(info.alias);
+  }
+  for (const auto& k : keywords_)
+    if (Spine::findKeyword(k.first) == nullptr && symbologyByKeyword(k.first) == nullptr) out.push_back(k.first);
   return out;
 }
 

@@ -119,8 +119,7 @@ std::string defaultClusterTablePath() {
   const std::string installed =
       dir.substr(0, dir == "/" ? 0 : dir.find_last_of('/')) + "/share/stripix/" + kClusterFileName;
   struct stat st {};
-  if (::stat(beside.c_str(), &st) != 0 && ::stat(installed.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    return installed;
+  if (::stat(beside.c_str(), &st) != 0 && ::stat(installed.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return installed;
   return beside;
 }
 
