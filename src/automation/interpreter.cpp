@@ -473,6 +473,7 @@ std::span<const Interpreter::Spine::ValueCommand> Interpreter::Spine::values() {
          const auto n = number(i, v);
          if (!n) return true;
          storeValue(i, Option::PdfAspectRatio, *n);
+         i.c_.showAspectRatio();
          return false;
        }},
       {"[PDFMODULEWIDTH=", 17, &moduleSize<Option::PdfModuleWidth, Symbology::Pdf417>},
