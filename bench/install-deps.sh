@@ -4,7 +4,7 @@
 set -euo pipefail
 "$(dirname "$0")/../scripts/install-deps.sh"
 
-packages=(libzint-dev zint python3 linux-perf valgrind)
+packages=(libzint-dev zint python3 linux-perf valgrind hyperfine)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

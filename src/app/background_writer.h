@@ -1,10 +1,14 @@
 // Picture files written beside the run, in the order handed over, so that a
-// batch run makes its next picture while the system writes the last ones
-// (the system calls of an atomic write take longer than making a label).
-// Two threads share the work: one makes each new file where nothing can see
-// it yet, the other puts the files in place one after another, so the files
-// appear in the order they were handed over. Each file is written as
-// output::writeFileAtomically writes it.
+// batch run makes its next picture while the system puts the last ones in
+// place (the system calls of an atomic write take longer than making a
+// label). The calling thread makes each new file where nothing can see it
+// yet (output::prepareReplacement); one helper thread puts the files in
+// place one after another, so they appear in the order they were handed
+// over. Each file is written as output::writeFileAtomically writes it.
+//
+// The helper is started only where it can help: not for a run's first save
+// (a run of one label starts no thread), and never when the process may use
+// only one processor; then each save is put in place before write returns.
 #pragma once
 
 #include <condition_variable>
@@ -16,19 +20,22 @@
 #include <thread>
 #include <vector>
 
-#include "output/picture_files.h"
+#include "output/file_replacement.h"
 
 namespace app {
 
 class BackgroundWriter {
  public:
-  BackgroundWriter() = default;
+  // Whether the helper thread may be used: as the processors the process
+  // may run on allow, never, or from the first save on (for tests).
+  enum class Helper { ByProcessors, Never, Always };
+  explicit BackgroundWriter(Helper helper = Helper::ByProcessors);
   ~BackgroundWriter();  // finishes the writes still queued
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-  // Queues the write; waits while the queue is full. The bytes are kept,
-  // not copied, until the file is in place.
+  // Writes or queues the file; waits while the queue is full. The bytes are
+  // kept, not copied, until the file is in place.
   void write(std::string path, std::string bytes);
   void write(std::string path, std::vector<std::uint8_t> bytes);
 
@@ -40,34 +47,36 @@ class BackgroundWriter {
   // their order, each reported once.
   std::vector<Failure> wait();
 
+  // The processors this process may run on (its affinity mask, at most the
+  // machine's count).
+  static unsigned usableProcessors();
+
  private:
   struct Job {
     std::string text;                  // the bytes, when handed over as text
     std::vector<std::uint8_t> binary;  // else these
-    output::Replacement file;          // its path; once prepared, the file made
+    output::Replacement file;          // prepared: the new file, open
     const void* data() const { return binary.empty() ? static_cast<const void*>(text.data()) : binary.data(); }
     std::size_t size() const { return binary.empty() ? text.size() : binary.size(); }
   };
-  void queue(Job job);
-  void prepareLoop();
+  void handOver(Job job);
+  void putNow(Job& job);  // with the lock held or no helper running
   void putLoop();
-  bool idle() const { return toPrepare_.empty() && toPut_.empty() && !preparing_ && !putting_; }
 
+  Helper helper_;
+  std::size_t savesDone_ = 0;  // before the helper started
   std::mutex mutex_;
-  // Each thread sleeps on its own condition, woken only when it can go on.
-  std::condition_variable roomForMaker_;
-  std::condition_variable workForPreparer_;
   std::condition_variable workForPutter_;
+  std::condition_variable roomForMaker_;
   std::condition_variable allDone_;
-  std::deque<Job> toPrepare_;
   std::deque<Job> toPut_;  // prepared, each holding an open file
   std::size_t queuedBytes_ = 0;
-  bool preparing_ = false;
   bool putting_ = false;
+  bool putterWaiting_ = false;
+  bool makerWaiting_ = false;
   bool stopping_ = false;
   std::vector<Failure> failures_;
-  std::thread preparer_;  // both started with the first write
-  std::thread putter_;
+  std::thread putter_;  // started with the first save that can use it
 };
 
 }  // namespace app

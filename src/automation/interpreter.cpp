@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "core/numeric.h"
 #include "core/symbology.h"
@@ -102,18 +104,501 @@ core::Colour ColourByName(std::string_view name) {
   return 0;
 }
 
-Interpreter::Interpreter(app::Controller& controller) : c_(controller) { registerSpineCommands(); }
+// ---------------------------------------------------------------- the program's commands
+//
+// Made at compile time: a run of one label neither builds nor frees some two
+// hundred actions. Each action gets the interpreter; keywords are sorted for
+// a binary search, value commands keep the order they are tried in.
+
+struct Interpreter::Spine {
+  using Keyword = bool (*)(Interpreter&);
+  // The value as received, and the upper-cased key after the prefix.
+  using Value = bool (*)(Interpreter&, const std::string& value, const std::string& key);
+  struct KeywordCommand {
+    std::string_view keyword;
+    Keyword run;
+  };
+  struct ValueCommand {
+    std::string_view prefix;
+    std::size_t minLength;
+    Value run;
+  };
+
+  // Options set as commands: stored, and what the controller's table for
+  // commands adds (ConfigDirty, rebuild, notices).
+  template <app::Option O, auto V>
+  static bool store(Interpreter& i) {
+    i.c_.set(O, V, app::Via::Command);
+    return false;
+  }
+  template <app::Option O1, auto V1, app::Option O2, auto V2>
+  static bool store2(Interpreter& i) {
+    i.c_.set(O1, V1, app::Via::Command);
+    i.c_.set(O2, V2, app::Via::Command);
+    return false;
+  }
+  template <void (app::Controller::*F)()>
+  static bool call(Interpreter& i) {
+    (i.c_.*F)();
+    return false;
+  }
+
+  static std::optional<std::string> clipText(Interpreter& i) {
+    if (!i.c_.services().clipboard) return std::nullopt;
+    return i.c_.services().clipboard->text();
+  }
+  static bool pasteMessage(Interpreter& i) {
+    auto t = clipText(i);
+    if (!t) return true;
+    i.c_.setMessage(*t);
+    return false;
+  }
+
+  // Nothing for a number too large to keep (core::kRequestNumberLimit): the command refuses.
+  static std::optional<double> number(Interpreter& i, const std::string& v) {
+    return core::requestNumber(v, i.c_.decimalSeparator());
+  }
+  static void storeValue(Interpreter& i, app::Option option, app::OptionValue value) {
+    i.c_.set(option, std::move(value), app::Via::Command);
+  }
+  // A module width or size is stored as shown (two decimals at most); the
+  // width field shows it as typed only while the symbology it is given for
+  // is selected.
+  template <app::Option O, core::Symbology ShownFor>
+  static bool moduleSize(Interpreter& i, const std::string& v, const std::string&) {
+    const auto n = number(i, v);
+    if (!n) return true;
+    const char sep = i.c_.decimalSeparator();
+    const std::string text = core::formatNumber(*n, "##0.0#", sep);
+    storeValue(i, O, core::localeNumber(text, sep));
+    if (i.c_.settings().Symbology == ShownFor) i.c_.setWidthFieldText(text, true);
+    return false;
+  }
+  template <app::Option O, int Lo, bool LoInclusive, int Hi>
+  static bool ranged(Interpreter& i, const std::string& v, const std::string&) {
+    const double n = core::plainNumber(v);
+    if (!((LoInclusive ? n >= Lo : n > Lo) && n < Hi)) return true;
+    storeValue(i, O, static_cast<int>(core::roundHalfEven(n)));
+    return false;
+  }
+  template <app::Option O>
+  static bool named(Interpreter& i, const std::string&, const std::string& key) {
+    storeValue(i, O, ColourByName(trimBlanks(key)));
+    return false;
+  }
+  template <app::Option O>
+  static bool rgb(Interpreter& i, const std::string&, const std::string& key) {
+    storeValue(i, O, colourFromCodes(DecodeCodeNotation(trimBlanks(key))));
+    return false;
+  }
+
+  static bool printMargin(Interpreter& i, const std::string& v, bool left) {
+    const double n = core::plainNumber(v);
+    if (!core::inRequestRange(n)) return true;
+    if (left)
+      i.c_.setPrintMargins(n, i.c_.topMargin());
+    else
+      i.c_.setPrintMargins(i.c_.leftMargin(), n);
+    return false;
+  }
+  static bool resolution(Interpreter& i, const std::string& v, bool horizontal) {
+    const double n = core::plainNumber(v);
+    if (!(n > 0 && n < 100000)) return true;
+    const int dpi = static_cast<int>(core::roundHalfEven(n));
+    const core::BarCodeSettings& s = i.c_.settings();
+    i.c_.setPrinterResolution(horizontal ? dpi : s.PrinterDpiX, horizontal ? s.PrinterDpiY : dpi);
+    return false;
+  }
+
+  static constexpr auto keywordTable();
+  static std::span<const KeywordCommand> keywordsInOrder();
+  static const KeywordCommand* findKeyword(std::string_view key);
+  static std::span<const ValueCommand> values();
+};
+
+namespace {
+
+// The symbology a keyword (or its alias) selects, from the catalogue itself.
+const core::SymbologyInfo* symbologyByKeyword(std::string_view key) {
+  for (const core::SymbologyInfo& info : core::symbologyCatalogue())
+    if (info.keyword == key || (!info.alias.empty() && info.alias == key)) return &info;
+  return nullptr;
+}
+
+template <typename Entry, std::size_t N>
+constexpr std::array<Entry, N> sortedByKeyword(std::array<Entry, N> entries) {
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.keyword < b.keyword; });
+  return entries;
+}
+
+template <typename Entry, std::size_t N>
+constexpr bool keywordsUnique(const std::array<Entry, N>& sorted) {
+  for (std::size_t k = 1; k < N; ++k)
+    if (sorted[k - 1].keyword == sorted[k].keyword) return false;
+  return true;
+}
+
+}  // namespace
+
+// The program's keywords in the order the help and the menus list them.
+constexpr auto Interpreter::Spine::keywordTable() {
+  using app::Option;
+  using core::MeasurementUnits;
+  using core::Orientation;
+  return std::to_array<KeywordCommand>({
+      // Build and picture.
+      {"[BUILD/COPY]", &call<&app::Controller::BuildSymbol>},
+      {"[BUILDCOPY]", &call<&app::Controller::BuildSymbol>},
+      {"[PRINT]",
+       [](Interpreter& i) {
+         i.c_.print();
+         return false;
+       }},
+      {"[SAVEBARCODE]",
+       [](Interpreter& i) {
+         if (!i.c_.saveAvailable()) return true;
+         i.c_.savePictureTo(i.c_.imageFileName());
+         return false;
+       }},
+      {"[CLIPFORMAT=WMF]",
+       [](Interpreter& i) {
+         i.c_.setClipFormat(app::ClipFormat::Metafile);
+         return false;
+       }},
+      {"[CLIPFORMAT=BMP]",
+       [](Interpreter& i) {
+         i.c_.setClipFormat(app::ClipFormat::Bitmap);
+         return false;
+       }},
+      {"[CLIPFORMAT=DIB]",
+       [](Interpreter& i) {
+         i.c_.setClipFormat(app::ClipFormat::DeviceIndependentBitmap);
+         return false;
+       }},
+      {"[CLIPFORMAT=ALL]",
+       [](Interpreter& i) {
+         i.c_.setClipFormat(app::ClipFormat::All);
+         return false;
+       }},
+
+      // Clipboard text.
+      {"[PASTE]", &pasteMessage},
+      {"[PASTEMESSAGE]", &pasteMessage},
+      {"[PASTE/BUILD/COPY]",
+       [](Interpreter& i) {
+         auto t = clipText(i);
+         if (!t) return true;
+         i.c_.setMessage(*t);
+         i.c_.BuildSymbol();
+         return false;
+       }},
+      {"[PASTEDATA]", &pasteMessage},  // the comment field never has the focus here
+      {"[PASTECOMMENT]",
+       [](Interpreter& i) {
+         auto t = clipText(i);
+         if (!t) return true;
+         i.c_.setComment(*t);
+         return false;
+       }},
+      {"[COPYMESSAGE]",
+       [](Interpreter& i) {
+         app::Controller& c = i.c_;
+         if (c.services().clipboard)
+           c.services().clipboard->setText(c.settings().Message.empty() ? c.ShowMessageText() : c.settings().Message);
+         return false;
+       }},
+      {"[COPYCOMMENT]",
+       [](Interpreter& i) {
+         if (i.c_.services().clipboard) i.c_.services().clipboard->setText(i.c_.settings().Comment);
+         return false;
+       }},
+
+      // Options.
+      {"[TEXTABOVE=ON]", &store<Option::TextAbove, true>},
+      {"[TEXTABOVE=OFF]", &store<Option::TextAbove, false>},
+      {"[COMMENTABOVE=ON]", &store<Option::CommentAbove, true>},
+      {"[COMMENTABOVE=OFF]", &store<Option::CommentAbove, false>},
+      {"[TEXT=ON]", &store<Option::IncludeText, true>},
+      {"[TEXT=OFF]", &store<Option::IncludeText, false>},
+      {"[BEARERBARS=ON]", &store<Option::BearerBars, true>},
+      {"[BEARERBARS=OFF]", &store<Option::BearerBars, false>},
+      {"[QUIETZONES=ON]", &store<Option::QuietZones, true>},
+      {"[QUIETZONES=OFF]", &store<Option::QuietZones, false>},
+      {"[CODE39CHECK=ON]", &store<Option::CheckDigit, true>},
+      {"[I2OF5CHECK=ON]", &store<Option::CheckDigit, true>},
+      {"[CODE39CHECK=OFF]", &store<Option::CheckDigit, false>},
+      {"[I2OF5CHECK=OFF]", &store<Option::CheckDigit, false>},
+      {"[MESSAGEWARNINGS=ON]", &store<Option::MessageWarnings, true>},
+      {"[MESSAGEWARNINGS=OFF]", &store<Option::MessageWarnings, false>},
+      {"[PRINTWARNINGS=ON]", &store<Option::PrinterWarnings, 1>},
+      {"[PRINTWARNINGS=OFF]", &store<Option::PrinterWarnings, 0>},
+      {"[FIXDRIVER=ON]", &store<Option::FixDriver, true>},
+      {"[FIXDRIVER=OFF]", &store<Option::FixDriver, false>},
+      {"[SAVEMODEMETA]", &store<Option::ImageSaveMode, 0>},
+      {"[SAVEMODEBMP]", &store<Option::ImageSaveMode, 1>},
+      {"[UNDERLINE=ON]", &store<Option::FontUnderline, true>},
+      {"[UNDERLINE=OFF]", &store<Option::FontUnderline, false>},
+      {"[STRIKEOUT=ON]", &store<Option::FontStrikeout, true>},
+      {"[STRIKEOUT=OFF]", &store<Option::FontStrikeout, false>},
+      {"[FONTSCALING=ON]", &store<Option::AutoFontScaling, true>},
+      {"[FONTSCALING=OFF]", &store<Option::AutoFontScaling, false>},
+      {"[FONTREGULAR]", &store2<Option::FontBold, false, Option::FontItalic, false>},
+      {"[FONTBOLD]", &store2<Option::FontBold, true, Option::FontItalic, false>},
+      {"[FONTITALIC]", &store2<Option::FontBold, false, Option::FontItalic, true>},
+      {"[FONTBOLDITALIC]", &store2<Option::FontBold, true, Option::FontItalic, true>},
+      {"[TRANSPARENT]", &store<Option::Transparent, true>},
+      {"[AZTECMENU=ON]", &store<Option::AztecMenuSymbol, 1>},
+      {"[AZTECMENU=OFF]", &store<Option::AztecMenuSymbol, 0>},
+      {"[DMSTANDARD=ON]", &store<Option::DmTilde, 1>},
+      {"[DMSTANDARD=OFF]", &store<Option::DmTilde, 0>},
+      {"[PDFSECURITY=AUTO]", &store<Option::PdfSecurityLevel, 9>},
+      {"[PDFMODE=AUTOEBN]", &store<Option::PdfCompaction, 0>},
+      {"[PDFMODE=AUTOEB]", &store<Option::PdfCompaction, 1>},
+      {"[PDFMODE=EXC]", &store<Option::PdfCompaction, 2>},
+      {"[PDFMODE=BIN]", &store<Option::PdfCompaction, 3>},
+      {"[PDFMODE=NUM]", &store<Option::PdfCompaction, 4>},
+      {"[PDFCODEWORDS=ON]", &store<Option::PdfShowCodewords, 1>},
+      {"[PDFCODEWORDS=OFF]", &store<Option::PdfShowCodewords, 0>},
+      {"[TRUNCATEDPDF=ON]", &store<Option::PdfTruncated, 1>},
+      {"[TRUNCATEDPDF=OFF]", &store<Option::PdfTruncated, 0>},
+      {"[PDFSET=DISPLAYSET]", &store<Option::PdfCharacterSet, 0>},
+      {"[PDFSET=ASCII]", &store<Option::PdfCharacterSet, 1>},
+      {"[PDFSET=ANSI]", &store<Option::PdfCharacterSet, 2>},
+      {"[DISPLAYASCII]", &store<Option::CharacterSet, 0>},
+      {"[DISPLAYANSI]", &store<Option::CharacterSet, 1>},
+      {"[HORIZONTAL]", &store<Option::Orientation, Orientation::Horizontal>},
+      {"[VERTDOWN]", &store<Option::Orientation, Orientation::Vertical90>},
+      {"[VERTUP]", &store<Option::Orientation, Orientation::Vertical270>},
+      {"[INCHES]", &store<Option::Units, MeasurementUnits::Mils>},
+      {"[METRIC]", &store<Option::Units, MeasurementUnits::Metric>},
+      {"[DOTS]", &store<Option::Units, MeasurementUnits::PrinterDots>},
+      {"[BEEP]", &call<&app::Controller::beep>},
+      {"[NEW]",
+       [](Interpreter& i) {
+         i.c_.newConfiguration(false);
+         return false;
+       }},
+      {"[APPEXIT]",
+       [](Interpreter& i) {
+         i.exitRequested_ = true;
+         return false;
+       }},
+      // Accepted, and nothing to do without a window (windowOnlyKeywords).
+      {"[APPNORMAL]", [](Interpreter&) { return false; }},
+      {"[APPMINIMIZE]", [](Interpreter&) { return false; }},
+  });
+}
+
+std::span<const Interpreter::Spine::KeywordCommand> Interpreter::Spine::keywordsInOrder() {
+  static constexpr auto kInOrder = keywordTable();
+  return kInOrder;
+}
+
+const Interpreter::Spine::KeywordCommand* Interpreter::Spine::findKeyword(std::string_view key) {
+  static constexpr auto kKeywords = sortedByKeyword(keywordTable());
+  static_assert(keywordsUnique(kKeywords));
+  const auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
+                                   [](const KeywordCommand& e, std::string_view k) { return e.keyword < k; });
+  return it != kKeywords.end() && it->keyword == key ? &*it : nullptr;
+}
+
+std::span<const Interpreter::Spine::ValueCommand> Interpreter::Spine::values() {
+  using app::Option;
+  using core::Symbology;
+  // Tried in this order.
+  static constexpr ValueCommand kValues[] = {
+      {"[MESSAGE=", 9,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         i.c_.setMessage(DecodeCodeNotation(v));
+         return false;
+       }},
+      {"[BARCODE=", 9,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         i.c_.setMessage(v);
+         i.c_.BuildSymbol();
+         return false;
+       }},
+      {"[LEFTPRINTMARGIN=", 17,
+       [](Interpreter& i, const std::string& v, const std::string&) { return printMargin(i, v, true); }},
+      {"[TOPPRINTMARGIN=", 16,
+       [](Interpreter& i, const std::string& v, const std::string&) { return printMargin(i, v, false); }},
+      {"[MSGTEXT=", 9,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         i.c_.setMessage(v);
+         return false;
+       }},
+      {"[COMMENT=", 9,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         i.c_.setComment(v);
+         return false;
+       }},
+      {"[HORIZONTALDPI=", 16,
+       [](Interpreter& i, const std::string& v, const std::string&) { return resolution(i, v, true); }},
+      {"[VERTICALDPI=", 14,
+       [](Interpreter& i, const std::string& v, const std::string&) { return resolution(i, v, false); }},
+      {"[AZTECECP=", 11,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const long long n = core::roundHalfEven(core::plainNumber(v));
+         const bool ok = (n >= 0 && n <= 99) || (n >= 101 && n <= 104) || (n >= 201 && n <= 232);
+         if (!ok) return true;
+         storeValue(i, Option::AztecErrorCorrection, static_cast<int>(n));
+         return false;
+       }},
+      {"[AZTECMODULESIZE=", 18, &moduleSize<Option::MatrixModuleSize, Symbology::Aztec>},
+      {"[DMMODULESIZE=", 15, &moduleSize<Option::MatrixModuleSize, Symbology::DataMatrix>},
+      {"[DMFORMAT=", 11,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const double n = std::trunc(core::plainNumber(v));
+         if (n < 1 || n > 6) return true;
+         storeValue(i, Option::DmFormat, static_cast<int>(n));
+         return false;
+       }},
+      {"[DMECC=", 8,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const double n = std::trunc(core::plainNumber(v));
+         const std::array<std::pair<int, int>, 6> codes{{{0, 0}, {50, 3}, {80, 6}, {100, 8}, {140, 12}, {200, 26}}};
+         for (auto [value, code] : codes)
+           if (n == value) {
+             storeValue(i, Option::DmEcc, code);
+             return false;
+           }
+         return true;
+       }},
+      {"[PDFOVERHEAD=", 14, &ranged<Option::PdfOverheadPercent, 0, true, 100>},
+      {"[PDFSECURITY=", 14, &ranged<Option::PdfSecurityLevel, 0, true, 9>},
+      {"[PDFMAXCOLS=", 13, &ranged<Option::PdfMaxColumns, 0, false, 31>},
+      {"[PDFMAXROWS=", 13, &ranged<Option::PdfMaxRows, 2, false, 91>},
+      {"[PDFASPECT=", 12,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const auto n = number(i, v);
+         if (!n) return true;
+         storeValue(i, Option::PdfAspectRatio, *n);
+         i.c_.showAspectRatio();
+         return false;
+       }},
+      {"[PDFMODULEWIDTH=", 17, &moduleSize<Option::PdfModuleWidth, Symbology::Pdf417>},
+      {"[BARREDUCTION=", 15,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const long long rounded = core::roundHalfEven(core::plainNumber(v));
+         const long long k = rounded / 5;  // toward zero
+         if (std::llabs(k) >= 16) return true;
+         storeValue(i, Option::BarWidthAdjust, static_cast<int>(std::llabs(k)) + (k < 0 ? core::kBarWidthGainBit : 0));
+         return false;
+       }},
+      {"[PDFMODULEHEIGHT=", 18,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const auto n = number(i, v);
+         if (!n) return true;
+         const char sep = i.c_.decimalSeparator();
+         const std::string text = core::formatNumber(*n, "#0.0#", sep);
+         storeValue(i, Option::PdfModuleHeight, core::localeNumber(text, sep));
+         if (i.c_.settings().Symbology == Symbology::Pdf417) i.c_.setHeightFieldText(text);
+         return false;
+       }},
+      {"[BARWIDTH=", 11,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const auto n = number(i, v);
+         if (!n) return true;
+         i.c_.setWidthFieldText(core::formatNumber(*n, "##0.0#", i.c_.decimalSeparator()), true);
+         return false;
+       }},
+      {"[BARHEIGHT=", 12,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         if (i.c_.settings().Symbology == Symbology::Pdf417) return true;
+         const auto n = number(i, v);
+         if (!n) return true;
+         i.c_.setHeightFieldText(core::formatNumber(*n, "##0.0#", i.c_.decimalSeparator()));
+         return false;
+       }},
+      {"[SUPPLEMENT=", 14,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         if (i.c_.settings().Symbology == Symbology::Pdf417) return true;
+         // A value made only of digits is those digits; quotes and codes are code notation.
+         const std::string t = std::string(trimBlanks(v));
+         const bool digitsOnly =
+             !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char ch) { return std::isdigit(ch); });
+         const std::string decoded = digitsOnly ? t : DecodeCodeNotation(v);
+         if (!std::all_of(decoded.begin(), decoded.end(), [](unsigned char ch) { return std::isdigit(ch); }))
+           return true;
+         i.c_.setSupplement(decoded);
+         return false;
+       }},
+      {"[MAGNIFY=", 10,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         if (!core::isUpcEan(i.c_.settings().Symbology)) return true;
+         const double n = core::plainNumber(v);
+         if (!core::inRequestRange(n)) return true;
+         i.c_.setMagnifyFieldText(core::formatNumber(n, "###", i.c_.decimalSeparator()), true);
+         return false;
+       }},
+      {"[RATIO=", 8,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const auto n = number(i, v);
+         if (!n) return true;
+         const char sep = i.c_.decimalSeparator();
+         const std::string text = core::formatNumber(*n, "0.0", sep);
+         for (int k = 0; k < core::kRatioCount; ++k)
+           if (core::formatNumber(core::ratioForIndex(k), "0.0", sep) == text) {
+             i.c_.setRatioIndex(k);
+             return false;
+           }
+         return true;
+       }},
+      {"[FONTNAME=", 12,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         storeValue(i, Option::FontName, v);
+         return false;
+       }},
+      {"[FONTSIZE=", 11,
+       [](Interpreter& i, const std::string& v, const std::string&) {
+         const double n = std::trunc(core::plainNumber(v));
+         // A negative size has no text height (a configuration refuses it); sizes
+         // beyond the drawing range would overflow a picture's coordinates.
+         if (n < 0) return true;
+         storeValue(i, Option::FontSize, static_cast<int>(std::min(n, 32767.0)));
+         return false;
+       }},
+      {"[FONTCOLOR=", 13, &named<Option::TextColor>},
+      {"[FORECOLOR=", 13, &named<Option::BarColor>},
+      {"[BACKCOLOR=", 13, &named<Option::BackColor>},
+      {"[FONTCOLORRGB=", 15, &rgb<Option::TextColor>},
+      {"[FORECOLORRGB=", 15, &rgb<Option::BarColor>},
+      {"[BACKCOLORRGB=", 15, &rgb<Option::BackColor>},
+  };
+  return kValues;
+}
+
+Interpreter::Interpreter(app::Controller& controller) : c_(controller) {
+  // File commands.
+  addFileCommand("[SAVEBARCODE(", 15, [&c = c_](const std::string& name) {
+    c.setImageFileName(name);
+    if (!c.saveAvailable()) return true;
+    c.savePictureTo(name);
+    return false;
+  });
+}
 
 void Interpreter::addKeyword(std::string keyword, KeywordAction action) {
-  if (const auto it = keywordIndex_.find(keyword); it != keywordIndex_.end()) {
-    keywords_[it->second].second = std::move(action);
-    return;
-  }
-  keywordIndex_.emplace(keyword, keywords_.size());
+  for (auto& [k, a] : keywords_)
+    if (k == keyword) {
+      a = std::move(action);
+      return;
+    }
   keywords_.emplace_back(std::move(keyword), std::move(action));
 }
 
 void Interpreter::addValueCommand(std::string prefix, std::size_t minLength, ValueAction action) {
+  const auto table = Spine::values();
+  for (std::size_t k = 0; k < table.size(); ++k)
+    if (table[k].prefix == prefix) {
+      for (auto& o : valueOverrides_)
+        if (o.index == k) {
+          o.action = std::move(action);
+          return;
+        }
+      valueOverrides_.push_back({k, std::move(action)});
+      return;
+    }
   for (auto& e : values_)
     if (e.prefix == prefix) {
       e.action = std::move(action);
@@ -140,7 +625,11 @@ bool Interpreter::conversationEnded() {
 bool Interpreter::isFileCommand(std::string_view command) const {
   const std::string key = upper(command);
   const std::size_t n = command.size();
-  if (keywordIndex_.count(key) != 0) return false;
+  if (std::any_of(keywords_.begin(), keywords_.end(), [&](const auto& e) { return e.first == key; }) ||
+      Spine::findKeyword(key) != nullptr || symbologyByKeyword(key) != nullptr)
+    return false;
+  for (const auto& e : Spine::values())
+    if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) return false;
   for (const auto& e : values_)
     if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) return false;
   for (const auto& e : files_)
@@ -150,13 +639,22 @@ bool Interpreter::isFileCommand(std::string_view command) const {
 
 std::vector<std::string> Interpreter::valueCommandPrefixes() const {
   std::vector<std::string> out;
+  for (const auto& e : Spine::values()) out.emplace_back(e.prefix);
   for (const auto& e : values_) out.push_back(e.prefix);
   return out;
 }
 
 std::vector<std::string> Interpreter::keywords() const {
+  // The table's, the symbologies' (keyword, then alias), then those
+  // registered at run time that are not one of them.
   std::vector<std::string> out;
-  for (const auto& k : keywords_) out.push_back(k.first);
+  for (const auto& e : Spine::keywordsInOrder()) out.emplace_back(e.keyword);
+  for (const core::SymbologyInfo& info : core::symbologyCatalogue()) {
+    out.emplace_back(info.keyword);
+    if (!info.alias.empty()) out.emplace_back(info.alias);
+  }
+  for (const auto& k : keywords_)
+    if (Spine::findKeyword(k.first) == nullptr && symbologyByKeyword(k.first) == nullptr) out.push_back(k.first);
   return out;
 }
 
@@ -171,6 +669,59 @@ const std::vector<std::string>& Interpreter::windowOnlyKeywords() {
   return kWindowOnly;
 }
 
+bool Interpreter::runValueCommand(const std::string& command, const std::string& key, bool& refused) {
+  const std::size_t n = command.size();
+  // The value runs from the prefix to the final "]", letter case kept.
+  const auto matches = [&](std::string_view prefix, std::size_t minLength) {
+    return n > minLength && key.compare(0, prefix.size(), prefix) == 0;
+  };
+  const auto valueAfter = [&](std::size_t p) { return command.substr(p, n - p - 1); };
+  const auto keyAfter = [&](std::size_t p) { return key.substr(p, n - p - 1); };
+  const auto table = Spine::values();
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const Spine::ValueCommand& e = table[k];
+    if (!matches(e.prefix, e.minLength)) continue;
+    const std::size_t p = e.prefix.size();
+    bool r = false;
+    const auto o = std::find_if(valueOverrides_.begin(), valueOverrides_.end(),
+                                [k](const ValueOverride& v) { return v.index == k; });
+    if (o != valueOverrides_.end())
+      r = o->action(valueAfter(p), keyAfter(p));
+    else
+      r = e.run(*this, valueAfter(p), keyAfter(p));
+    if (r) refused = true;
+    return true;
+  }
+  for (const auto& e : values_) {
+    if (!matches(e.prefix, e.minLength)) continue;
+    if (e.action(valueAfter(e.prefix.size()), keyAfter(e.prefix.size()))) refused = true;
+    return true;
+  }
+  return false;
+}
+
+bool Interpreter::runFileCommand(const std::string& command, const std::string& key, bool& refused) {
+  const std::size_t n = command.size();
+  for (const auto& e : files_) {
+    if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) {
+      // Between "(" and the last two characters; file names keep their case.
+      const std::size_t start = e.prefix.size();
+      const std::string name =
+          n >= start + 2 ? withoutBlanks(std::string_view(command).substr(start, n - 2 - start)) : "";
+      // The system would take a NUL for the end of the name and use
+      // another file: such a name is refused before anything is done.
+      if (output::holdsNul(name)) {
+        c_.ask({invalidFileNameText(name), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
+        refused = true;
+      } else if (e.action(name)) {
+        refused = true;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Interpreter::ExecuteCommands(std::string_view request) {
   bool refused = false;
   std::string_view rest = trimBlanks(request);
@@ -180,393 +731,26 @@ bool Interpreter::ExecuteCommands(std::string_view request) {
     const std::string command(rest.substr(0, close + 1));
     rest = trimBlanks(rest.substr(close + 1));
     const std::string key = upper(command);
-    const std::size_t n = command.size();
 
-    if (const auto it = keywordIndex_.find(key); it != keywordIndex_.end()) {
-      if (keywords_[it->second].second()) refused = true;
+    // A keyword registered at run time replaces the table's.
+    const auto added = std::find_if(keywords_.begin(), keywords_.end(), [&](const auto& e) { return e.first == key; });
+    if (added != keywords_.end()) {
+      if (added->second()) refused = true;
       continue;
     }
-    bool handled = false;
-    for (const auto& e : values_) {
-      if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) {
-        // The value runs from the prefix to the final "]", letter case kept.
-        const std::string value = command.substr(e.prefix.size(), n - e.prefix.size() - 1);
-        if (e.action(value, key.substr(e.prefix.size(), n - e.prefix.size() - 1))) refused = true;
-        handled = true;
-        break;
-      }
+    if (const Spine::KeywordCommand* k = Spine::findKeyword(key)) {
+      if (k->run(*this)) refused = true;
+      continue;
     }
-    if (handled) continue;
-    for (const auto& e : files_) {
-      if (n > e.minLength && key.compare(0, e.prefix.size(), e.prefix) == 0) {
-        // Between "(" and the last two characters; file names keep their case.
-        const std::size_t start = e.prefix.size();
-        const std::string name =
-            n >= start + 2 ? withoutBlanks(std::string_view(command).substr(start, n - 2 - start)) : "";
-        // The system would take a NUL for the end of the name and use
-        // another file: such a name is refused before anything is done.
-        if (output::holdsNul(name)) {
-          c_.ask({invalidFileNameText(name), "Stripix", app::MessageIcon::Exclamation, app::MessageButtons::Ok});
-          refused = true;
-        } else if (e.action(name)) {
-          refused = true;
-        }
-        handled = true;
-        break;
-      }
+    if (const core::SymbologyInfo* symbology = symbologyByKeyword(key)) {
+      c_.SelectSymbology(symbology->id);
+      continue;
     }
-    if (!handled) refused = true;
+    if (runValueCommand(command, key, refused)) continue;
+    if (runFileCommand(command, key, refused)) continue;
+    refused = true;
   }
   return refused;
-}
-
-void Interpreter::registerSpineCommands() {
-  using app::Option;
-  app::Controller& c = c_;
-  const auto sep = [&c] { return c.decimalSeparator(); };
-  // Nothing for a number too large to keep (core::kRequestNumberLimit): the command refuses.
-  const auto number = [sep](const std::string& v) { return core::requestNumber(v, sep()); };
-  const auto sets = [this](std::string keyword, std::function<void()> f) {
-    addKeyword(std::move(keyword), [f] {
-      f();
-      return false;
-    });
-  };
-
-  // Build and picture.
-  sets("[BUILD/COPY]", [&c] { c.BuildSymbol(); });
-  sets("[BUILDCOPY]", [&c] { c.BuildSymbol(); });
-  sets("[PRINT]", [&c] { c.print(); });
-  addKeyword("[SAVEBARCODE]", [&c] {
-    if (!c.saveAvailable()) return true;
-    c.savePictureTo(c.imageFileName());
-    return false;
-  });
-  sets("[CLIPFORMAT=WMF]", [&c] { c.setClipFormat(app::ClipFormat::Metafile); });
-  sets("[CLIPFORMAT=BMP]", [&c] { c.setClipFormat(app::ClipFormat::Bitmap); });
-  sets("[CLIPFORMAT=DIB]", [&c] { c.setClipFormat(app::ClipFormat::DeviceIndependentBitmap); });
-  sets("[CLIPFORMAT=ALL]", [&c] { c.setClipFormat(app::ClipFormat::All); });
-
-  // Clipboard text.
-  auto clipText = [&c]() -> std::optional<std::string> {
-    if (!c.services().clipboard) return std::nullopt;
-    return c.services().clipboard->text();
-  };
-  const auto pasteMessage = [&c, clipText] {
-    auto t = clipText();
-    if (!t) return true;
-    c.setMessage(*t);
-    return false;
-  };
-  addKeyword("[PASTE]", pasteMessage);
-  addKeyword("[PASTEMESSAGE]", pasteMessage);
-  addKeyword("[PASTE/BUILD/COPY]", [&c, clipText] {
-    auto t = clipText();
-    if (!t) return true;
-    c.setMessage(*t);
-    c.BuildSymbol();
-    return false;
-  });
-  addKeyword("[PASTEDATA]", pasteMessage);  // the comment field never has the focus here
-  addKeyword("[PASTECOMMENT]", [&c, clipText] {
-    auto t = clipText();
-    if (!t) return true;
-    c.setComment(*t);
-    return false;
-  });
-  sets("[COPYMESSAGE]", [&c] {
-    if (c.services().clipboard)
-      c.services().clipboard->setText(c.settings().Message.empty() ? c.ShowMessageText() : c.settings().Message);
-  });
-  sets("[COPYCOMMENT]", [&c] {
-    if (c.services().clipboard) c.services().clipboard->setText(c.settings().Comment);
-  });
-
-  // Options. What each does beyond storing its value (ConfigDirty, rebuild,
-  // notices) is the controller's table for commands: most only store, some
-  // act as the menu.
-  struct OptionCommand {
-    const char* keyword;
-    std::vector<std::pair<Option, app::OptionValue>> values;
-  };
-  const OptionCommand optionCommands[] = {
-      {"[TEXTABOVE=ON]", {{Option::TextAbove, true}}},
-      {"[TEXTABOVE=OFF]", {{Option::TextAbove, false}}},
-      {"[COMMENTABOVE=ON]", {{Option::CommentAbove, true}}},
-      {"[COMMENTABOVE=OFF]", {{Option::CommentAbove, false}}},
-      {"[TEXT=ON]", {{Option::IncludeText, true}}},
-      {"[TEXT=OFF]", {{Option::IncludeText, false}}},
-      {"[BEARERBARS=ON]", {{Option::BearerBars, true}}},
-      {"[BEARERBARS=OFF]", {{Option::BearerBars, false}}},
-      {"[QUIETZONES=ON]", {{Option::QuietZones, true}}},
-      {"[QUIETZONES=OFF]", {{Option::QuietZones, false}}},
-      {"[CODE39CHECK=ON]", {{Option::CheckDigit, true}}},
-      {"[I2OF5CHECK=ON]", {{Option::CheckDigit, true}}},
-      {"[CODE39CHECK=OFF]", {{Option::CheckDigit, false}}},
-      {"[I2OF5CHECK=OFF]", {{Option::CheckDigit, false}}},
-      {"[MESSAGEWARNINGS=ON]", {{Option::MessageWarnings, true}}},
-      {"[MESSAGEWARNINGS=OFF]", {{Option::MessageWarnings, false}}},
-      {"[PRINTWARNINGS=ON]", {{Option::PrinterWarnings, 1}}},
-      {"[PRINTWARNINGS=OFF]", {{Option::PrinterWarnings, 0}}},
-      {"[FIXDRIVER=ON]", {{Option::FixDriver, true}}},
-      {"[FIXDRIVER=OFF]", {{Option::FixDriver, false}}},
-      {"[SAVEMODEMETA]", {{Option::ImageSaveMode, 0}}},
-      {"[SAVEMODEBMP]", {{Option::ImageSaveMode, 1}}},
-      {"[UNDERLINE=ON]", {{Option::FontUnderline, true}}},
-      {"[UNDERLINE=OFF]", {{Option::FontUnderline, false}}},
-      {"[STRIKEOUT=ON]", {{Option::FontStrikeout, true}}},
-      {"[STRIKEOUT=OFF]", {{Option::FontStrikeout, false}}},
-      {"[FONTSCALING=ON]", {{Option::AutoFontScaling, true}}},
-      {"[FONTSCALING=OFF]", {{Option::AutoFontScaling, false}}},
-      {"[FONTREGULAR]", {{Option::FontBold, false}, {Option::FontItalic, false}}},
-      {"[FONTBOLD]", {{Option::FontBold, true}, {Option::FontItalic, false}}},
-      {"[FONTITALIC]", {{Option::FontBold, false}, {Option::FontItalic, true}}},
-      {"[FONTBOLDITALIC]", {{Option::FontBold, true}, {Option::FontItalic, true}}},
-      {"[TRANSPARENT]", {{Option::Transparent, true}}},
-      {"[AZTECMENU=ON]", {{Option::AztecMenuSymbol, 1}}},
-      {"[AZTECMENU=OFF]", {{Option::AztecMenuSymbol, 0}}},
-      {"[DMSTANDARD=ON]", {{Option::DmTilde, 1}}},
-      {"[DMSTANDARD=OFF]", {{Option::DmTilde, 0}}},
-      {"[PDFSECURITY=AUTO]", {{Option::PdfSecurityLevel, 9}}},
-      {"[PDFMODE=AUTOEBN]", {{Option::PdfCompaction, 0}}},
-      {"[PDFMODE=AUTOEB]", {{Option::PdfCompaction, 1}}},
-      {"[PDFMODE=EXC]", {{Option::PdfCompaction, 2}}},
-      {"[PDFMODE=BIN]", {{Option::PdfCompaction, 3}}},
-      {"[PDFMODE=NUM]", {{Option::PdfCompaction, 4}}},
-      {"[PDFCODEWORDS=ON]", {{Option::PdfShowCodewords, 1}}},
-      {"[PDFCODEWORDS=OFF]", {{Option::PdfShowCodewords, 0}}},
-      {"[TRUNCATEDPDF=ON]", {{Option::PdfTruncated, 1}}},
-      {"[TRUNCATEDPDF=OFF]", {{Option::PdfTruncated, 0}}},
-      {"[PDFSET=DISPLAYSET]", {{Option::PdfCharacterSet, 0}}},
-      {"[PDFSET=ASCII]", {{Option::PdfCharacterSet, 1}}},
-      {"[PDFSET=ANSI]", {{Option::PdfCharacterSet, 2}}},
-      {"[DISPLAYASCII]", {{Option::CharacterSet, 0}}},
-      {"[DISPLAYANSI]", {{Option::CharacterSet, 1}}},
-      {"[HORIZONTAL]", {{Option::Orientation, core::Orientation::Horizontal}}},
-      {"[VERTDOWN]", {{Option::Orientation, core::Orientation::Vertical90}}},
-      {"[VERTUP]", {{Option::Orientation, core::Orientation::Vertical270}}},
-      {"[INCHES]", {{Option::Units, core::MeasurementUnits::Mils}}},
-      {"[METRIC]", {{Option::Units, core::MeasurementUnits::Metric}}},
-      {"[DOTS]", {{Option::Units, core::MeasurementUnits::PrinterDots}}},
-  };
-  for (const auto& command : optionCommands)
-    sets(command.keyword, [&c, values = command.values] {
-      for (const auto& [option, value] : values) c.set(option, value, app::Via::Command);
-    });
-  sets("[BEEP]", [&c] { c.beep(); });
-  sets("[NEW]", [&c] { c.newConfiguration(false); });
-  sets("[APPEXIT]", [this] { exitRequested_ = true; });
-  for (const auto& k : windowOnlyKeywords()) sets(k, [] {});
-
-  // Symbologies.
-  for (const auto& info : core::symbologyCatalogue()) {
-    const core::Symbology id = info.id;
-    sets(std::string(info.keyword), [&c, id] { c.SelectSymbology(id); });
-    if (!info.alias.empty()) sets(std::string(info.alias), [&c, id] { c.SelectSymbology(id); });
-  }
-
-  // Value commands, tried in this order.
-  const auto val = [this](std::string prefix, std::size_t min, ValueAction a) {
-    addValueCommand(std::move(prefix), min, std::move(a));
-  };
-  val("[MESSAGE=", 9, [&c](const std::string& v, const std::string&) {
-    c.setMessage(DecodeCodeNotation(v));
-    return false;
-  });
-  val("[BARCODE=", 9, [&c](const std::string& v, const std::string&) {
-    c.setMessage(v);
-    c.BuildSymbol();
-    return false;
-  });
-  val("[LEFTPRINTMARGIN=", 17, [&c](const std::string& v, const std::string&) {
-    const double n = core::plainNumber(v);
-    if (!core::inRequestRange(n)) return true;
-    c.setPrintMargins(n, c.topMargin());
-    return false;
-  });
-  val("[TOPPRINTMARGIN=", 16, [&c](const std::string& v, const std::string&) {
-    const double n = core::plainNumber(v);
-    if (!core::inRequestRange(n)) return true;
-    c.setPrintMargins(c.leftMargin(), n);
-    return false;
-  });
-  val("[MSGTEXT=", 9, [&c](const std::string& v, const std::string&) {
-    c.setMessage(v);
-    return false;
-  });
-  val("[COMMENT=", 9, [&c](const std::string& v, const std::string&) {
-    c.setComment(v);
-    return false;
-  });
-  val("[HORIZONTALDPI=", 16, [&c](const std::string& v, const std::string&) {
-    const double n = core::plainNumber(v);
-    if (!(n > 0 && n < 100000)) return true;
-    c.setPrinterResolution(static_cast<int>(core::roundHalfEven(n)), c.settings().PrinterDpiY);
-    return false;
-  });
-  val("[VERTICALDPI=", 14, [&c](const std::string& v, const std::string&) {
-    const double n = core::plainNumber(v);
-    if (!(n > 0 && n < 100000)) return true;
-    c.setPrinterResolution(c.settings().PrinterDpiX, static_cast<int>(core::roundHalfEven(n)));
-    return false;
-  });
-  // Set as a command: stored, and nothing else.
-  const auto store = [&c](Option option, app::OptionValue value) {
-    c.set(option, std::move(value), app::Via::Command);
-  };
-  val("[AZTECECP=", 11, [store](const std::string& v, const std::string&) {
-    const long long n = core::roundHalfEven(core::plainNumber(v));
-    const bool ok = (n >= 0 && n <= 99) || (n >= 101 && n <= 104) || (n >= 201 && n <= 232);
-    if (!ok) return true;
-    store(Option::AztecErrorCorrection, static_cast<int>(n));
-    return false;
-  });
-  // A module width or size is stored as shown (two decimals at most); the
-  // width field shows it as typed only while the symbology it is given for
-  // is selected.
-  const auto moduleSize = [&c, store, number, sep](Option option, core::Symbology shownFor) {
-    return [&c, store, number, sep, option, shownFor](const std::string& v, const std::string&) {
-      const auto n = number(v);
-      if (!n) return true;
-      const std::string text = core::formatNumber(*n, "##0.0#", sep());
-      store(option, core::localeNumber(text, sep()));
-      if (c.settings().Symbology == shownFor) c.setWidthFieldText(text, true);
-      return false;
-    };
-  };
-  val("[AZTECMODULESIZE=", 18, moduleSize(Option::MatrixModuleSize, core::Symbology::Aztec));
-  val("[DMMODULESIZE=", 15, moduleSize(Option::MatrixModuleSize, core::Symbology::DataMatrix));
-  val("[DMFORMAT=", 11, [store](const std::string& v, const std::string&) {
-    const double n = std::trunc(core::plainNumber(v));
-    if (n < 1 || n > 6) return true;
-    store(Option::DmFormat, static_cast<int>(n));
-    return false;
-  });
-  val("[DMECC=", 8, [store](const std::string& v, const std::string&) {
-    const double n = std::trunc(core::plainNumber(v));
-    const std::array<std::pair<int, int>, 6> codes{{{0, 0}, {50, 3}, {80, 6}, {100, 8}, {140, 12}, {200, 26}}};
-    for (auto [value, code] : codes)
-      if (n == value) {
-        store(Option::DmEcc, code);
-        return false;
-      }
-    return true;
-  });
-  const auto ranged = [store](Option option, double lo, bool loInclusive, double hi) {
-    return [store, option, lo, loInclusive, hi](const std::string& v, const std::string&) {
-      const double n = core::plainNumber(v);
-      if (!((loInclusive ? n >= lo : n > lo) && n < hi)) return true;
-      store(option, static_cast<int>(core::roundHalfEven(n)));
-      return false;
-    };
-  };
-  val("[PDFOVERHEAD=", 14, ranged(Option::PdfOverheadPercent, 0, true, 100));
-  val("[PDFSECURITY=", 14, ranged(Option::PdfSecurityLevel, 0, true, 9));
-  val("[PDFMAXCOLS=", 13, ranged(Option::PdfMaxColumns, 0, false, 31));
-  val("[PDFMAXROWS=", 13, ranged(Option::PdfMaxRows, 2, false, 91));
-  val("[PDFASPECT=", 12, [&c, store, number](const std::string& v, const std::string&) {
-    const auto n = number(v);
-    if (!n) return true;
-    store(Option::PdfAspectRatio, *n);
-    c.showAspectRatio();
-    return false;
-  });
-  val("[PDFMODULEWIDTH=", 17, moduleSize(Option::PdfModuleWidth, core::Symbology::Pdf417));
-  val("[BARREDUCTION=", 15, [store](const std::string& v, const std::string&) {
-    const long long rounded = core::roundHalfEven(core::plainNumber(v));
-    const long long k = rounded / 5;  // toward zero
-    if (std::llabs(k) >= 16) return true;
-    store(Option::BarWidthAdjust, static_cast<int>(std::llabs(k)) + (k < 0 ? core::kBarWidthGainBit : 0));
-    return false;
-  });
-  val("[PDFMODULEHEIGHT=", 18, [&c, store, number, sep](const std::string& v, const std::string&) {
-    const auto n = number(v);
-    if (!n) return true;
-    const std::string text = core::formatNumber(*n, "#0.0#", sep());
-    store(Option::PdfModuleHeight, core::localeNumber(text, sep()));
-    if (c.settings().Symbology == core::Symbology::Pdf417) c.setHeightFieldText(text);
-    return false;
-  });
-  val("[BARWIDTH=", 11, [&c, number, sep](const std::string& v, const std::string&) {
-    const auto n = number(v);
-    if (!n) return true;
-    c.setWidthFieldText(core::formatNumber(*n, "##0.0#", sep()), true);
-    return false;
-  });
-  val("[BARHEIGHT=", 12, [&c, number, sep](const std::string& v, const std::string&) {
-    if (c.settings().Symbology == core::Symbology::Pdf417) return true;
-    const auto n = number(v);
-    if (!n) return true;
-    c.setHeightFieldText(core::formatNumber(*n, "##0.0#", sep()));
-    return false;
-  });
-  val("[SUPPLEMENT=", 14, [&c](const std::string& v, const std::string&) {
-    if (c.settings().Symbology == core::Symbology::Pdf417) return true;
-    // A value made only of digits is those digits; quotes and codes are code notation.
-    const std::string t = std::string(trimBlanks(v));
-    const bool digitsOnly =
-        !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char ch) { return std::isdigit(ch); });
-    const std::string decoded = digitsOnly ? t : DecodeCodeNotation(v);
-    if (!std::all_of(decoded.begin(), decoded.end(), [](unsigned char ch) { return std::isdigit(ch); })) return true;
-    c.setSupplement(decoded);
-    return false;
-  });
-  val("[MAGNIFY=", 10, [&c, sep](const std::string& v, const std::string&) {
-    if (!core::isUpcEan(c.settings().Symbology)) return true;
-    const double n = core::plainNumber(v);
-    if (!core::inRequestRange(n)) return true;
-    c.setMagnifyFieldText(core::formatNumber(n, "###", sep()), true);
-    return false;
-  });
-  val("[RATIO=", 8, [&c, number, sep](const std::string& v, const std::string&) {
-    const auto n = number(v);
-    if (!n) return true;
-    const std::string text = core::formatNumber(*n, "0.0", sep());
-    for (int i = 0; i < core::kRatioCount; ++i)
-      if (core::formatNumber(core::ratioForIndex(i), "0.0", sep()) == text) {
-        c.setRatioIndex(i);
-        return false;
-      }
-    return true;
-  });
-  val("[FONTNAME=", 12, [store](const std::string& v, const std::string&) {
-    store(Option::FontName, v);
-    return false;
-  });
-  val("[FONTSIZE=", 11, [store](const std::string& v, const std::string&) {
-    const double n = std::trunc(core::plainNumber(v));
-    // A negative size has no text height (a configuration refuses it); sizes
-    // beyond the drawing range would overflow a picture's coordinates.
-    if (n < 0) return true;
-    store(Option::FontSize, static_cast<int>(std::min(n, 32767.0)));
-    return false;
-  });
-  const auto named = [store](Option option) {
-    return [store, option](const std::string&, const std::string& key) {
-      store(option, ColourByName(trimBlanks(key)));
-      return false;
-    };
-  };
-  val("[FONTCOLOR=", 13, named(Option::TextColor));
-  val("[FORECOLOR=", 13, named(Option::BarColor));
-  val("[BACKCOLOR=", 13, named(Option::BackColor));
-  const auto rgb = [store](Option option) {
-    return [store, option](const std::string&, const std::string& key) {
-      store(option, colourFromCodes(DecodeCodeNotation(trimBlanks(key))));
-      return false;
-    };
-  };
-  val("[FONTCOLORRGB=", 15, rgb(Option::TextColor));
-  val("[FORECOLORRGB=", 15, rgb(Option::BarColor));
-  val("[BACKCOLORRGB=", 15, rgb(Option::BackColor));
-
-  // File commands.
-  addFileCommand("[SAVEBARCODE(", 15, [&c](const std::string& name) {
-    c.setImageFileName(name);
-    if (!c.saveAvailable()) return true;
-    c.savePictureTo(name);
-    return false;
-  });
 }
 
 }  // namespace automation

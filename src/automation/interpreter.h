@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/controller.h"
@@ -67,6 +66,9 @@ class Interpreter {
   static const std::vector<std::string>& windowOnlyKeywords();
 
  private:
+  // The program's own commands are tables made at compile time (see
+  // interpreter.cpp); what is registered at run time comes on top.
+  struct Spine;
   struct ValueEntry {
     std::string prefix;
     std::size_t minLength;
@@ -77,14 +79,20 @@ class Interpreter {
     std::size_t minLength;
     FileAction action;
   };
-  void registerSpineCommands();
+  // A value command registered again under a prefix of the tables: its
+  // place in the table, and the action that replaces the table's.
+  struct ValueOverride {
+    std::size_t index;
+    ValueAction action;
+  };
+  bool runValueCommand(const std::string& command, const std::string& key, bool& refused);
+  bool runFileCommand(const std::string& command, const std::string& key, bool& refused);
 
   app::Controller& c_;
+  // Few (the file session's): looked up one by one.
   std::vector<std::pair<std::string, KeywordAction>> keywords_;
-  // Keyword to its place in keywords_: a request's commands are looked up,
-  // not compared with each of some two hundred keywords in turn.
-  std::unordered_map<std::string, std::size_t> keywordIndex_;
-  std::vector<ValueEntry> values_;
+  std::vector<ValueOverride> valueOverrides_;
+  std::vector<ValueEntry> values_;  // tried after the table's, in this order
   std::vector<FileEntry> files_;
   bool exitRequested_ = false;
 };

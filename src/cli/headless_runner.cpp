@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/background_writer.h"
@@ -18,20 +18,26 @@
 namespace stripix {
 namespace {
 
-// The locale's character set, or empty with --bytes (requests run as given).
+// The locale's character set, or none with --bytes (requests run as given).
+// Asked at the first request that is not plain ASCII: a run of plain
+// requests reads no locale files.
 struct RequestCharset {
   bool raw = false;
-  std::string name;
+  std::optional<std::string> name;
+  const std::string& get() {
+    if (!name) name = automation::localeCharset();
+    return *name;
+  }
 };
 
 // Runs one request from the user's side; a text the program's character set
 // cannot hold refuses it whole, said with where it came from (a script and
 // its line; none for --exec).
-bool runRequest(app::Controller& controller, automation::Interpreter& interpreter, const RequestCharset& charset,
+bool runRequest(app::Controller& controller, automation::Interpreter& interpreter, RequestCharset& charset,
                 std::string_view request, const std::string* script = nullptr, std::size_t line = 0) {
   if (charset.raw || automation::isPlainAscii(request)) return interpreter.ExecuteCommands(request);
   std::string error;
-  const auto text = automation::requestFromCharset(interpreter, request, charset.name, &error);
+  const auto text = automation::requestFromCharset(interpreter, request, charset.get(), &error);
   if (!text) {
     controller.settleSaves();  // after the reports of what ran before it
     const std::string where = script ? *script + ": line " + std::to_string(line) + ": " : std::string();
@@ -46,7 +52,7 @@ bool runRequest(app::Controller& controller, automation::Interpreter& interprete
 // Only a regular file is opened (a FIFO would wait for a writer, a device
 // might never end) or standard input for "-"; a line past the request limit
 // ends the script unrun, as an unreadable one.
-bool runScript(app::Controller& controller, automation::Interpreter& interpreter, const RequestCharset& charset,
+bool runScript(app::Controller& controller, automation::Interpreter& interpreter, RequestCharset& charset,
                const std::string& name, bool& refused) {
   int fd = STDIN_FILENO;
   if (name != "-") {
@@ -92,7 +98,7 @@ bool runScript(app::Controller& controller, automation::Interpreter& interpreter
 }  // namespace
 
 int runHeadless(const RunOptions& options) {
-  platform::StreamMessages messages(std::cerr, options.acceptPrompts);
+  platform::StreamMessages messages(stderr, options.acceptPrompts);
   platform::InProcessClipboard clipboard;
   platform::NoPrinter printer(&messages);
   DeferredRasterService raster;  // Qt is loaded for the first raster file only
@@ -112,7 +118,7 @@ int runHeadless(const RunOptions& options) {
   controller.setCommandLineConfig(options.configFile);
   controller.setRefuseStaleSaves(!options.saveStale);
   controller.InitialiseSettings();
-  RequestCharset charset{options.rawBytes, options.rawBytes ? std::string() : automation::localeCharset()};
+  RequestCharset charset{options.rawBytes, std::nullopt};
 
   bool refused = false;
   bool unreadable = false;

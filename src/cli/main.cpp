@@ -2,9 +2,6 @@
 // command-language requests and never waits for input.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -61,6 +61,10 @@ RasterServiceEntry qtRasterServiceEntry(std::string* error) {
 
 #endif
 
+#ifndef STRIPIX_QT_HOST
+
+DeferredRasterService::~DeferredRasterService() = default;
+
 std::vector<std::uint8_t> DeferredRasterService::encode(const render::Picture& picture, app::PictureFileKind kind,
                                                         int dpiX, int dpiY) {
   if (!tried_) {
@@ -74,5 +78,7 @@ std::vector<std::uint8_t> DeferredRasterService::encode(const render::Picture& p
   if (loaded_ == nullptr) return {};
   return loaded_->encode(picture, kind, dpiX, dpiY);
 }
+
+#endif
 
 }  // namespace stripix

@@ -3,6 +3,10 @@
 // a window for the first raster (PNG, BMP) file. Runs that write metafiles
 // and SVG never load Qt, which keeps their start-up short and their memory
 // small (Qt's libraries alone take some 12 MB once loaded and relocated).
+// The program itself is linked statically (see src/cli/CMakeLists.txt):
+// there it is stripix-qt-host, a dynamically linked program beside it, that
+// loads the module, and the program talks to the host (DeferredRasterService,
+// runWindowInHost).
 #pragma once
 
 #include <cstdint>
@@ -35,14 +39,32 @@ RasterServiceEntry qtRasterServiceEntry(std::string* error = nullptr);
 
 // A raster service that loads the module on its first use; without the
 // module every encoding fails (empty bytes), as without a raster service.
+// A program linked statically (STRIPIX_QT_HOST) cannot load a module that
+// needs the shared C library: there the module is loaded by the host
+// program beside it (stripix-qt-host, started on the first raster file and
+// ended with the service), which gets each picture as bytes
+// (render/picture_bytes.h) over a socket and sends the file's bytes back.
 class DeferredRasterService : public app::RasterService {
  public:
+  DeferredRasterService() = default;
+  ~DeferredRasterService() override;
+  DeferredRasterService(const DeferredRasterService&) = delete;
+  DeferredRasterService& operator=(const DeferredRasterService&) = delete;
   std::vector<std::uint8_t> encode(const render::Picture& picture, app::PictureFileKind kind, int dpiX,
                                    int dpiY) override;
 
  private:
   app::RasterService* loaded_ = nullptr;
   bool tried_ = false;
+  int host_ = -1;  // the socket to the host program, or -1
+  int hostPid_ = -1;
 };
+
+inline constexpr char kQtHostName[] = "stripix-qt-host";
+
+// The window of a statically linked program: the host program replaces the
+// process (the same arguments, the options passed on). Returns only when it
+// cannot be started: 2, with the reason on standard error.
+int runWindowInHost(int argc, char** argv, const RunOptions& options);
 
 }  // namespace stripix

@@ -26,7 +26,7 @@ int runSend(const RunOptions& options) {
       return kExitNoInstance;
     default: std::fprintf(stderr, "stripix: %s\n", error.c_str()); return kExitNoInstance;
   }
-  const std::string charset = options.rawBytes ? std::string() : automation::localeCharset();
+  std::string charset;  // the locale's, asked at the first request that is not plain ASCII
   bool refused = false;
   bool failed = false;
   for (const std::string& request : options.send) {
@@ -41,6 +41,7 @@ int runSend(const RunOptions& options) {
     // only the locale's own set, where it is another, becomes UTF-8.
     std::string text = request;
     if (!options.rawBytes && !automation::isPlainAscii(request)) {
+      if (charset.empty()) charset = automation::localeCharset();
       auto utf8 = automation::toUtf8(request, charset, &error);
       if (!utf8) {
         std::fprintf(stderr, "stripix: request refused: %s (--bytes sends requests as bytes)\n", error.c_str());

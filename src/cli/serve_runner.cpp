@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -36,7 +35,7 @@ int runServe(const RunOptions& options) {
     return kExitUsage;
   }
 
-  platform::StreamMessages messages(std::cerr, options.acceptPrompts);
+  platform::StreamMessages messages(stderr, options.acceptPrompts);
   platform::InProcessClipboard clipboard;
   platform::NoPrinter printer(&messages);
   DeferredRasterService raster;

@@ -26,6 +26,9 @@ int runWindow(int argc, char** argv, const RunOptions& options) {
         stderr);
     return 2;
   }
+#ifdef STRIPIX_QT_HOST
+  return runWindowInHost(argc, argv, options);
+#else
   std::string error;
   const RunWindowEntry entry = qtRunWindowEntry(&error);
   if (entry == nullptr) {
@@ -33,6 +36,7 @@ int runWindow(int argc, char** argv, const RunOptions& options) {
     return 2;
   }
   return entry(argc, argv, &options);
+#endif
 }
 
 }  // namespace stripix

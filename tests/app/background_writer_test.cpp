@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,12 +21,17 @@ std::string contents(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(BackgroundWriter, FilesLandInOrderAndFailuresComeBackOnce) {
-  const fs::path dir = fs::temp_directory_path() / ("stripix_writer_" + std::to_string(::getpid()));
+// The same writes with the helper thread from the first save, never, and as
+// the processors allow: the same files and the same failures.
+class BackgroundWriterTest : public ::testing::TestWithParam<app::BackgroundWriter::Helper> {};
+
+TEST_P(BackgroundWriterTest, FilesLandInOrderAndFailuresComeBackOnce) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("stripix_writer_" + std::to_string(::getpid()) + "_" + std::to_string(int(GetParam())));
   fs::remove_all(dir);
   fs::create_directories(dir);
   {
-    app::BackgroundWriter writer;
+    app::BackgroundWriter writer(GetParam());
     // More than the queue holds, the same name again and again among others:
     // the last write of a name is what stays.
     for (int i = 0; i < 200; ++i) {
@@ -49,6 +55,41 @@ TEST(BackgroundWriter, FilesLandInOrderAndFailuresComeBackOnce) {
   EXPECT_EQ(contents(dir / "late"), "late");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 8);
   fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Helpers, BackgroundWriterTest,
+                         ::testing::Values(app::BackgroundWriter::Helper::Always, app::BackgroundWriter::Helper::Never,
+                                           app::BackgroundWriter::Helper::ByProcessors));
+
+// A run's first save is in place when write returns (a run of one label
+// starts no thread), and so is every save where no helper may run.
+TEST(BackgroundWriter, FirstSaveAndSavesWithoutHelperAreWrittenAtOnce) {
+  const fs::path dir = fs::temp_directory_path() / ("stripix_writer_now_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto helper : {app::BackgroundWriter::Helper::ByProcessors, app::BackgroundWriter::Helper::Never}) {
+    SCOPED_TRACE(int(helper));
+    app::BackgroundWriter writer(helper);
+    const int saves = helper == app::BackgroundWriter::Helper::Never ? 3 : 1;
+    for (int i = 0; i < saves; ++i) {
+      const fs::path file = dir / ("now" + std::to_string(int(helper)) + "_" + std::to_string(i));
+      writer.write(file.string(), std::string("label"));
+      EXPECT_EQ(contents(file), "label");
+    }
+    writer.write((dir / "missing" / "x").string(), std::string("lost"));
+    const auto failures = writer.wait();
+    ASSERT_EQ(failures.size(), 1u);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(BackgroundWriter, ProcessorsAreCountedFromTheAffinityMask) {
+  const unsigned n = app::BackgroundWriter::usableProcessors();
+  EXPECT_GE(n, 1u);
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+  EXPECT_LE(n, static_cast<unsigned>(CPU_COUNT(&set)));
 }
 
 }  // namespace

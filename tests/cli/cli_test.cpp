@@ -310,3 +310,43 @@ TEST_F(Cli, WmfOfEveryOrientationReadsBackThroughLibwmf) {
 }
 
 }  // namespace
+
+#ifdef STRIPIX_QT_MODULE_BUILD
+// A program copied away from its Qt part still writes everything but raster
+// files; the first of those says once what is missing, each one fails as a
+// picture that cannot be converted, and the raster files beside the program
+// (its own Qt part) come out as ever.
+TEST_F(Cli, RasterFilesWithoutTheQtPartFailAloneAndSayWhy) {
+  const fs::path alone = dir_ / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(STRIPIX_BINARY, alone / "stripix");
+  const fs::path errFile = dir_ / "alone.txt";
+  const std::string cmd = "cd " + quote(dir_.string()) + " && " + quote((alone / "stripix").string()) +
+                          " --exec '[CODE128][MSGTEXT=A1][BUILD/COPY][SAVEBARCODE(a.png)][SAVEBARCODE(a.svg)]"
+                          "[SAVEBARCODE(b.bmp)][SAVEBARCODE(b.wmf)]' </dev/null >/dev/null 2>" +
+                          quote(errFile.string());
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 4);  // accepted, a save failed
+  const std::string err = testsupport::slurp(errFile);
+  const std::string missing = "stripix: raster files need stripix-qt.so: ";
+  EXPECT_EQ(err.find(missing), 0u) << err;
+  EXPECT_EQ(err.find(missing, 1), std::string::npos) << err;
+  for (const char* name : {"a.png", "b.bmp"}) {
+    EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    EXPECT_NE(err.find(std::string("Error Saving File: ") + name + "\nthe picture could not be converted"),
+              std::string::npos)
+        << err;
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "a.svg"));
+  EXPECT_TRUE(fs::exists(dir_ / "b.wmf"));
+
+  const RunResult beside = exec("[CODE128][MSGTEXT=A1][BUILD/COPY][SAVEBARCODE(c.png)][SAVEBARCODE(c.bmp)]");
+  EXPECT_EQ(beside.status, 0);
+  EXPECT_EQ(beside.err, "");
+  const QImage png((dir_ / "c.png").string().c_str());
+  const QImage bmp((dir_ / "c.bmp").string().c_str());
+  EXPECT_FALSE(png.isNull());
+  EXPECT_EQ(png.size(), bmp.size());
+}
+#endif

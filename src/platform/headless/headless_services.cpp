@@ -1,8 +1,15 @@
 #include "platform/headless/headless_services.h"
 
-#include <ostream>
-
 namespace platform {
+
+void StreamMessages::put(const std::string& line) {
+  if (file_ != nullptr) {
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fflush(file_);
+  } else {
+    toStream_(*stream_, line);
+  }
+}
 
 app::MessageAnswer StreamMessages::show(const app::MessageBoxRequest& request) {
   ++shown_;
@@ -17,7 +24,7 @@ app::MessageAnswer StreamMessages::show(const app::MessageBoxRequest& request) {
       flat += text[i];
     }
   }
-  out_ << request.title << ": " << flat << '\n';
+  put(request.title + ": " + flat + '\n');
   switch (request.buttons) {
     case app::MessageButtons::Ok: return app::MessageAnswer::Ok;
     case app::MessageButtons::OkCancel: return accept_ ? app::MessageAnswer::Ok : app::MessageAnswer::Cancel;
@@ -30,7 +37,7 @@ app::MessageAnswer StreamMessages::show(const app::MessageBoxRequest& request) {
 std::optional<std::string> StreamMessages::askText(const std::string& title, const std::string& prompt,
                                                    const std::string& proposed) {
   ++shown_;
-  out_ << title << ": " << prompt << " [" << proposed << "]\n";
+  put(title + ": " + prompt + " [" + proposed + "]\n");
   return std::nullopt;
 }
 

@@ -3,10 +3,12 @@
 // process, and there is no printer.
 #pragma once
 
-#include <iosfwd>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/services.h"
@@ -16,7 +18,10 @@ namespace platform {
 class StreamMessages : public app::MessageService {
  public:
   // acceptPrompts: OK/Yes to every question; otherwise Cancel/No.
-  StreamMessages(std::ostream& out, bool acceptPrompts) : out_(out), accept_(acceptPrompts) {}
+  StreamMessages(std::ostream& out, bool acceptPrompts) : stream_(&out), toStream_(&writeTo), accept_(acceptPrompts) {}
+  // To a C stream (standard error), which spares the runner the C++
+  // streams and their start-up.
+  StreamMessages(std::FILE* out, bool acceptPrompts) : file_(out), accept_(acceptPrompts) {}
   app::MessageAnswer show(const app::MessageBoxRequest& request) override;
   void beep() override { ++beeps_; }
   // Without a terminal to ask, the question is written out and cancelled.
@@ -26,7 +31,13 @@ class StreamMessages : public app::MessageService {
   int shown() const { return shown_; }
 
  private:
-  std::ostream& out_;
+  void put(const std::string& line);
+  // Reached only through the stream constructor, so the runner, which
+  // writes to standard error, links no C++ stream code.
+  static void writeTo(std::ostream& out, std::string_view line) { out << line; }
+  std::ostream* stream_ = nullptr;
+  void (*toStream_)(std::ostream&, std::string_view) = nullptr;
+  std::FILE* file_ = nullptr;
   bool accept_;
   int beeps_ = 0;
   int shown_ = 0;

@@ -1,8 +1,11 @@
 #include "twod/pdf417/cluster_table.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 
 namespace twod::pdf417 {
 
@@ -51,44 +54,73 @@ ClusterTableLoad parseClusterTable(std::string_view text) {
   return load;
 }
 
-ClusterTableLoad loadClusterTable(const std::string& path) {
-  std::filesystem::path file(path);
-  if (file.is_relative()) {
-    const std::string dir = programDirectory();
-    if (!dir.empty()) file = std::filesystem::path(dir) / file;
+// Plain system calls and string joins: the C++ streams and paths would
+// bring their locale machinery into the program's start-up.
+namespace {
+
+std::string joined(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// The file as far as it reads (a read error ends it, and the table then
+// says what is missing); false when it cannot be opened.
+bool readWhole(const std::string& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::array<char, 16384> chunk;
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(chunk.data(), static_cast<std::size_t>(n));
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+ClusterTableLoad loadClusterTable(const std::string& path) {
+  std::string file = path;
+  if (file.empty() || file.front() != '/') {
+    const std::string dir = programDirectory();
+    if (!dir.empty()) file = joined(dir, file);
+  }
+  std::string text;
+  if (!readWhole(file, text)) {
     ClusterTableLoad load;
-    load.path = file.string();
+    load.path = file;
     load.error = "cannot open " + load.path;
     return load;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ClusterTableLoad load = parseClusterTable(text.str());
-  load.path = file.string();
+  ClusterTableLoad load = parseClusterTable(text);
+  load.path = file;
   return load;
 }
 
 std::string programDirectory() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().string();
+  std::array<char, 4096> buffer;
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+  const std::string exe(buffer.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = exe.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
 std::string defaultClusterTablePath() {
   const std::string dir = programDirectory();
   if (dir.empty()) return kClusterFileName;
   // Beside the program in the build tree; an installed program (PREFIX/bin)
-  // has it in PREFIX/share/stripix.
-  const std::filesystem::path beside = std::filesystem::path(dir) / kClusterFileName;
-  const std::filesystem::path installed = std::filesystem::path(dir) / ".." / "share" / "stripix" / kClusterFileName;
-  std::error_code ec;
-  if (!std::filesystem::exists(beside, ec) && std::filesystem::is_regular_file(installed, ec))
-    return installed.lexically_normal().string();
-  return beside.string();
+  // has it in PREFIX/share/stripix. The program's directory is absolute and
+  // plain (from /proc), so its parent is the text before its last "/".
+  const std::string beside = joined(dir, kClusterFileName);
+  const std::string installed =
+      dir.substr(0, dir == "/" ? 0 : dir.find_last_of('/')) + "/share/stripix/" + kClusterFileName;
+  struct stat st {};
+  if (::stat(beside.c_str(), &st) != 0 && ::stat(installed.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return installed;
+  return beside;
 }
 
 }  // namespace twod::pdf417

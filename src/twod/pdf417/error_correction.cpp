@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
+
 namespace twod::pdf417 {
 
 namespace {
@@ -78,16 +82,17 @@ inline void shiftAdd(const Register& from, Register& to, std::uint32_t t, const 
 }
 
 // Where the processor has wide integer products, a second copy of the
-// register steps uses them; the choice is made once, at load time.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define STRIPIX_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define STRIPIX_WIDE_CLONES
+// register steps uses them. The choice is asked of the C library, which
+// knows the processor from its own start (the compiler's clones would ask
+// the processor again before main, and each such question is a trip to the
+// hypervisor in a virtual machine).
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#define STRIPIX_WIDE_COPY 1
 #endif
 
 // The register after every data codeword: cell j at out[j + 1]. Both
 // buffers are locals, so the compiler knows no store reaches the factors.
-STRIPIX_WIDE_CLONES void runRegister(const Codeword* data, std::size_t n, const Factors& f, Register& out) {
+[[gnu::always_inline]] inline void registerSteps(const Codeword* data, std::size_t n, const Factors& f, Register& out) {
   const std::size_t k = f.k;
   Register a{};
   Register b{};
@@ -102,6 +107,22 @@ STRIPIX_WIDE_CLONES void runRegister(const Codeword* data, std::size_t n, const 
   } else {
     out = a;
   }
+}
+
+#ifdef STRIPIX_WIDE_COPY
+[[gnu::target("avx2")]] void runRegisterWide(const Codeword* data, std::size_t n, const Factors& f, Register& out) {
+  registerSteps(data, n, f, out);
+}
+#endif
+
+void runRegister(const Codeword* data, std::size_t n, const Factors& f, Register& out) {
+#ifdef STRIPIX_WIDE_COPY
+  if (CPU_FEATURE_ACTIVE(AVX2)) {
+    runRegisterWide(data, n, f, out);
+    return;
+  }
+#endif
+  registerSteps(data, n, f, out);
 }
 
 }  // namespace
