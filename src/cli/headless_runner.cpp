@@ -5,14 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/background_writer.h"
 #include "app/controller.h"
-#include "automation/file_session.h"
 #include "automation/input_file.h"
 #include "automation/interpreter.h"
 #include "automation/request_text.h"
-#include "platform/headless/headless_services.h"
-#include "qt_module.h"
+#include "headless_program.h"
 #include "runner.h"
 
 namespace stripix {
@@ -98,25 +95,10 @@ bool runScript(app::Controller& controller, automation::Interpreter& interpreter
 }  // namespace
 
 int runHeadless(const RunOptions& options) {
-  platform::StreamMessages messages(stderr, options.acceptPrompts);
-  platform::InProcessClipboard clipboard;
-  platform::NoPrinter printer(&messages);
-  DeferredRasterService raster;  // Qt is loaded for the first raster file only
-  app::PlatformServices services;
-  services.messages = &messages;
-  services.clipboard = &clipboard;
-  services.printer = &printer;
-  services.raster = &raster;
-
-  app::Controller controller(services);
-  // Picture files are written beside the run; see Controller::setBackgroundWriter.
-  app::BackgroundWriter writer;
-  controller.setBackgroundWriter(&writer);
-  automation::Interpreter interpreter(controller);
-  automation::FileSession files(controller);
-  files.registerCommands(interpreter);
+  HeadlessProgram program(options);
+  app::Controller& controller = program.controller;
+  automation::Interpreter& interpreter = program.interpreter;
   controller.setCommandLineConfig(options.configFile);
-  controller.setRefuseStaleSaves(!options.saveStale);
   controller.InitialiseSettings();
   RequestCharset charset{options.rawBytes, std::nullopt};
 
@@ -133,7 +115,6 @@ int runHeadless(const RunOptions& options) {
     }
   }
   controller.settleSaves();
-  controller.setBackgroundWriter(nullptr);
   if (unreadable) return kExitUsage;
   if (refused) return kExitRefused;
   return controller.failureCount() != 0 ? kExitActionFailed : kExitAccepted;

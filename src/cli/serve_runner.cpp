@@ -7,12 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/background_writer.h"
 #include "app/controller.h"
-#include "automation/file_session.h"
 #include "automation/interpreter.h"
-#include "platform/headless/headless_services.h"
-#include "qt_module.h"
+#include "headless_program.h"
 #include "runner.h"
 #include "server/interpreter_handler.h"
 #include "server/poll_loop.h"
@@ -35,22 +32,9 @@ int runServe(const RunOptions& options) {
     return kExitUsage;
   }
 
-  platform::StreamMessages messages(stderr, options.acceptPrompts);
-  platform::InProcessClipboard clipboard;
-  platform::NoPrinter printer(&messages);
-  DeferredRasterService raster;
-  app::PlatformServices services;
-  services.messages = &messages;
-  services.clipboard = &clipboard;
-  services.printer = &printer;
-  services.raster = &raster;
-  app::Controller controller(services);
-  app::BackgroundWriter writer;
-  controller.setBackgroundWriter(&writer);
-  automation::Interpreter interpreter(controller);
-  automation::FileSession files(controller);
-  files.registerCommands(interpreter);
-  controller.setRefuseStaleSaves(!options.saveStale);
+  HeadlessProgram program(options);
+  app::Controller& controller = program.controller;
+  automation::Interpreter& interpreter = program.interpreter;
 
   int stopSignal = 0;
   {
