@@ -15,9 +15,13 @@ SEED = 9
 # Matrix tilde sequence ('~') or need quoting in a shell; everything else of
 # 0x20..0x7E appears.
 TEXT_ALPHABET = [chr(c) for c in range(0x20, 0x7F) if chr(c) not in ',"[]~\'\\`$']
+# zxing-cpp 1.4's Aztec writer turns a '}' into '~' after some upper-case
+# runs ("X}X}q" reads back "X}X~q"), so the Aztec data leaves it out: every
+# row's symbols must read back.
+AZTEC_ALPHABET = [c for c in TEXT_ALPHABET if c != '}']
 
 
-def mixed_text(rng, length):
+def mixed_text(rng, length, alphabet=TEXT_ALPHABET):
     """Words of letters in both cases, runs of digits and punctuation: the
     kind of text a label carries, so every compaction mode gets used."""
     out = []
@@ -33,7 +37,7 @@ def mixed_text(rng, length):
         elif kind < 0.85:
             out.extend(str(rng.randint(0, 10 ** rng.randint(1, 12))))
         else:
-            out.append(rng.choice(TEXT_ALPHABET))
+            out.append(rng.choice(alphabet))
         out.append(' ' if rng.random() < 0.8 else rng.choice('-./:;'))
     return ''.join(out[:length]).strip().ljust(length, 'x')
 
@@ -67,14 +71,35 @@ def main():
     write(os.path.join(out, 'ean13.txt'), [str(n) for n in distinct_numbers(rng, 10000, 12)])
     write(os.path.join(out, 'pdf417.txt'), [mixed_text(rng, 500) for _ in range(1000)])
     write(os.path.join(out, 'datamatrix.txt'), [mixed_text(rng, 300) for _ in range(1000)])
-    write(os.path.join(out, 'aztec.txt'), [mixed_text(rng, 500) for _ in range(1000)])
+    write(os.path.join(out, 'aztec.txt'), [mixed_text(rng, 500, AZTEC_ALPHABET) for _ in range(1000)])
 
-    # The largest symbol of each 2-D kind: lengths chosen so that ours comes
-    # out at or near the top size (PDF417 near 928 codewords at the automatic
-    # level, Data Matrix 144 x 144, Aztec 32 layers).
-    write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1330)])
-    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1800)])
-    write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 2700)])
+    # The largest symbols, 50 different messages each, of one length chosen
+    # so that every message fits ours and every peer (PDF417 at the
+    # automatic level near its 928 codewords, Data Matrix 144 x 144, Aztec
+    # 32 layers): a row that repeated one message would let the branch
+    # predictors learn it.
+    write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1200) for _ in range(50)])
+    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1600) for _ in range(50)])
+    write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 2550, AZTEC_ALPHABET) for _ in range(50)])
+
+    # Short Data Matrix messages (10 bytes), all different.
+    short_rng = random.Random(SEED + 1)
+    short = []
+    seen = set()
+    while len(short) < 5000:
+        m = mixed_text(short_rng, 10)
+        if m not in seen:
+            seen.add(m)
+            short.append(m)
+    write(os.path.join(out, 'datamatrix_short.txt'), short)
+
+    for name in os.listdir(out):
+        if name.endswith('.txt'):
+            with open(os.path.join(out, name)) as f:
+                lines = f.read().splitlines()
+            assert len(set(lines)) == len(lines), f'{name}: a message repeats'
+            if name.endswith('_large.txt') or name == 'datamatrix_short.txt':
+                assert len({len(m) for m in lines}) == 1, f'{name}: lengths differ'
 
 
 if __name__ == '__main__':
