@@ -83,10 +83,7 @@ def zxing(png, fmt):
 
 
 def second(png, fmt):
-    tool = SECOND.get(fmt)
-    if tool is None or shutil.which(tool) is None:
-        return None
-    if tool == 'zbarimg':
+    if SECOND[fmt] == 'zbarimg':
         r = subprocess.run(['zbarimg', '-q', '--raw', '-Sdisable', f'-S{"code128" if fmt == "Code128" else "ean13"}.enable',
                             png], capture_output=True)
     else:
@@ -108,19 +105,31 @@ def ean_check(digits):
     return str((10 - total % 10) % 10)
 
 
-def check(pictures, fmt, expected):
+def aztec_pad(decoded, expected):
+    """How many bytes ZXingReader 1.4 read past the message out of an Aztec
+    pad, 0 when it did not. Some of zint's large symbols end in upper-case
+    mode with a pad of 1 bits, which that reader takes for a binary shift
+    and reads on into one byte value repeated."""
+    if decoded is None or len(decoded) <= len(expected) or not decoded.startswith(expected):
+        return 0
+    rest = decoded[len(expected):]
+    return len(rest) if rest == rest[:1] * len(rest) else 0
+
+
+def check(pictures, fmt, expected, peer=False):
     """[(picture, ok, note, EC level)] for pictures that should all hold
     expected (bytes); the level as ZXingReader gives it ('' where it gives
-    none)."""
+    none). A peer's Aztec symbol may also read as the message followed by
+    its pad (aztec_pad)."""
     results = []
     with tempfile.TemporaryDirectory(prefix='stripix-decode-') as work:
         for picture in pictures:
-            results.append(check_one(picture, fmt, expected, work))
+            results.append(check_one(picture, fmt, expected, work, peer))
     return results
 
 
-def check_one(picture, fmt, expected, work):
-    decoded = None
+def check_one(picture, fmt, expected, work, peer):
+    decoded, padded = None, 0
     for width in WIDTHS.get(fmt, WIDTHS_2D):
         try:
             png = raster(picture, work, width)
@@ -129,12 +138,22 @@ def check_one(picture, fmt, expected, work):
         decoded, level = zxing(png, fmt)
         if matches(decoded, expected, fmt):
             break
+        padded = aztec_pad(decoded, expected) if peer and fmt == 'Aztec' else 0
+        if padded:
+            break
     else:
         got = 'nothing' if decoded is None else repr(decoded[:40])
         return picture, False, f'ZXingReader read {got}', ''
-    note = 'ZXingReader' + (f' (EC level {level})' if level else '')
-    other = second(png, fmt)
-    if other is not None:
+    note = 'ZXingReader' + (f' (EC level {level})' if level else '') + (
+        f' (and {padded} pad bytes)' if padded else '')
+    if fmt in SECOND and shutil.which(SECOND[fmt]):
+        # dmtxread misses modules of 50 pixels (a small rectangle drawn
+        # 1600 across): smaller drawings too.
+        other = second(png, fmt)
+        for width in (800, 400):
+            if matches(other, expected, fmt):
+                break
+            other = second(raster(picture, work, width), fmt)
         if not matches(other, expected, fmt):
             return picture, False, f'{note} ok, {SECOND[fmt]} read {other[:40]!r}', level
         note += ', ' + SECOND[fmt]

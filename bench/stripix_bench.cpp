@@ -20,7 +20,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -629,8 +629,9 @@ int main(int argc, char** argv) {
         impl.sample(i, a.samples + "/" + std::to_string(i));
       return 0;
     }
-    // Warm-up: code, tables and allocator, not the data of the pass.
-    const std::size_t warm = std::min<std::size_t>(messages.size(), 16);
+    // Warm-up for code, tables and the allocator on a tenth of the messages
+    // at most, so the pass does not run mostly on messages just seen.
+    const std::size_t warm = std::clamp<std::size_t>(messages.size() / 10, 1, 16);
     for (std::size_t i = 0; i < warm; ++i) impl.run(i);
     if (impl.filesPerPass) emptyFolder(a.outDir);
     std::size_t bytes = 0;
