@@ -79,7 +79,7 @@ def main():
     # 32 layers): a row that repeated one message would let the branch
     # predictors learn it.
     write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1200) for _ in range(50)])
-    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1600) for _ in range(50)])
+    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1800) for _ in range(50)])
     write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 2550, AZTEC_ALPHABET) for _ in range(50)])
 
     # Short Data Matrix messages (10 bytes), all different.
