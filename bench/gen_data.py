@@ -51,7 +51,11 @@ def distinct_numbers(rng, count, digits):
     return values
 
 
-def write(path, lines):
+def write(path, lines, same_length=False):
+    """One message a line; no message may repeat (a row of repeated
+    messages would let the branch predictors learn them)."""
+    assert len(set(lines)) == len(lines), f'{path}: a message repeats'
+    assert not same_length or len({len(m) for m in lines}) == 1, f'{path}: lengths differ'
     with open(path, 'w', encoding='ascii', newline='\n') as f:
         for line in lines:
             assert '\n' not in line and '\r' not in line
@@ -74,13 +78,12 @@ def main():
     write(os.path.join(out, 'aztec.txt'), [mixed_text(rng, 500, AZTEC_ALPHABET) for _ in range(1000)])
 
     # The largest symbols, 50 different messages each, of one length chosen
-    # so that every message fits ours and every peer (PDF417 at the
-    # automatic level near its 928 codewords, Data Matrix 144 x 144, Aztec
-    # 32 layers): a row that repeated one message would let the branch
-    # predictors learn it.
-    write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1200) for _ in range(50)])
-    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1800) for _ in range(50)])
-    write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 2550, AZTEC_ALPHABET) for _ in range(50)])
+    # so that every message fits ours and every peer (PDF417 at level 6 a
+    # little below what zxing-cpp refuses, Data Matrix 144 x 144, Aztec 31
+    # and 32 layers).
+    write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1200) for _ in range(50)], True)
+    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1800) for _ in range(50)], True)
+    write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 2550, AZTEC_ALPHABET) for _ in range(50)], True)
 
     # Short Data Matrix messages (10 bytes), all different.
     short_rng = random.Random(SEED + 1)
@@ -91,15 +94,7 @@ def main():
         if m not in seen:
             seen.add(m)
             short.append(m)
-    write(os.path.join(out, 'datamatrix_short.txt'), short)
-
-    for name in os.listdir(out):
-        if name.endswith('.txt'):
-            with open(os.path.join(out, name)) as f:
-                lines = f.read().splitlines()
-            assert len(set(lines)) == len(lines), f'{name}: a message repeats'
-            if name.endswith('_large.txt') or name == 'datamatrix_short.txt':
-                assert len({len(m) for m in lines}) == 1, f'{name}: lengths differ'
+    write(os.path.join(out, 'datamatrix_short.txt'), short, True)
 
 
 if __name__ == '__main__':
