@@ -13,7 +13,6 @@ the linear kinds, dmtxread for Data Matrix); each must give the message.
 Exit status 0 when all read, 1 otherwise; stdout has one line per picture.
 """
 import os
-import re
 import shutil
 import struct
 import subprocess
@@ -84,8 +83,8 @@ def zxing(png, fmt):
 
 def second(png, fmt):
     if SECOND[fmt] == 'zbarimg':
-        r = subprocess.run(['zbarimg', '-q', '--raw', '-Sdisable', f'-S{"code128" if fmt == "Code128" else "ean13"}.enable',
-                            png], capture_output=True)
+        kind = 'code128' if fmt == 'Code128' else 'ean13'
+        r = subprocess.run(['zbarimg', '-q', '--raw', '-Sdisable', f'-S{kind}.enable', png], capture_output=True)
     else:
         r = subprocess.run(['dmtxread', '-N1', '-m', '20000', png], capture_output=True)
     return r.stdout.rstrip(b'\n')
@@ -146,7 +145,7 @@ def check_one(picture, fmt, expected, work, peer):
         return picture, False, f'ZXingReader read {got}', ''
     note = 'ZXingReader' + (f' (EC level {level})' if level else '') + (
         f' (and {padded} pad bytes)' if padded else '')
-    if fmt in SECOND and shutil.which(SECOND[fmt]):
+    if fmt in SECOND:
         # dmtxread misses modules of 50 pixels (a small rectangle drawn
         # 1600 across): smaller drawings too.
         other = second(png, fmt)

@@ -78,11 +78,12 @@ def main():
     write(os.path.join(out, 'aztec.txt'), [mixed_text(rng, 500, AZTEC_ALPHABET) for _ in range(1000)])
 
     # The largest symbols, 50 different messages each, of one length chosen
-    # so that every message fits ours and every peer (PDF417 at level 6 a
-    # little below what zxing-cpp refuses, Data Matrix 144 x 144, Aztec 31
-    # and 32 layers).
+    # so that every message fits ours and every peer: PDF417 at level 6 a
+    # little below what zxing-cpp refuses, Aztec 31 and 32 layers, Data
+    # Matrix 132 x 132 (zxing-cpp 1.4 and libdmtx write 144 x 144 in a block
+    # order only libdmtx reads).
     write(os.path.join(out, 'pdf417_large.txt'), [mixed_text(rng, 1200) for _ in range(50)], True)
-    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1800) for _ in range(50)], True)
+    write(os.path.join(out, 'datamatrix_large.txt'), [mixed_text(rng, 1600) for _ in range(50)], True)
     write(os.path.join(out, 'aztec_large.txt'), [mixed_text(rng, 2550, AZTEC_ALPHABET) for _ in range(50)], True)
 
     # Short Data Matrix messages (10 bytes), all different.
