@@ -28,6 +28,7 @@
 #include "app/controller.h"
 #include "automation/file_session.h"
 #include "automation/interpreter.h"
+#include "core/character_chart.h"
 #include "core/codepage.h"
 #include "core/numeric.h"
 #include "core/symbology.h"
@@ -55,16 +56,6 @@ QString shownText(const std::string& bytes, int characterSet) {
   for (unsigned char c : bytes)
     out += QChar(static_cast<char16_t>(characterSet == 0 ? core::cp437ToUnicode(c) : core::windows1252ToUnicode(c)));
   return out;
-}
-
-// A typed character as the byte the message stores: its OEM code in the
-// ASCII set (the ANSI code when the OEM set lacks it), its ANSI code otherwise.
-std::optional<char> typedByte(char32_t u, int characterSet) {
-  if (u < 0x80) return static_cast<char>(u);
-  if (characterSet == 0)
-    if (const int oem = core::unicodeToCp437(u); oem >= 0) return static_cast<char>(oem);
-  if (const int ansi = core::unicodeToWindows1252(u); ansi >= 0) return static_cast<char>(ansi);
-  return std::nullopt;
 }
 
 bool isNavigation(int key) {
@@ -173,7 +164,9 @@ class MessageEdit : public QLineEdit {
     keep(caret, 0);
   }
   void type(char32_t u) {
-    const auto b = typedByte(u, c_.settings().CharacterSet);
+    // The same conversion as the editor and the numbering fields: in ASCII
+    // an ANSI-only character takes its OEM form, not a byte showing another glyph.
+    const auto b = core::typedByte(u, c_.settings().CharacterSet);
     if (!b) {
       c_.beep();
       return;

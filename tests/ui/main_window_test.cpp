@@ -136,6 +136,13 @@ TEST_F(Window, TypedCharactersByCharacterSet) {
   EXPECT_EQ(message(), "\xFF");
   typeChar(box, u'\u20AC');  // the euro sign, 0x80 in Windows-1252
   EXPECT_EQ(message(), "\xFF\x80");
+  // In ASCII a character only Windows-1252 has takes its OEM form, as in
+  // the editor; its ANSI byte would show as another glyph (0x8A is è).
+  pick("Preferences", "ASCIISet");
+  c().setMessage({});
+  box->setFocus();
+  typeChar(box, u'\u0160');  // Š
+  EXPECT_EQ(message(), "S");
 }
 
 TEST_F(Window, CharacterSetFontsAndHeaders) {
