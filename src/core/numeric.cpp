@@ -1,5 +1,8 @@
 #include "core/numeric.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,9 @@ namespace core {
 namespace {
 
 constexpr double kExactWhole = 9007199254740992.0;  // 2^53: every whole number below is exact
+// Exact as doubles, as pow(10, n) gives them.
+constexpr std::array<double, 23> kPowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The 15 significant digits of v > 0 rounded at fraction digit maxFrac (half
 // away from zero) and written without the point: v x 10^maxFrac as a whole number.
@@ -103,11 +109,14 @@ std::string formatNumber(double value, std::string_view picture, char decimalSep
   }
 
   // Take the value to 15 significant digits, then round the decimal text.
+  // (to_chars and from_chars round exactly as printf's %.15g and strtod do,
+  // at a fraction of the cost: the fields are formatted at every start.)
   if (!std::isfinite(value)) value = 0;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  const double clean = std::strtod(buf, nullptr);
-  const double scale = std::pow(10.0, maxFrac);
+  double clean = 0;
+  std::from_chars(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr, clean);
+  const double scale = maxFrac < static_cast<int>(kPowersOfTen.size()) ? kPowersOfTen[static_cast<std::size_t>(maxFrac)]
+                                                                        : std::pow(10.0, maxFrac);
   const double product = std::fabs(clean) * scale;
   // The value scaled to a whole number of its last shown digit, as decimal digits.
   std::string digits;
@@ -115,8 +124,7 @@ std::string formatNumber(double value, std::string_view picture, char decimalSep
   if (product < kExactWhole) {
     const double scaled = std::round(product);  // half away from zero
     negative = clean < 0 && scaled > 0;
-    std::snprintf(buf, sizeof buf, "%.0f", scaled);
-    digits = buf;
+    digits.assign(buf, std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(scaled)).ptr);
   } else {
     // Past 2^53 the product is no longer exact and its binary digits would
     // show as noise: round the 15 digits themselves.

@@ -37,17 +37,26 @@ constexpr std::string_view kStopWidths = "2331112";
 constexpr int kShift = 98, kCodeC = 99, kCodeB = 100, kCodeA = 101, kFnc1Value = 102;
 constexpr int kStartA = 103, kStartB = 104, kStartC = 105;
 
-std::string elements(std::string_view widths) {
+// A width string as element codes: bars 1-4 modules are 3567, spaces 189A.
+template <std::size_t N>
+constexpr std::array<char, N> elements(std::string_view widths) {
   constexpr std::string_view kBars = "3567", kSpaces = "189A";
-  std::string out;
-  for (std::size_t i = 0; i < widths.size(); ++i)
-    out += (i % 2 == 0 ? kBars : kSpaces)[static_cast<std::size_t>(widths[i] - '1')];
+  std::array<char, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = (i % 2 == 0 ? kBars : kSpaces)[static_cast<std::size_t>(widths[i] - '1')];
   return out;
 }
 
+// Worked out at compile time: the tables are filled at every start.
+constexpr auto kElements = [] {
+  std::array<std::array<char, 6>, kWidths.size()> out{};
+  for (std::size_t v = 0; v < kWidths.size(); ++v) out[v] = elements<6>(kWidths[v]);
+  return out;
+}();
+constexpr auto kStopElements = elements<7>(kStopWidths);
+
 void fillTables(core::Symbology, PatternTables& t) {
-  for (std::size_t v = 0; v < kWidths.size(); ++v) t.charPatterns[v] = elements(kWidths[v]);
-  t.stopPattern = elements(kStopWidths);
+  for (std::size_t v = 0; v < kElements.size(); ++v) t.charPatterns[v].assign(kElements[v].data(), kElements[v].size());
+  t.stopPattern.assign(kStopElements.data(), kStopElements.size());
 }
 
 enum class Set { A, B, C };

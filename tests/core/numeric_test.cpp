@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
 #include <limits>
 #include <optional>
 
@@ -77,6 +81,40 @@ TEST(FormatNumber, LargeValuesShowTheirOwnDigits) {
 }
 
 // Decimal only: strtod's hexadecimal forms, infinities and NaNs are no numbers.
+// The rounding as printf and strtod give it: the formatter must agree with
+// it on every value below 2^53 of the last shown digit.
+std::string printfDigits(double value, int maxFrac, bool& negative) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  const double clean = std::strtod(buf, nullptr);
+  const double scaled = std::round(std::fabs(clean) * std::pow(10.0, maxFrac));
+  negative = clean < 0 && scaled > 0;
+  std::snprintf(buf, sizeof buf, "%.0f", scaled);
+  return buf;
+}
+
+TEST(FormatNumber, RoundsAsPrintfDoes) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> exponent(-12, 14);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  for (int i = 0; i < 20000; ++i) {
+    // Halves and near-halves of the shown digit, and arbitrary values.
+    const int frac = i % 5;
+    const double value = i % 3 == 0 ? (std::floor(mantissa(random) * 1000) + 0.5) / std::pow(10.0, frac)
+                                    : mantissa(random) * std::pow(10.0, exponent(random));
+    if (std::fabs(value) * std::pow(10.0, frac) >= 9e15) continue;
+    const std::string picture = "#0." + std::string(static_cast<std::size_t>(frac), '#');
+    bool negative = false;
+    std::string digits = printfDigits(value, frac, negative);
+    if (static_cast<int>(digits.size()) <= frac) digits.insert(0, static_cast<std::size_t>(frac) + 1 - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(frac));
+    std::string fraction = digits.substr(digits.size() - static_cast<std::size_t>(frac));
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    const std::string expected = (negative ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
+    ASSERT_EQ(core::formatNumber(value, picture), expected) << std::hexfloat << value << " " << picture;
+  }
+}
+
 TEST(ParseNumbers, DecimalOnly) {
   struct Row {
     const char* text;
