@@ -42,10 +42,16 @@ printf 'int main(void) { return 0; }\n' >"$WORK/noop.c"
 cc -O2 -static -o "$WORK/noop-static" "$WORK/noop.c"
 cc -O2 -o "$WORK/noop-dynamic" "$WORK/noop.c"
 
+mkdir -p "$WORK/bin"
+install -m 755 "$BUILD/bin/stripix" "$WORK/bin/stripix"
+if [ -n "$REF" ]; then
+  install -m 755 "$REF" "$WORK/bin/stripix-before"
+  REF=$WORK/bin/stripix-before
+fi
 MSG=ABC-00000001
 ours() { echo "$1 --exec [CODE128][MSGTEXT=$MSG][BUILD/COPY][SAVEBARCODE($WORK/$2)]"; }
 ZINT="zint -b 20 --filetype=svg -o $WORK/zint.svg -d $MSG"
-CMDS=("$WORK/noop-static" "$WORK/noop-dynamic" "$ZINT" "$(ours "$BUILD/bin/stripix" ours.svg)")
+CMDS=("$WORK/noop-static" "$WORK/noop-dynamic" "$ZINT" "$(ours "$WORK/bin/stripix" ours.svg)")
 NAMES=(noop-static noop-dynamic zint ours)
 if [ -n "$REF" ]; then
   CMDS+=("$(ours "$REF" ref.svg)")
@@ -53,16 +59,16 @@ if [ -n "$REF" ]; then
 fi
 
 # The same bytes as the program before (when given), and a label zint wrote.
-$(ours "$BUILD/bin/stripix" check.svg)
+$(ours "$WORK/bin/stripix" check.svg)
 if [ -n "$REF" ]; then
   $(ours "$REF" check-ref.svg)
   cmp "$WORK/check.svg" "$WORK/check-ref.svg" || { echo "$0: output differs from $REF" >&2; exit 1; }
 fi
 
 # In rounds, so that a machine whose load drifts weighs on every program alike.
-ROUNDS=10
+ROUNDS=40
 for round in $(seq $ROUNDS); do
-  taskset -c "$CPU" hyperfine -N -w 20 -r $(((RUNS + ROUNDS - 1) / ROUNDS)) \
+  taskset -c "$CPU" hyperfine -N -w 5 -r $(((RUNS + ROUNDS - 1) / ROUNDS)) \
     --prepare "rm -f $WORK/zint.svg $WORK/ours.svg $WORK/ref.svg" \
     --export-json "$WORK/hyperfine.$round.json" "${CMDS[@]}" >/dev/null 2>&1
 done
