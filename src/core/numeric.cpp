@@ -116,7 +116,7 @@ std::string formatNumber(double value, std::string_view picture, char decimalSep
   double clean = 0;
   std::from_chars(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr, clean);
   const double scale = maxFrac < static_cast<int>(kPowersOfTen.size()) ? kPowersOfTen[static_cast<std::size_t>(maxFrac)]
-                                                                        : std::pow(10.0, maxFrac);
+                                                                       : std::pow(10.0, maxFrac);
   const double product = std::fabs(clean) * scale;
   // The value scaled to a whole number of its last shown digit, as decimal digits.
   std::string digits;

@@ -42,7 +42,8 @@ template <std::size_t N>
 constexpr std::array<char, N> elements(std::string_view widths) {
   constexpr std::string_view kBars = "3567", kSpaces = "189A";
   std::array<char, N> out{};
-  for (std::size_t i = 0; i < N; ++i) out[i] = (i % 2 == 0 ? kBars : kSpaces)[static_cast<std::size_t>(widths[i] - '1')];
+  for (std::size_t i = 0; i < N; ++i)
+    out[i] = (i % 2 == 0 ? kBars : kSpaces)[static_cast<std::size_t>(widths[i] - '1')];
   return out;
 }
 

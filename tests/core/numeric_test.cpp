@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
-#include <string>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -106,7 +106,8 @@ TEST(FormatNumber, RoundsAsPrintfDoes) {
     const std::string picture = "#0." + std::string(static_cast<std::size_t>(frac), '#');
     bool negative = false;
     std::string digits = printfDigits(value, frac, negative);
-    if (static_cast<int>(digits.size()) <= frac) digits.insert(0, static_cast<std::size_t>(frac) + 1 - digits.size(), '0');
+    if (static_cast<int>(digits.size()) <= frac)
+      digits.insert(0, static_cast<std::size_t>(frac) + 1 - digits.size(), '0');
     std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(frac));
     std::string fraction = digits.substr(digits.size() - static_cast<std::size_t>(frac));
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
