@@ -86,7 +86,8 @@ void BackgroundWriter::handOver(Job job) {
   }
   if (count_ == 0) output::holdStops();
   queuedBytes_ += job.size();
-  ring_[(head_ + count_) % kMaxJobs] = std::move(job);  // the slot's last buffers go here
+  // The slot's last buffers leave with job, freed once the lock is given up.
+  std::swap(ring_[(head_ + count_) % kMaxJobs], job);
   ++count_;
   const bool wake = putterWaiting_;
   if (output::stopWaiting()) {
