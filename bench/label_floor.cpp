@@ -86,8 +86,6 @@ int main(int argc, char** argv) {
   // The names are made beforehand too: the program makes them from its script.
   const double cpu0 = cpuMicroseconds();
   const auto t0 = std::chrono::steady_clock::now();
-  // The program asks once whether /proc can name an unnamed file.
-  ::access("/proc/self/fd", X_OK);
   bool ok = true;
   if (!split) {
     for (Label& l : labels) ok = prepare(out.c_str(), l) && put(out, l) && ok;

@@ -8,12 +8,13 @@ namespace app {
 
 namespace {
 
-// Enough prepared files to carry the helper through an uneven label, few
-// open files and little memory. The maker, when it has to wait, is woken
-// once the queue is half empty, not after every file, and the helper only
-// when it sleeps: a futex wake-up costs about as much as making a label.
-constexpr std::size_t kMaxJobs = 32;
-constexpr std::size_t kMaxBytes = std::size_t{4} << 20;
+// The maker, when it has to wait, is woken once the queue is half empty,
+// not after every file, and the helper only when it sleeps: a futex wake-up
+// costs about as much as making a label.
+constexpr std::size_t kWakeMakerAt = BackgroundWriter::kMaxJobs / 2;
+// A put job's buffers above this size are freed at once rather than kept in
+// its slot: the slots then keep little memory between files.
+constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -78,52 +79,68 @@ void BackgroundWriter::handOver(Job job) {
   std::unique_lock lock(mutex_);
   if (!putter_.joinable()) putter_ = std::thread([this] { putLoop(); });
   // One job always fits, however large.
-  while (!toPut_.empty() && (toPut_.size() >= kMaxJobs || queuedBytes_ >= kMaxBytes)) {
+  while (count_ == kMaxJobs || (count_ > 0 && queuedBytes_ >= kMaxBytes)) {
     makerWaiting_ = true;
     roomForMaker_.wait(lock);
     makerWaiting_ = false;
   }
+  if (count_ == 0) output::holdStops();
   queuedBytes_ += job.size();
-  toPut_.push_back(std::move(job));
+  // The slot's last buffers leave with job, freed once the lock is given up.
+  std::swap(ring_[(head_ + count_) % kMaxJobs], job);
+  ++count_;
   const bool wake = putterWaiting_;
+  if (output::stopWaiting()) {
+    // A stop signal waits for the queue: nothing more joins it, and the
+    // helper ends the run once it is empty.
+    workForPutter_.notify_one();
+    for (;;) roomForMaker_.wait(lock);
+  }
   lock.unlock();
   if (wake) workForPutter_.notify_one();
 }
 
 std::vector<BackgroundWriter::Failure> BackgroundWriter::wait() {
   std::unique_lock lock(mutex_);
-  allDone_.wait(lock, [this] { return toPut_.empty() && !putting_; });
+  allDone_.wait(lock, [this] { return count_ == 0; });
   return std::exchange(failures_, {});
 }
 
 void BackgroundWriter::putLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    while (toPut_.empty() && !stopping_) {
+    while (count_ == 0 && !stopping_) {
       putterWaiting_ = true;
       workForPutter_.wait(lock);
       putterWaiting_ = false;
     }
-    if (toPut_.empty()) return;
-    Job job = std::move(toPut_.front());
-    toPut_.pop_front();
-    const bool room = makerWaiting_ && toPut_.size() <= kMaxJobs / 2;
-    putting_ = true;
+    if (count_ == 0) return;
+    // The maker fills only free slots, so this one is the helper's until
+    // count_ drops.
+    Job& job = ring_[head_];
     lock.unlock();
-    if (room) roomForMaker_.notify_one();
     std::string error;
     const bool written = output::putReplacement(job.file, job.data(), job.size(), &error);
     const std::size_t size = job.size();
-    std::string path = written ? std::string() : std::move(job.file.path);
-    job = Job{};  // the bytes go before the lock is taken again
+    if (size > kKeptBytes) {
+      job.text = std::string();
+      job.binary = std::vector<std::uint8_t>();
+    }
     lock.lock();
-    putting_ = false;
+    head_ = (head_ + 1) % kMaxJobs;
+    --count_;
     queuedBytes_ -= size;
-    if (!written) failures_.push_back({std::move(path), std::move(error)});
-    if (toPut_.empty()) {
+    if (!written) failures_.push_back({std::move(job.file.path), std::move(error)});
+    const bool room = makerWaiting_ && count_ <= kWakeMakerAt;
+    if (count_ == 0) {
+      output::releaseStops();  // ends the run here if a stop signal came meanwhile
       lock.unlock();
       allDone_.notify_all();
-      roomForMaker_.notify_one();  // a maker held back by the byte limit
+      roomForMaker_.notify_one();
+      lock.lock();
+    } else if (room) {
+      lock.unlock();
+      roomForMaker_.notify_one();
       lock.lock();
     }
   }

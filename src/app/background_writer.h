@@ -9,12 +9,14 @@
 // The helper is started only where it can help: not for a run's first save
 // (a run of one label starts no thread), and never when the process may use
 // only one processor; then each save is put in place before write returns.
+// A stop signal (output::finishSavesOnTermination) waits for the files
+// queued: they are put in place, and then the run ends by the signal.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,6 +53,11 @@ class BackgroundWriter {
   // machine's count).
   static unsigned usableProcessors();
 
+  // Enough prepared files to carry the helper through an uneven label, few
+  // open files and little memory.
+  static constexpr std::size_t kMaxJobs = 32;
+  static constexpr std::size_t kMaxBytes = std::size_t{4} << 20;
+
  private:
   struct Job {
     std::string text;                  // the bytes, when handed over as text
@@ -60,7 +67,7 @@ class BackgroundWriter {
     std::size_t size() const { return binary.empty() ? text.size() : binary.size(); }
   };
   void handOver(Job job);
-  void putNow(Job& job);  // with the lock held or no helper running
+  void putNow(Job& job);  // with no helper running
   void putLoop();
 
   Helper helper_;
@@ -69,9 +76,14 @@ class BackgroundWriter {
   std::condition_variable workForPutter_;
   std::condition_variable roomForMaker_;
   std::condition_variable allDone_;
-  std::deque<Job> toPut_;  // prepared, each holding an open file
+  // Prepared jobs, each holding an open file, from head_ on; count_ takes
+  // in the one being put. A slot keeps the small buffers of the job it held
+  // until the maker fills it again, so they are freed on the thread that
+  // made them.
+  std::array<Job, kMaxJobs> ring_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
   std::size_t queuedBytes_ = 0;
-  bool putting_ = false;
   bool putterWaiting_ = false;
   bool makerWaiting_ = false;
   bool stopping_ = false;

@@ -46,9 +46,16 @@ struct Guard {
   Pending* pending = nullptr;  // shared with the helper; null while there is none
   bool helperTried = false;
   // For the signal handler, which may take no lock: whether a critical
-  // section runs, and a stop signal that came during one.
+  // section runs, how many writers hold saves not yet in place, and a stop
+  // signal that came meanwhile.
   std::atomic<int> inSection{0};
+  std::atomic<int> holders{0};
   std::atomic<int> stopSignal{0};
+  // finishSavesOnTermination() was called; the handlers go in with the
+  // first critical section or queued save, so a run that makes neither
+  // changes no signal's disposition.
+  std::atomic<bool> wanted{false};
+  std::once_flag installed;
 };
 
 // Never destroyed: a signal may take the lock while the process exits.
@@ -122,14 +129,36 @@ void endBySignal(int sig) {
   ::_exit(128 + sig);
 }
 
-// A stop signal outside a critical section ends the run at once; within
-// one it is kept, and the section ends the run when it closes. (A signal
-// that slips in just as a section opens can end the run inside it; the
-// helper then removes the temporary, as after SIGKILL.)
+// A stop signal outside a critical section, with no saves queued, ends the
+// run at once; otherwise it is kept, and whichever of the section and the
+// writer finishes last ends the run. (A signal that slips in just as a
+// section opens can end the run inside it; the helper then removes the
+// temporary, as after SIGKILL.)
 void onStopSignal(int sig) {
   Guard& g = guard();
   g.stopSignal.store(sig);
-  if (g.inSection.load() == 0 && g.stopSignal.exchange(0) == sig) endBySignal(sig);
+  if (g.inSection.load() == 0 && g.holders.load() == 0 && g.stopSignal.exchange(0) == sig) endBySignal(sig);
+}
+
+// Ends the run by a kept stop signal once nothing holds it back any more.
+void endIfStopped(Guard& g) {
+  if (g.inSection.load() != 0 || g.holders.load() != 0) return;
+  if (const int sig = g.stopSignal.exchange(0); sig != 0) endBySignal(sig);
+}
+
+void installStopHandlers(Guard& g) {
+  if (!g.wanted.load()) return;
+  std::call_once(g.installed, [] {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+      struct sigaction current {};
+      if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction handler {};
+      handler.sa_handler = onStopSignal;
+      handler.sa_flags = SA_RESTART;
+      ::sigemptyset(&handler.sa_mask);
+      ::sigaction(sig, &handler, nullptr);
+    }
+  });
 }
 
 // Holds the lock for one critical section; arm() names the temporary that
@@ -138,6 +167,7 @@ class CriticalSection {
  public:
   CriticalSection() : lock_(guard().window) {
     Guard& g = guard();
+    installStopHandlers(g);
     if (!g.helperTried) startHelper(g);
     g.inSection.store(1);
   }
@@ -145,7 +175,7 @@ class CriticalSection {
     disarm();
     Guard& g = guard();
     g.inSection.store(0);
-    if (const int sig = g.stopSignal.exchange(0); sig != 0) endBySignal(sig);
+    endIfStopped(g);
   }
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
@@ -268,15 +298,6 @@ int takeOwnerAndMode(int fd, const struct stat& own, const struct stat& old) {
   return 0;
 }
 
-#ifdef O_TMPFILE
-// Naming an unnamed file goes through /proc/self/fd (linkat without
-// privileges); without /proc the named temporary is the only way. Asked once.
-bool unnamedFilesPossible() {
-  static const bool possible = ::access("/proc/self/fd", X_OK) == 0;
-  return possible;
-}
-#endif
-
 using SelfPath = std::array<char, 32>;
 
 // "/proc/self/fd/N", NUL-terminated, in the caller's buffer.
@@ -288,34 +309,47 @@ const char* selfPath(int fd, SelfPath& buffer) {
   return buffer.data();
 }
 
-// Gives an unnamed file the name path: 0, or the errno value (EEXIST when
-// the name is taken). linkat on the descriptor itself (AT_EMPTY_PATH) spares
-// the look-up through /proc, which costs as much as the rest of a small
-// write; a kernel that refuses it without privileges says so at once
-// (ENOENT), and the /proc path serves.
+// linkUnnamed() could not name the file at all: the named temporary serves.
+constexpr int kCannotName = -2;
+
+// Whether /proc can name an unnamed file; asked once, and only by a run
+// whose kernel refuses linkat on the descriptor itself.
+bool procNamesFiles() {
+  static const bool possible = ::access("/proc/self/fd", X_OK) == 0;
+  return possible;
+}
+
+// Gives an unnamed file the name path: 0, the errno value (EEXIST when the
+// name is taken), or kCannotName. linkat on the descriptor itself
+// (AT_EMPTY_PATH) spares the look-up through /proc, which costs as much as
+// the rest of a small write; a kernel that refuses it without privileges
+// says so at once (ENOENT), and the /proc path serves where there is one.
 int linkUnnamed(int fd, const char* path) {
   if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
   if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
+  if (!procNamesFiles()) return kCannotName;
   SelfPath self;
   if (::linkat(AT_FDCWD, selfPath(fd, self), AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0) return errno;
   return 0;
 }
 
 // Errors that say a folder has no unnamed files at all (rather than that
-// this user may not make one).
-bool noUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS; }
+// this user may not make one), and the mark of files the run cannot name.
+bool noUnnamedFiles(int err) {
+  return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS || err == kCannotName;
+}
 
 // An unnamed file in folder with the usual permissions (the umask and the
 // folder's default ACL apply); -1 with errno, EOPNOTSUPP where there are
-// none.
+// none. Whether it can be named is found when it is linked.
 int openUnnamed(const char* folder) {
 #ifdef O_TMPFILE
-  if (unnamedFilesPossible()) return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 #else
   (void)folder;
-#endif
   errno = EOPNOTSUPP;
   return -1;
+#endif
 }
 
 void closeQuietly(int& fd) {
@@ -537,6 +571,13 @@ Outcome put(Replacement& r, const std::uint8_t* bytes, std::size_t size, Durabil
     }
     const int linked = linkUnnamed(fd, path.c_str());
     if (linked == EEXIST) return EEXIST;
+    if (linked == kCannotName) {
+      // Looked at again, and saved through a named temporary.
+      closeQuietly(fd);
+      r.openError = kCannotName;
+      r.writeError = 0;
+      return EEXIST;
+    }
     if (linked != 0) {
       linkFailure = failed("Cannot write", path, linked);
       return -1;
@@ -610,7 +651,7 @@ Outcome put(Replacement& r, const std::uint8_t* bytes, std::size_t size, Durabil
     if (r.writeError != 0 && !t.followed) return failed("Cannot write", path, r.writeError);
 
     // The replacement belongs beside the file it replaces.
-    if (t.followed) {
+    if (t.followed && r.openError != kCannotName) {
       closeQuietly(fd);
       r.openError = 0;
       r.writeError = 0;
@@ -655,6 +696,12 @@ Outcome put(Replacement& r, const std::uint8_t* bytes, std::size_t size, Durabil
         temp = temporaryPath(folder.c_str(), name, attempt);
         section.arm(temp, own);
         linked = linkUnnamed(fd, temp.c_str());
+      }
+      if (linked == kCannotName) {
+        closeQuietly(fd);
+        r.openError = kCannotName;
+        r.writeError = 0;
+        continue;
       }
       if (linked != 0) return failed("Cannot write", path, linked);
       // The close comes before the rename: a network file system reports a
@@ -749,17 +796,20 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
   return putReplacement(r, data, size, error);
 }
 
-void finishSavesOnTermination() {
-  guard();  // made now, not first in a signal handler
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    struct sigaction current {};
-    if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction handler {};
-    handler.sa_handler = onStopSignal;
-    handler.sa_flags = SA_RESTART;
-    ::sigemptyset(&handler.sa_mask);
-    ::sigaction(sig, &handler, nullptr);
-  }
+void finishSavesOnTermination() { guard().wanted.store(true); }  // made now, not first in a signal handler
+
+void holdStops() {
+  Guard& g = guard();
+  installStopHandlers(g);
+  g.holders.fetch_add(1);
 }
+
+void releaseStops() {
+  Guard& g = guard();
+  g.holders.fetch_sub(1);
+  endIfStopped(g);
+}
+
+bool stopWaiting() { return guard().stopSignal.load() != 0; }
 
 }  // namespace output

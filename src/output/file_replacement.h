@@ -28,7 +28,8 @@
 //   old, part new.
 // - A temporary name exists only between linking the complete replacement
 //   and the rename, inside one critical section: SIGTERM, SIGINT and SIGHUP
-//   wait for it (finishSavesOnTermination), and a helper process, started by
+//   wait for it and for the saves a writer thread holds
+//   (finishSavesOnTermination), and a helper process, started by
 //   the first such section and living as long as the run, removes a
 //   temporary left by SIGKILL. Temporary names
 //   are "." NAME "." and six letters, NAME cut so the whole stays within
@@ -88,9 +89,20 @@ bool holdsNul(std::string_view name);
 std::string shownName(std::string_view name);
 
 // Makes SIGTERM, SIGINT and SIGHUP (those not ignored) wait for a save in
-// its critical section and then end the process by that signal as before;
-// outside one they end it at once, as without a handler. Call once at the
-// start of main.
+// its critical section, and for the saves a writer has queued, and then end
+// the process by that signal as before; outside them they end it at once,
+// as without a handler. Call once at the start of main. The handlers are
+// installed by the first critical section or queued save, not here: a save
+// of a new name on the calling thread needs none (its file has no name
+// until it is complete), so a run of such saves changes no disposition.
 void finishSavesOnTermination();
+
+// For a writer that puts saves in place on a thread of its own: holdStops()
+// when its queue gains a save while it held none, releaseStops() once it
+// has put the last; a stop signal that came in between ends the run then.
+// While stopWaiting(), it takes no more saves, so the queue runs dry.
+void holdStops();
+void releaseStops();
+bool stopWaiting();
 
 }  // namespace output

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+
+#include "output/file_replacement.h"
 
 namespace {
 
@@ -90,6 +95,92 @@ TEST(BackgroundWriter, ProcessorsAreCountedFromTheAffinityMask) {
   CPU_ZERO(&set);
   ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
   EXPECT_LE(n, static_cast<unsigned>(CPU_COUNT(&set)));
+}
+
+// A stop signal that comes while saves are queued waits for them: a save
+// replacing a large file in place holds the critical section, the writer's
+// replacements queue up behind it, and SIGTERM comes meanwhile. The run
+// ends by SIGTERM only once every save handed over is in place. (Run in a
+// child: the handlers and the ending are the process's.)
+TEST(BackgroundWriter, StopSignalWaitsForTheQueuedSaves) {
+  const fs::path dir = fs::temp_directory_path() / ("stripix_writer_stop_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  constexpr std::size_t kLarge = std::size_t{48} << 20;
+  constexpr int kQueued = 8;
+  const fs::path large = dir / "large";
+  std::ofstream(large, std::ios::binary) << std::string(kLarge, 'o');
+  fs::create_hard_link(large, dir / "twin");  // written in place, inside the section
+  for (int i = 0; i < kQueued; ++i) std::ofstream(dir / ("r" + std::to_string(i))) << "old";
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    output::finishSavesOnTermination();
+    app::BackgroundWriter writer(app::BackgroundWriter::Helper::Always);
+    const std::string bytes(kLarge, 'n');
+    std::thread inPlace([&] { output::saveFile(large.string(), bytes.data(), bytes.size()); });
+    // The in-place write has begun once the first byte is new.
+    for (int wait = 0; wait < 200000; ++wait) {
+      std::ifstream in(large, std::ios::binary);
+      if (in.get() == 'n') break;
+      ::usleep(50);
+    }
+    for (int i = 0; i < kQueued; ++i)
+      writer.write((dir / ("r" + std::to_string(i))).string(), "new " + std::to_string(i));
+    ::kill(::getpid(), SIGTERM);
+    writer.write((dir / "after").string(), std::string("after"));  // waits for the end
+    inPlace.join();
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(contents(large), std::string(kLarge, 'n'));
+  for (int i = 0; i < kQueued; ++i)
+    EXPECT_EQ(contents(dir / ("r" + std::to_string(i))), "new " + std::to_string(i)) << i;
+  fs::remove_all(dir);
+}
+
+// A run whose saves make new names on the calling thread installs no
+// handler: such a file has no name until it is complete. The first save
+// that makes a temporary name, or is queued, installs them.
+TEST(BackgroundWriter, StopHandlersGoInOnlyWhereASaveNeedsThem) {
+  const fs::path dir = fs::temp_directory_path() / ("stripix_writer_handlers_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto handled = [] {
+    struct sigaction current {};
+    ::sigaction(SIGTERM, nullptr, &current);
+    return current.sa_handler != SIG_DFL;
+  };
+  enum class Then { Replace, Queue };
+  for (const Then then : {Then::Replace, Then::Queue}) {
+    SCOPED_TRACE(int(then));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      output::finishSavesOnTermination();
+      int code = 0;
+      if (output::saveFile((dir / "new").string(), "one", 3) || handled()) code |= 1;
+      if (then == Then::Replace) {
+        if (output::saveFile((dir / "new").string(), "two", 3) || !handled()) code |= 2;
+      } else {
+        app::BackgroundWriter writer(app::BackgroundWriter::Helper::Always);
+        writer.write((dir / "queued").string(), std::string("q"));
+        if (!writer.wait().empty() || !handled()) code |= 4;
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -571,6 +571,30 @@ TEST_F(FileSaves, StoppedBatchesLeaveNoTemporaryFile) {
   EXPECT_EQ(kills, 200);
 }
 
+// A run that saves one new file installs no stop handler (the file has no
+// name until it is complete), so SIGTERM ends it at once, at any moment:
+// the name then holds nothing or the whole file, never a part of it.
+TEST_F(FileSaves, StoppedSingleSaveShowsNoPartialFile) {
+  const std::string request = "[DATAMATRIX][MSGTEXT=" + std::string(1500, 'Q') + "][BUILD/COPY][SAVEBARCODE(one.svg)]";
+  ASSERT_EQ(run(dir_, {"--exec", request}).exitStatus, 0);
+  const std::string whole = slurp(dir_ / "one.svg");
+  ASSERT_GT(whole.size(), 10000u);
+  std::mt19937 random(20261221);
+  std::uniform_int_distribution<int> delayMicros(0, 8000);
+  for (int k = 0; k < 40; ++k) {
+    fs::remove(dir_ / "one.svg");
+    Running r(dir_, STRIPIX_BINARY, {"--exec", request}, "", false);
+    ::usleep(static_cast<useconds_t>(delayMicros(random)));
+    r.kill(SIGTERM);
+    const Finished f = r.finish();
+    EXPECT_TRUE(f.signal == SIGTERM || f.exitStatus == 0) << f.exitStatus << " " << f.signal;
+    EXPECT_EQ(entries(dir_).count("one.svg") == 0 ? whole : slurp(dir_ / "one.svg"), whole) << "run " << k;
+    // Nothing else: no temporary of any kind.
+    const bool there = fs::exists(dir_ / "one.svg");
+    EXPECT_EQ(entries(dir_), there ? std::set<std::string>{"one.svg"} : std::set<std::string>{}) << "run " << k;
+  }
+}
+
 // ---------------------------------------------------------------- memory
 
 // The largest Data Matrix at 7200 dpi is a 20818 x 20818 image (54 MB at
