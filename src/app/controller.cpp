@@ -658,23 +658,30 @@ void Controller::applyOutcome(render::BuildOutcome& outcome) {
     }
     case render::BuildOutcome::Status::Built: break;
   }
-  if (picture_.use_count() == 1) {
-    std::swap(*picture_, outcome.picture);
-    // The picture it replaces is recorded over by the next linear or Data
-    // Matrix build (whose thousands of module records would otherwise be
-    // fresh pages every time). The other 2-D builders make theirs anew, so
-    // a large picture is kept only where a build that needs it follows.
+  // The picture a build replaces is recorded over by the next linear or
+  // Data Matrix build (whose thousands of module records would otherwise be
+  // fresh pages every time). The other 2-D builders make theirs anew, so a
+  // large picture is kept only where a build that needs it follows.
+  const auto keep = [&](render::Picture& replaced) {
     constexpr std::size_t kSpareRecords = 4096;
     const bool kept = core::familyOf(s_.Symbology) == core::Family::DataMatrix ||
-                      (!core::isTwoDimensional(s_.Symbology) && outcome.picture.records.capacity() <= kSpareRecords);
+                      (!core::isTwoDimensional(s_.Symbology) && replaced.records.capacity() <= kSpareRecords);
     if (kept)
-      scratch_.spare = std::move(outcome.picture);
+      scratch_.spare = std::move(replaced);
     else
       scratch_.spare = render::Picture{};
+  };
+  std::shared_ptr<render::Picture> replaced;  // still held elsewhere (the clipboard) when the build ended
+  if (picture_.use_count() == 1) {
+    std::swap(*picture_, outcome.picture);
+    keep(outcome.picture);
   } else {
+    replaced = std::move(picture_);
     picture_ = std::make_shared<render::Picture>(std::move(outcome.picture));
   }
   if (services_.clipboard) services_.clipboard->setPicture(picture_, clipFormat_, {s_.PrinterDpiX, s_.PrinterDpiY});
+  // The clipboard let go of the picture it replaced with this one: ours alone now.
+  if (replaced.use_count() == 1) keep(*replaced);
   run_.SymbolWidth = outcome.symbolWidth;
   run_.SymbolHeight = outcome.symbolHeight;
   checkText_ = outcome.checkText;
