@@ -127,6 +127,44 @@ TEST(Build, HandsTheShownPictureToTheClipboardUnchanged) {
   EXPECT_FALSE(f.clipboard.picture->empty());
 }
 
+// The picture the clipboard lets go of is recorded over by a later build:
+// every shown picture is still the one a fresh build makes, whatever size
+// of picture it was recorded over, and one still held elsewhere keeps its
+// records.
+TEST(Build, RecordsOverThePictureTheClipboardLetGoOf) {
+  ControllerFixture f;
+  app::PlatformServices alone;
+  app::Controller fresh(alone);  // no clipboard: a picture of its own each build
+  const std::vector<std::pair<core::Symbology, std::string>> builds{
+      {core::Symbology::DataMatrix, std::string(400, 'x') + "0123456789"},
+      {core::Symbology::DataMatrix, "AB"},
+      {core::Symbology::DataMatrix, "Short one~d065"},
+      {core::Symbology::Code128, "ABC-0001"},
+      {core::Symbology::DataMatrix, std::string(1200, 'q')},
+      {core::Symbology::Code128, "ABC-0002"},
+      {core::Symbology::DataMatrix, "A"},
+  };
+  std::shared_ptr<const render::Picture> held;
+  std::vector<render::Record> heldRecords;
+  for (std::size_t i = 0; i < builds.size(); ++i) {
+    const auto& [symbology, message] = builds[i];
+    SCOPED_TRACE(i);
+    for (app::Controller* c : {&f.controller, &fresh}) {
+      c->SelectSymbology(symbology);
+      c->setMessage(message);
+      c->BuildSymbol();
+      ASSERT_TRUE(c->state().SymbolValid);
+    }
+    EXPECT_EQ(f.controller.shownPicture().records, fresh.shownPicture().records);
+    EXPECT_EQ(f.clipboard.picture.get(), &f.controller.shownPicture());
+    if (i == 2) {  // kept past the next builds
+      held = f.clipboard.picture;
+      heldRecords = held->records;
+    }
+  }
+  EXPECT_EQ(held->records, heldRecords);
+}
+
 TEST(Build, PlacesThePictureAndReadouts) {
   ControllerFixture f;
   f.controller.setMessage("AB");
