@@ -53,7 +53,7 @@ render::BuildOutcome buildSymbol(const core::BarCodeSettings& s, BuildScratch& s
       return buildPdf417(s, s.Message, scratch.clusterTable.get());
     case core::Family::Aztec: return buildAztec(s, s.Message, scratch.aztec);
     case core::Family::DataMatrix:
-      return buildDataMatrix(s, s.Message, scratch.dataMatrixReady, std::move(scratch.spare));
+      return buildDataMatrix(s, s.Message, scratch.dataMatrixReady, std::move(scratch.spare), scratch.dataMatrix);
     case core::Family::Linear:
     case core::Family::UpcEan:
     case core::Family::Postal: break;
@@ -92,10 +92,18 @@ render::BuildOutcome buildAztec(const core::BarCodeSettings& settings, std::stri
 
 render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message,
                                      bool& encoderReady, render::Picture&& reuse) {
-  const twod::datamatrix::DataMatrixEncoding encoded =
-      twod::datamatrix::encodeDataMatrix(twod::datamatrix::dataMatrixOptions(settings), message, encoderReady);
+  twod::datamatrix::Scratch scratch;
+  return buildDataMatrix(settings, message, encoderReady, std::move(reuse), scratch);
+}
+
+render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message,
+                                     bool& encoderReady, render::Picture&& reuse, twod::datamatrix::Scratch& scratch) {
+  twod::datamatrix::DataMatrixEncoding encoded =
+      twod::datamatrix::encodeDataMatrix(twod::datamatrix::dataMatrixOptions(settings), message, encoderReady, scratch);
   if (!encoded.ok()) return render::BuildOutcome::error(encoded.errorCode, encoded.errorDetail);
-  return render::drawGrid(settings, encoded.symbol, std::move(reuse));
+  render::BuildOutcome out = render::drawGrid(settings, encoded.symbol, std::move(reuse), &scratch.drawing);
+  scratch.cells = std::move(encoded.symbol.grid.cells);  // drawn: the next symbol's cells
+  return out;
 }
 
 }  // namespace app

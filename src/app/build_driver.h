@@ -16,6 +16,7 @@
 #include "render/outcome.h"
 #include "render/picture.h"
 #include "twod/aztec/scratch.h"
+#include "twod/datamatrix/scratch.h"
 #include "twod/pdf417/cluster_table.h"
 
 namespace app {
@@ -29,6 +30,7 @@ struct BuildScratch {
   render::Picture spare;                     // a picture no one holds any more, recorded over by the next build
   twod::aztec::Scratch aztec;
   bool dataMatrixReady = false;  // the Data Matrix encoder passed its self-test
+  twod::datamatrix::Scratch dataMatrix;
   // The PDF417 patterns, read once a run: by the controller when PDF417 is
   // chosen (from a path the user gave, perhaps), else by the first build.
   std::shared_ptr<const twod::pdf417::ClusterTable> clusterTable;
@@ -73,6 +75,9 @@ render::BuildOutcome buildAztec(const core::BarCodeSettings& settings, std::stri
 // the encoder is tested afresh. Draws over `reuse`.
 render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message,
                                      bool& encoderReady, render::Picture&& reuse = {});
+// The same with the encoder's memory kept in `scratch` from build to build.
+render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message,
+                                     bool& encoderReady, render::Picture&& reuse, twod::datamatrix::Scratch& scratch);
 inline render::BuildOutcome buildDataMatrix(const core::BarCodeSettings& settings, std::string_view message) {
   bool ready = false;
   return buildDataMatrix(settings, message, ready);

@@ -47,14 +47,15 @@ Canvas2D::Canvas2D(const core::BarCodeSettings& s, int W, int H, int TH, int Q, 
   records_ = head.takeRecords(used_);
 }
 
-void Canvas2D::setGridColumns(std::vector<long> leftEdges, std::vector<long> rightEdges) {
-  gridLeft_ = std::move(leftEdges);
-  gridRight_ = std::move(rightEdges);
-  const std::vector<long>& left = gridLeft_;
-  const std::vector<long>& right = gridRight_;
+void Canvas2D::setGridColumns(GridMemory& memory) {
+  grid_ = &memory;
+  const std::vector<long>& left = memory.left;
+  const std::vector<long>& right = memory.right;
   const std::size_t n = std::min(left.size(), right.size());
-  gridA_.resize(n);
-  gridB_.resize(n);
+  std::vector<int>& gridA = memory.across0;
+  std::vector<int>& gridB = memory.across1;
+  gridA.resize(n);
+  gridB.resize(n);
   gridFits_ = true;
   for (std::size_t c = 0; c < n; ++c) {
     long a = left[c], b = right[c];  // across: x1 and x2
@@ -66,26 +67,29 @@ void Canvas2D::setGridColumns(std::vector<long> leftEdges, std::vector<long> rig
       b = left[c] - W_;
     }
     gridFits_ = gridFits_ && fits(a) && fits(b);
-    gridA_[c] = static_cast<int>(a);
-    gridB_[c] = static_cast<int>(b);
+    gridA[c] = static_cast<int>(a);
+    gridB[c] = static_cast<int>(b);
   }
   // Runs go left to right before the turn: each module must have a width,
   // and a run goes on where a module ends at the next one's start.
-  joins_.assign((n + 63) / 64 + 1, 0);
+  std::vector<std::uint64_t>& joins = memory.joins;
+  joins.assign((n + 63) / 64 + 1, 0);
   for (std::size_t c = 0; c < n; ++c) {
     runsOk_ = runsOk_ && left[c] < right[c];
-    if (c + 1 < n && right[c] == left[c + 1]) joins_[c / 64] |= std::uint64_t{1} << (c % 64);
+    if (c + 1 < n && right[c] == left[c + 1]) joins[c / 64] |= std::uint64_t{1} << (c % 64);
   }
 }
 
 // The general way: clipped and flagged bar by bar.
 void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words) {
   runsOk_ = false;  // records no run describes
-  const std::size_t columns = gridLeft_.size();
+  const std::vector<long>& gridLeft = grid_->left;
+  const std::vector<long>& gridRight = grid_->right;
+  const std::size_t columns = gridLeft.size();
   for (std::size_t w = 0; w < words; ++w)
     for (std::uint64_t left = dark[w]; left != 0; left &= left - 1) {
       const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
-      if (c < columns) bar(gridLeft_[c], y1, gridRight_[c], y2);
+      if (c < columns) bar(gridLeft[c], y1, gridRight[c], y2);
     }
 }
 
@@ -101,14 +105,14 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
   }
   const bool known = turn_ == core::Orientation::Horizontal || turn_ == core::Orientation::Vertical90 ||
                      turn_ == core::Orientation::Vertical270;
-  const std::size_t columns = gridA_.size();
+  const std::size_t columns = grid_->across0.size();
   if (!known || !gridFits_ || !fits(rowA) || !fits(rowB)) {
     gridRowByBars(y1, y2, dark, words);
     return;
   }
   const int ra = static_cast<int>(rowA), rb = static_cast<int>(rowB);
-  const int* colA = gridA_.data();
-  const int* colB = gridB_.data();
+  const int* colA = grid_->across0.data();
+  const int* colB = grid_->across1.data();
   // Bits past the last column are no modules: masked off once per row.
   const std::size_t used = std::min(words, (columns + 63) / 64);
   auto bitsOf = [&](std::size_t w) {
@@ -167,15 +171,16 @@ template <typename RectOf, typename BitsOf>
 void Canvas2D::addRuns(RectOf rect, std::size_t used, BitsOf bitsOf) {
   // The far edge along the run: the right before the turn, which the turns
   // make the first coordinate across.
-  const int* far = turn_ == core::Orientation::Horizontal ? gridB_.data() : gridA_.data();
-  const int* colA = gridA_.data();
-  const int* colB = gridB_.data();
+  const int* colA = grid_->across0.data();
+  const int* colB = grid_->across1.data();
+  const int* far = turn_ == core::Orientation::Horizontal ? colB : colA;
+  const std::uint64_t* joins = grid_->joins.data();
   std::uint64_t carry = 0;      // the last module of the word before goes on into this word's first
   std::size_t open = SIZE_MAX;  // the first module of a run that goes on past the word before
   for (std::size_t w = 0; w < used; ++w) {
     const std::uint64_t bits = bitsOf(w);
     const std::uint64_t nextFirst = w + 1 < used ? bitsOf(w + 1) & 1 : 0;
-    const std::uint64_t goesOn = bits & joins_[w] & ((bits >> 1) | (nextFirst << 63));
+    const std::uint64_t goesOn = bits & joins[w] & ((bits >> 1) | (nextFirst << 63));
     std::uint64_t starts = bits & ~((goesOn << 1) | carry);
     std::uint64_t ends = bits & ~goesOn;
     carry = goesOn >> 63;

@@ -16,6 +16,7 @@
 
 #include "core/settings.h"
 #include "render/frame.h"
+#include "render/matrix_drawer.h"
 #include "render/picture.h"
 
 namespace render {
@@ -43,14 +44,15 @@ class Canvas2D {
       case core::Orientation::Vertical270: rectangle(-y1, -(W_ - x2), -y2, -(W_ - x1)); break;
     }
   }
-  // A grid of modules, column c spanning x from left[c] to right[c]: set the
-  // columns once, then gridRow() draws the dark modules of a row (bit c % 64
+  // A grid of modules, column c spanning x from memory.left[c] to
+  // memory.right[c]: set the columns once (the canvas goes on using the
+  // other buffers of `memory` until finished), then gridRow() draws the dark modules of a row (bit c % 64
   // of dark[c / 64]) from y1 down to y2, the very records bar() would make
   // for each in turn, with the turn worked out once per column and row.
   // Rows drawn one after another, with nothing between, are described as
   // module runs too (render::ModuleRuns) where every module has a width and
   // height and the rows fit 16 bits.
-  void setGridColumns(std::vector<long> left, std::vector<long> right);
+  void setGridColumns(GridMemory& memory);
   void gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words);
 
   // Room for n bars, when the caller knows: the records then never regrow,
@@ -122,11 +124,11 @@ class Canvas2D {
   bool runsOk_ = true;
   bool gridStarted_ = false;
   std::size_t runsEnd_ = 0;
-  std::vector<std::uint64_t> joins_;  // bit c: column c ends where column c + 1 begins
-  // The grid columns as given, and as the two coordinates of each record
-  // they give once turned; gridFits_ when all of those fit 16 bits.
-  std::vector<long> gridLeft_, gridRight_;
-  std::vector<int> gridA_, gridB_;
+  // The grid columns as given (left, right), as the two coordinates of each
+  // record they give once turned (across0, across1) and where they join;
+  // gridFits_ when all of the turned ones fit 16 bits.
+  GridMemory noGrid_;
+  GridMemory* grid_ = &noGrid_;
   bool gridFits_ = false;
   FrameObjects frame_;
   int font_ = -1;

@@ -53,11 +53,15 @@ void packRow(const std::uint8_t* row, int cols, std::uint64_t* bits) {
 }
 
 // Rows as bit sets, words to a row, with the bits past the last column light.
-std::vector<std::uint64_t> packGrid(const ModuleGrid& m, std::size_t words, std::size_t extraRows) {
-  std::vector<std::uint64_t> bits((static_cast<std::size_t>(m.rows) + extraRows) * words, 0);
+void packGrid(const ModuleGrid& m, std::size_t words, std::size_t extraRows, std::vector<std::uint64_t>& bits) {
+  bits.assign((static_cast<std::size_t>(m.rows) + extraRows) * words, 0);
   for (int r = 0; r < m.rows; ++r)
     packRow(&m.cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(m.cols)], m.cols,
             &bits[static_cast<std::size_t>(r) * words]);
+}
+std::vector<std::uint64_t> packGrid(const ModuleGrid& m, std::size_t words, std::size_t extraRows) {
+  std::vector<std::uint64_t> bits;
+  packGrid(m, words, extraRows, bits);
   return bits;
 }
 
@@ -99,7 +103,8 @@ std::optional<GridExtent> gridExtent(const core::BarCodeSettings& s, const GridS
 
 // One rectangle a dark module. The module is S wide; whole modules advance
 // by s, its rounding, and a module's far edges are placed from S.
-BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& symbol, Picture&& reuse) {
+BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& symbol, Picture&& reuse,
+                            GridMemory& memory) {
   const std::optional<GridExtent> extent = gridExtent(s, symbol);
   if (!extent) return BuildOutcome::error(core::kErrDrawingLimits);
   const ModuleGrid& m = symbol.grid;
@@ -116,12 +121,14 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
   // records, and walked bit by bit (the modules are close to random, so a
   // test on each would mostly mispredict).
   const auto words = static_cast<std::size_t>((m.cols + 63) / 64);
-  const std::vector<std::uint64_t> darkBits = packGrid(m, words, 0);
+  packGrid(m, words, 0, memory.dark);
+  const std::vector<std::uint64_t>& darkBits = memory.dark;
   std::size_t darkModules = 0;
   for (const std::uint64_t w : darkBits) darkModules += static_cast<std::size_t>(std::popcount(w));
   canvas.reserve(darkModules + static_cast<std::size_t>(m.cols));  // a row's worth over: gridRow makes room by rows
   // A module's right edge depends on its column only: rounded once per column.
-  std::vector<long> rightEdge(static_cast<std::size_t>(m.cols));
+  std::vector<long>& rightEdge = memory.right;
+  rightEdge.resize(static_cast<std::size_t>(m.cols));
   for (int j = 1; j <= m.cols; ++j) {
     const long x = (j - 1) * sz;
     rightEdge[static_cast<std::size_t>(j - 1)] =
@@ -129,9 +136,10 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
   }
   long y = -Q;
   if (d == 0) {  // every module its whole cell: a grid
-    std::vector<long> leftEdge(static_cast<std::size_t>(m.cols));
+    std::vector<long>& leftEdge = memory.left;
+    leftEdge.resize(static_cast<std::size_t>(m.cols));
     for (int c = 0; c < m.cols; ++c) leftEdge[static_cast<std::size_t>(c)] = c * sz + Q;
-    canvas.setGridColumns(std::move(leftEdge), std::move(rightEdge));
+    canvas.setGridColumns(memory);
     // Near random modules make about one run for every two dark ones.
     canvas.reserveRuns(darkModules / 2 + static_cast<std::size_t>(m.rows));
     for (int i = 0; i < m.rows; ++i) {
@@ -312,12 +320,15 @@ int commentBand(const core::BarCodeSettings& settings) {
   return static_cast<int>(core::roundHalfEven(settings.FontSize * 35.15));
 }
 
-BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol, Picture&& reuse) {
+BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol, Picture&& reuse,
+                      GridMemory* memory) {
   switch (symbol.style.shapes) {
     case ModuleShapes::Runs: return drawRuns(settings, symbol, std::move(reuse));
     case ModuleShapes::EachModule: break;
   }
-  return drawEachModule(settings, symbol, std::move(reuse));
+  if (memory != nullptr) return drawEachModule(settings, symbol, std::move(reuse), *memory);
+  GridMemory own;
+  return drawEachModule(settings, symbol, std::move(reuse), own);
 }
 
 BuildOutcome drawRows(const core::BarCodeSettings& s, const ElementRows& rows, Picture&& reuse) {

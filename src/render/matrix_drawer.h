@@ -70,6 +70,16 @@ struct ElementRows {
   }
 };
 
+// Memory the drawing of a module grid reuses from one symbol to the next,
+// for a caller that draws one after another; nothing in it is part of a
+// picture.
+struct GridMemory {
+  std::vector<std::uint64_t> dark;    // the dark modules, 64 columns a word
+  std::vector<long> left, right;      // each column's edges
+  std::vector<int> across0, across1;  // the same once turned, as records take them
+  std::vector<std::uint64_t> joins;   // bit c: column c ends where column c + 1 begins
+};
+
 // The comment band for these settings: FontSize x 35.15 rounded, or 0
 // without a comment.
 int commentBand(const core::BarCodeSettings& settings);
@@ -77,8 +87,10 @@ int commentBand(const core::BarCodeSettings& settings);
 // The picture of a grid symbol, its size (symbolWidth x symbolHeight, quiet
 // zones and comment band included, before the turn), or error 23 when the
 // module size or a coordinate leaves the 16-bit range. Both drawers record
-// over `reuse`, a picture nobody holds any more.
-BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol, Picture&& reuse = {});
+// over `reuse`, a picture nobody holds any more; a grid is drawn with the
+// buffers of `memory` where one is given.
+BuildOutcome drawGrid(const core::BarCodeSettings& settings, const GridSymbol& symbol, Picture&& reuse = {},
+                      GridMemory* memory = nullptr);
 
 // The picture of PDF417 rows: quiet zones of two modules left and right, each
 // bar one rectangle narrowed (or widened) at its right edge. Error 23 when a

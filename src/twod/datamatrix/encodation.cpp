@@ -207,7 +207,9 @@ constexpr int kUnbounded = 1 << 20;
 // X12 and EDIFACT, Base 256) is simply assigned.
 class Planner {
  public:
-  Planner(const ParsedData& d, int capacity) : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity) {
+  // The cells in `memory`, grown as needed and never shrunk.
+  Planner(const ParsedData& d, int capacity, std::vector<int>& memory)
+      : u_(d.units), n_(static_cast<int>(u_.size())), cap_(capacity), block_(memory) {
     allocate(0);
     clearRow(0);
     clearRow(1);
@@ -219,8 +221,8 @@ class Planner {
   // cell whose cost stays under it is the same in both searches (transitions
   // never lower a cost): the rows up to the first cost that high are taken
   // from `unbounded` and the search resumes there.
-  Planner(const Planner& unbounded, int capacity)
-      : u_(unbounded.u_), n_(unbounded.n_), cap_(capacity), base_(&unbounded) {
+  Planner(const Planner& unbounded, int capacity, std::vector<int>& memory)
+      : u_(unbounded.u_), n_(unbounded.n_), cap_(capacity), base_(&unbounded), block_(memory) {
     const int threshold = cap_ - 3;
     int firstNear = 0;
     while (firstNear <= n_ && unbounded.rowBelow(firstNear, threshold)) ++firstNear;
@@ -317,8 +319,9 @@ class Planner {
     blank_[kStateB] = cap_ + 2;
     first_ = first;
     const auto rows = static_cast<std::size_t>(n_ + 2 - first);
-    block_.reset(new int[rows * (kStride + 1) + rows * kStride / sizeof(int)]);
-    costs_ = block_.get();
+    const std::size_t ints = rows * (kStride + 1) + rows * kStride / sizeof(int);
+    if (block_.size() < ints) block_.resize(ints);
+    costs_ = block_.data();
     segs_ = costs_ + rows * kStride;
     ways_ = reinterpret_cast<std::uint8_t*>(segs_ + rows);
   }
@@ -451,7 +454,7 @@ class Planner {
   // Without a capacity every row is reached (ASCII takes any unit).
   bool bounded_ = cap_ < kUnbounded;
   std::array<int, kStride> blank_{};  // the costs of a row nothing has reached
-  std::unique_ptr<int[]> block_;
+  std::vector<int>& block_;
   int* costs_ = nullptr;
   int* segs_ = nullptr;
   std::uint8_t* ways_ = nullptr;
@@ -459,10 +462,10 @@ class Planner {
 
 namespace {
 
-// Writes the codewords of a plan.
+// Writes the codewords of a plan into `out`, whose memory it reuses.
 class Writer {
  public:
-  Writer(const ParsedData& d, int capacity) : cap_(capacity) {
+  Writer(const ParsedData& d, int capacity, std::vector<std::uint8_t>& out) : cap_(capacity), out_(out) {
     out_.reserve(static_cast<std::size_t>(capacity) + 4);
     out_.assign(d.prefix.begin(), d.prefix.end());
   }
@@ -532,7 +535,7 @@ class Writer {
 
   int size() const { return static_cast<int>(out_.size()); }
 
-  std::vector<std::uint8_t> finish() {
+  void finish() {
     // The first pad is 129, the rest are 253-state randomised (5.2.3).
     if (size() < cap_) out_.push_back(kPad);
     while (size() < cap_) {
@@ -541,7 +544,6 @@ class Writer {
       const int v = kPad + pseudo;
       out_.push_back(static_cast<std::uint8_t>(v <= 254 ? v : v - 254));
     }
-    return out_;
   }
 
  private:
@@ -592,7 +594,7 @@ class Writer {
   }
 
   int cap_;
-  std::vector<std::uint8_t> out_;
+  std::vector<std::uint8_t>& out_;
   // C40/Text/X12 values not yet packed (two left over and four more at
   // most), EDIFACT values not yet flushed.
   std::array<int, 8> values_{};
@@ -602,7 +604,8 @@ class Writer {
   std::vector<std::uint8_t> bytes_;
 };
 
-std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const ParsedData& data, int capacity) {
+// False when the plan and the writer disagree (out then unspecified).
+bool writePlan(Planner& plan, int end, const ParsedData& data, int capacity, std::vector<std::uint8_t>& out) {
   // The path back from the end, then forwards: (position, state) steps, at
   // most an unlatch, a latch and a unit a position; on the stack for short data.
   struct Step {
@@ -627,7 +630,7 @@ std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const
   }
   std::reverse(path, path + steps);
 
-  Writer w(data, capacity);
+  Writer w(data, capacity, out);
   const std::vector<int>& u = plan.units();
   for (std::size_t k = 1; k < steps; ++k) {
     const auto [fromPos, fromState] = path[k - 1];
@@ -667,9 +670,13 @@ std::optional<std::vector<std::uint8_t>> writePlan(Planner& plan, int end, const
     case kStateA: break;
     default: w.toAscii(schemeOf(end), true); break;
   }
-  std::vector<std::uint8_t> out = w.finish();
-  if (static_cast<int>(out.size()) != capacity) return std::nullopt;  // the plan and the writer disagree
-  return out;
+  w.finish();
+  return static_cast<int>(out.size()) == capacity;
+}
+
+std::optional<std::vector<std::uint8_t>> written(bool fits, std::vector<std::uint8_t>&& out) {
+  if (!fits) return std::nullopt;
+  return std::move(out);
 }
 
 // How many codewords those rules can save on one plan: each return to ASCII
@@ -687,20 +694,30 @@ int minimumCodewords(const ParsedData& data) {
 }
 
 std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int capacity) {
-  Planner plan(data, capacity);
+  std::vector<int> memory;
+  Planner plan(data, capacity, memory);
   const int end = plan.solve();
   if (end < 0) return std::nullopt;
-  return writePlan(plan, end, data, capacity);
+  std::vector<std::uint8_t> out;
+  return written(writePlan(plan, end, data, capacity, out), std::move(out));
 }
 
-DataEncoder::DataEncoder(const ParsedData& data) : data_(data), minimum_(minimumCodewords(data)) {}
+DataEncoder::DataEncoder(const ParsedData& data) : DataEncoder(data, own_) {}
+
+DataEncoder::DataEncoder(const ParsedData& data, PlannerMemory& memory)
+    : data_(data), minimum_(minimumCodewords(data)), memory_(memory) {}
 
 DataEncoder::~DataEncoder() = default;
 
 std::optional<std::vector<std::uint8_t>> DataEncoder::encode(int capacity) {
-  if (capacity < minimum_) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  return written(encodeInto(capacity, out), std::move(out));
+}
+
+bool DataEncoder::encodeInto(int capacity, std::vector<std::uint8_t>& out) {
+  if (capacity < minimum_) return false;
   if (!unbounded_) {
-    unbounded_ = std::make_unique<Planner>(data_, kUnbounded);
+    unbounded_ = std::make_unique<Planner>(data_, kUnbounded, memory_.unbounded);
     unboundedEnd_ = unbounded_->solve();
     unboundedCost_ = unboundedEnd_ < 0 ? kInf : unbounded_->finalCost(unboundedEnd_);
   }
@@ -708,13 +725,13 @@ std::optional<std::vector<std::uint8_t>> DataEncoder::encode(int capacity) {
   // capacity, no size rule touches it or any plan as cheap (each applies
   // only within two codewords of the capacity): the search for this
   // capacity would find the very same cells and path.
-  if (unboundedCost_ + 3 <= capacity) return writePlan(*unbounded_, unboundedEnd_, data_, capacity);
+  if (unboundedCost_ + 3 <= capacity) return writePlan(*unbounded_, unboundedEnd_, data_, capacity, out);
   // Too far above it for the size rules to save enough.
-  if (unboundedCost_ > capacity + kMaxEndSavings) return std::nullopt;
-  Planner plan(*unbounded_, capacity);
+  if (unboundedCost_ > capacity + kMaxEndSavings) return false;
+  Planner plan(*unbounded_, capacity, memory_.bounded);
   const int end = plan.solve();
-  if (end < 0) return std::nullopt;
-  return writePlan(plan, end, data_, capacity);
+  if (end < 0) return false;
+  return writePlan(plan, end, data_, capacity, out);
 }
 
 }  // namespace twod::datamatrix

@@ -34,6 +34,13 @@ std::optional<std::vector<std::uint8_t>> encodeData(const ParsedData& data, int 
 
 class Planner;
 
+// Memory the searches reuse from one symbol to the next: the cells of the
+// search without a capacity and of the one for a capacity.
+struct PlannerMemory {
+  std::vector<int> unbounded;
+  std::vector<int> bounded;
+};
+
 // encodeData() for one data and capacity after capacity, sharing the work:
 // one search without a capacity answers every capacity the size rules
 // cannot touch, and for a capacity close to the plan's cost the search
@@ -42,15 +49,22 @@ class Planner;
 class DataEncoder {
  public:
   explicit DataEncoder(const ParsedData& data);  // keeps a reference to `data`
+  // The searches in `memory`, which the caller keeps from symbol to symbol.
+  DataEncoder(const ParsedData& data, PlannerMemory& memory);
   ~DataEncoder();
   DataEncoder(const DataEncoder&) = delete;
   DataEncoder& operator=(const DataEncoder&) = delete;
 
   std::optional<std::vector<std::uint8_t>> encode(int capacity);
+  // The same into `out` (its memory reused): false, and `out` unspecified,
+  // when the data does not fit.
+  bool encodeInto(int capacity, std::vector<std::uint8_t>& out);
 
  private:
   const ParsedData& data_;
   int minimum_;
+  PlannerMemory own_;  // unused when the caller lends memory
+  PlannerMemory& memory_;
   std::unique_ptr<Planner> unbounded_;
   int unboundedEnd_ = -1;
   int unboundedCost_ = 0;

@@ -52,11 +52,22 @@ std::string encoderData(const DataMatrixOptions& o, std::string_view m) {
 }
 
 DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& o, std::string_view message, bool& encoderReady) {
-  const std::string data = encoderData(o, message);
+  Scratch scratch;
+  return encodeDataMatrix(o, message, encoderReady, scratch);
+}
+
+DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& o, std::string_view message, bool& encoderReady,
+                                    Scratch& scratch) {
+  // The message itself where nothing needs escaping (a copy of a long one
+  // would cost as much as reading it).
+  const bool escaped =
+      o.ecc == kEccCode200 && (message.find('~') != message.npos || message.find('\0') != message.npos);
+  const std::string escapedData = escaped ? encoderData(o, message) : std::string();
+  const std::string_view data = escaped ? std::string_view(escapedData) : message;
   // A failed self-test means a broken encoder: say so rather than end silently.
   if (!prepareEncoder(encoderReady)) return failure(kStatusSelfTestFailed);
 
-  Matrix m = encode(o.format, o.ecc, data);
+  Matrix m = encode(o.format, o.ecc, data, scratch);
   if (m.status > 0) return failure(m.status, m.errorPosition);
   DataMatrixEncoding out;
   out.symbol.grid.rows = m.rows;

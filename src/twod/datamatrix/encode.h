@@ -8,6 +8,7 @@
 
 #include "core/settings.h"
 #include "render/matrix_drawer.h"
+#include "twod/datamatrix/scratch.h"
 
 namespace twod::datamatrix {
 
@@ -40,5 +41,10 @@ std::string encoderData(const DataMatrixOptions& options, std::string_view messa
 // before (a failed self-test is reported, and tried again next time), then
 // encodes the message. The caller keeps encoderReady from build to build.
 DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& options, std::string_view message, bool& encoderReady);
+// The same with the memory of `scratch` (encoder.h), which the caller keeps
+// from build to build; the grid's cells may go back into scratch.cells once
+// drawn.
+DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& options, std::string_view message, bool& encoderReady,
+                                    Scratch& scratch);
 
 }  // namespace twod::datamatrix

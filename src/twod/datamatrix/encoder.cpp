@@ -25,21 +25,24 @@ Matrix failure(int status, int position = -1) {
 // cannot fit the largest symbol; refusing it early bounds the work.
 constexpr std::size_t kMaxUnits = 2 * 1558;
 
-Matrix encodeParsed(const ParsedData& parsed, bool rectangular) {
+// keepData: the padded data codewords go into the matrix too.
+Matrix encodeParsed(const ParsedData& parsed, bool rectangular, Scratch& scratch, bool keepData) {
   if (parsed.units.empty() && parsed.prefix.empty()) return failure(kStatusTooShort);
   if (parsed.units.size() > kMaxUnits) return failure(rectangular ? kStatusTooLongForShape : kStatusTooLong);
   const std::size_t first = rectangular ? kSquareSizeCount : 0;
   const std::size_t last = rectangular ? kSymbolSizes.size() : kSquareSizeCount;
-  DataEncoder encoder(parsed);
+  DataEncoder encoder(parsed, scratch.planner);
+  std::vector<std::uint8_t>& codewords = scratch.codewords;
   for (std::size_t i = first; i < last; ++i) {
     const SymbolSize& size = kSymbolSizes[i];
-    std::optional<std::vector<std::uint8_t>> data = encoder.encode(size.dataCodewords);
-    if (!data) continue;
+    if (!encoder.encodeInto(size.dataCodewords, codewords)) continue;
     Matrix m;
     m.rows = size.rows;
     m.cols = size.cols;
-    m.cells = placeModules(addErrorCorrection(*data, size), size);
-    m.dataCodewords = std::move(*data);
+    if (keepData) m.dataCodewords = codewords;
+    appendErrorCorrection(codewords, size);
+    placeModulesInto(codewords, size, scratch.mapping, scratch.cells);
+    m.cells = std::move(scratch.cells);
     return m;
   }
   return failure(rectangular ? kStatusTooLongForShape : kStatusTooLong);
@@ -67,16 +70,31 @@ int selfTest() {
 }
 
 Matrix encodeEcc200(std::string_view data, bool rectangular) {
-  ParsedData parsed = parseTildes(data);
+  Scratch scratch;
+  parseTildesInto(data, scratch.parsed);
+  const ParsedData& parsed = scratch.parsed;
   if (!parsed.valid) return failure(kStatusInvalidData, parsed.errorPosition);
-  return encodeParsed(parsed, rectangular || parsed.rectangular);
+  return encodeParsed(parsed, rectangular || parsed.rectangular, scratch, true);
+}
+
+Matrix encodeEcc200(std::string_view data, bool rectangular, Scratch& scratch) {
+  parseTildesInto(data, scratch.parsed);
+  const ParsedData& parsed = scratch.parsed;
+  if (!parsed.valid) return failure(kStatusInvalidData, parsed.errorPosition);
+  return encodeParsed(parsed, rectangular || parsed.rectangular, scratch, false);
 }
 
 Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
+  Scratch scratch;
+  if (dmEcc == kEccCode200 && !data.empty()) return encodeEcc200(data);
+  return encode(dmFormat, dmEcc, data, scratch);
+}
+
+Matrix encode(int dmFormat, int dmEcc, std::string_view data, Scratch& scratch) {
   switch (dmEcc) {
     case kEccCode200:
       if (data.empty()) return failure(kStatusTooShort);
-      return encodeEcc200(data);
+      return encodeEcc200(data, false, scratch);
     // ECC 000-140 symbols come from their own encoder (legacy/).
     case 0:
     case 3:

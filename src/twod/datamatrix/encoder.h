@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "twod/datamatrix/scratch.h"
+
 namespace twod::datamatrix {
 
 inline constexpr int kEccCode200 = 26;
@@ -54,5 +56,11 @@ Matrix encode(int dmFormat, int dmEcc, std::string_view data);
 // ECC 200 directly: the smallest square symbol, or with `rectangular` the
 // smallest of the six rectangles.
 Matrix encodeEcc200(std::string_view data, bool rectangular = false);
+
+// encode() and encodeEcc200() with the memory of `scratch`, which the caller
+// keeps from symbol to symbol (and may hand the cells of a drawn symbol back
+// to). The same symbol, but an ECC 200 matrix leaves dataCodewords empty.
+Matrix encode(int dmFormat, int dmEcc, std::string_view data, Scratch& scratch);
+Matrix encodeEcc200(std::string_view data, bool rectangular, Scratch& scratch);
 
 }  // namespace twod::datamatrix

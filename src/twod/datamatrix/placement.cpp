@@ -14,10 +14,12 @@ namespace {
 // "utah"-shaped pattern along diagonal sweeps, with four corner shapes.
 class Mapper {
  public:
-  Mapper(const std::vector<std::uint8_t>& codewords, int rows, int cols)
-      : cw_(codewords), nrow_(rows), ncol_(cols), bits_(static_cast<std::size_t>(rows) * cols, kUnset) {}
+  Mapper(const std::vector<std::uint8_t>& codewords, int rows, int cols, std::vector<std::uint8_t>& bits)
+      : cw_(codewords), nrow_(rows), ncol_(cols), bits_(bits) {
+    bits_.assign(static_cast<std::size_t>(rows) * cols, kUnset);
+  }
 
-  std::vector<std::uint8_t> run() {
+  void run() {
     int chr = 0, row = 4, col = 0;
     do {
       if (row == nrow_ && col == 0) corner1(chr++);
@@ -55,7 +57,6 @@ class Mapper {
       std::memcpy(bits_.data() + i, &eight, 8);
     }
     for (; i < bits_.size(); ++i) bits_[i] &= 1;
-    return std::move(bits_);
   }
 
  private:
@@ -150,16 +151,24 @@ class Mapper {
 
   const std::vector<std::uint8_t>& cw_;
   int nrow_, ncol_;
-  std::vector<std::uint8_t> bits_;
+  std::vector<std::uint8_t>& bits_;
 };
 
 }  // namespace
 
 std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codewords, const SymbolSize& size) {
+  std::vector<std::uint8_t> mapping, cells;
+  placeModulesInto(codewords, size, mapping, cells);
+  return cells;
+}
+
+void placeModulesInto(const std::vector<std::uint8_t>& codewords, const SymbolSize& size,
+                      std::vector<std::uint8_t>& mapping, std::vector<std::uint8_t>& cells) {
   const int mr = size.mappingRows(), mc = size.mappingCols();
-  const std::vector<std::uint8_t> mapping = Mapper(codewords, mr, mc).run();
+  Mapper(codewords, mr, mc, mapping).run();
   const int rh = size.regionDataRows(), rw = size.regionDataCols();
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(size.rows) * size.cols, 0);
+  // Every cell is written below: the frames and the data rows of each region.
+  cells.resize(static_cast<std::size_t>(size.rows) * size.cols);
   auto cell = [&](int r, int c) -> std::uint8_t& { return cells[static_cast<std::size_t>(r) * size.cols + c]; };
   for (int vr = 0; vr < size.regionRows; ++vr) {
     for (int hr = 0; hr < size.regionCols; ++hr) {
@@ -179,7 +188,6 @@ std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codeword
       }
     }
   }
-  return cells;
 }
 
 }  // namespace twod::datamatrix

@@ -14,5 +14,9 @@ namespace twod::datamatrix {
 // The whole symbol, row-major from the top left, 1 = dark, for the data
 // and check codewords in order (size.dataCodewords + size.eccCodewords).
 std::vector<std::uint8_t> placeModules(const std::vector<std::uint8_t>& codewords, const SymbolSize& size);
+// The same into `cells`, with `mapping` for the mapping matrix: both keep
+// their memory from symbol to symbol.
+void placeModulesInto(const std::vector<std::uint8_t>& codewords, const SymbolSize& size,
+                      std::vector<std::uint8_t>& mapping, std::vector<std::uint8_t>& cells);
 
 }  // namespace twod::datamatrix

@@ -140,7 +140,13 @@ std::vector<std::uint8_t> reedSolomonBlock(const std::vector<std::uint8_t>& data
 
 std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& data, const SymbolSize& size) {
   std::vector<std::uint8_t> out(data);
+  appendErrorCorrection(out, size);
+  return out;
+}
+
+void appendErrorCorrection(std::vector<std::uint8_t>& out, const SymbolSize& size) {
   out.resize(static_cast<std::size_t>(size.dataCodewords + size.eccCodewords), 0);
+  const std::uint8_t* data = out.data();  // the data codewords, read while the checks go after them
   const int blocks = size.blocks;
   const int checkPerBlock = size.eccCodewords / blocks;
   ProductTable spare;
@@ -159,11 +165,10 @@ std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& da
   for (int b = 0; b < blocks; ++b) {
     // Block b holds the data codewords b, b + blocks, ...
     const auto count = static_cast<std::size_t>((size.dataCodewords - b + blocks - 1) / blocks);
-    divide(data.data() + b, count, static_cast<std::size_t>(blocks), products, check);
+    divide(data + b, count, static_cast<std::size_t>(blocks), products, check);
     const int slot = (b + shortBlocks) % blocks;
     for (int j = 0; j < checkPerBlock; ++j) out[size.dataCodewords + j * blocks + slot] = check[j];
   }
-  return out;
 }
 
 }  // namespace twod::datamatrix

@@ -16,5 +16,8 @@ std::vector<std::uint8_t> reedSolomonBlock(const std::vector<std::uint8_t>& data
 // Data codewords (exactly size.dataCodewords of them) followed by the
 // interleaved check codewords: block b holds the codewords b, b + blocks, ...
 std::vector<std::uint8_t> addErrorCorrection(const std::vector<std::uint8_t>& data, const SymbolSize& size);
+// The same in place: `codewords` holds the data codewords and gets the check
+// codewords after them.
+void appendErrorCorrection(std::vector<std::uint8_t>& codewords, const SymbolSize& size);
 
 }  // namespace twod::datamatrix

@@ -17,11 +17,20 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 ParsedData parseTildes(std::string_view data) {
   ParsedData out;
+  parseTildesInto(data, out);
+  return out;
+}
+
+void parseTildesInto(std::string_view data, ParsedData& out) {
+  out.units.clear();
+  out.prefix.clear();
+  out.rectangular = false;
+  out.valid = true;
+  out.errorPosition = -1;
   out.units.reserve(data.size());
   auto fail = [&](std::size_t pos) {
     out.valid = false;
     out.errorPosition = static_cast<int>(pos);
-    return out;
   };
   // Header sequences are accepted only before any data.
   bool atStart = true;
@@ -79,7 +88,6 @@ ParsedData parseTildes(std::string_view data) {
     }
     ++i;
   }
-  return out;
 }
 
 }  // namespace twod::datamatrix

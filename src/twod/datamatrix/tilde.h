@@ -27,5 +27,7 @@ struct ParsedData {
 };
 
 ParsedData parseTildes(std::string_view data);
+// The same into `out`, whose buffers it reuses.
+void parseTildesInto(std::string_view data, ParsedData& out);
 
 }  // namespace twod::datamatrix

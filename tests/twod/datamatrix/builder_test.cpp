@@ -276,11 +276,12 @@ TEST_F(DataMatrixDrawing, RefusalsCarryTheirCodes) {
 // module runs, its SVG and WMF bytes, must be the picture a fresh build
 // makes, whether the one before was larger or smaller, turned or not, had a
 // comment or bar width adjustment, or was a linear symbol drawn over a Data
-// Matrix picture.
+// Matrix picture; and so must every refusal, the encoder's and the drawing's
+// memory kept from build to build whatever came before.
 TEST(DataMatrixBuild, BuildsOverThePictureBeforeAreFreshBuilds) {
   std::mt19937 rng(21);
   app::BuildScratch scratch;
-  int withRuns = 0;
+  int withRuns = 0, refused = 0;
   for (int round = 0; round < 120; ++round) {
     core::BarCodeSettings s = dataMatrix("");
     const std::size_t length = rng() % 4 == 0 ? 200 + rng() % 900 : 1 + rng() % 60;
@@ -293,11 +294,25 @@ TEST(DataMatrixBuild, BuildsOverThePictureBeforeAreFreshBuilds) {
       s.Symbology = core::Symbology::Code128;
       s.Message = "LOT-" + std::to_string(round);
     }
+    // Tilde sequences, a rectangle and refusals between the others: the
+    // encoder's memory kept through them.
+    if (round % 11 == 7) {
+      s.DmTilde = 0;
+      s.Message = (round % 2 == 0 ? "~r" : "~1") + s.Message.substr(0, 20) + "~d200~~";
+    }
+    if (round % 13 == 5) {
+      s.DmTilde = 0;
+      s.Message += "~Q";  // an invalid sequence
+    }
+    if (round % 17 == 3) s.Message = std::string(3200, '7');  // too long
     SCOPED_TRACE(std::to_string(round) + ": " + s.Message.substr(0, 20));
     render::BuildOutcome over = app::buildSymbol(s, scratch);
     app::BuildScratch fresh;
     const render::BuildOutcome anew = app::buildSymbol(s, fresh);
     ASSERT_EQ(over.built(), anew.built());
+    EXPECT_EQ(over.errorCode, anew.errorCode);
+    EXPECT_EQ(over.errorDetail, anew.errorDetail);
+    refused += !over.built();
     if (!over.built()) continue;
     const render::Picture& a = over.picture;
     const render::Picture& b = anew.picture;
@@ -311,6 +326,7 @@ TEST(DataMatrixBuild, BuildsOverThePictureBeforeAreFreshBuilds) {
     scratch.spare = std::move(over.picture);  // as the controller keeps it
   }
   EXPECT_GT(withRuns, 60);
+  EXPECT_GT(refused, 10);
 }
 
 }  // namespace
