@@ -685,6 +685,11 @@ std::optional<std::vector<std::uint8_t>> written(bool fits, std::vector<std::uin
 // (a codeword) before it, so a plan that fits has at most three.
 constexpr int kMaxEndSavings = 3;
 
+// Data this short is planned for each capacity on its own: the search
+// without a capacity, and the resumed ones it lets start part way, cost more
+// on it than they save.
+constexpr std::size_t kShortData = 32;
+
 }  // namespace
 
 int minimumCodewords(const ParsedData& data) {
@@ -716,6 +721,11 @@ std::optional<std::vector<std::uint8_t>> DataEncoder::encode(int capacity) {
 
 bool DataEncoder::encodeInto(int capacity, std::vector<std::uint8_t>& out) {
   if (capacity < minimum_) return false;
+  if (data_.units.size() <= kShortData) {  // encodeData() itself
+    Planner plan(data_, capacity, memory_.bounded);
+    const int end = plan.solve();
+    return end >= 0 && writePlan(plan, end, data_, capacity, out);
+  }
   if (!unbounded_) {
     unbounded_ = std::make_unique<Planner>(data_, kUnbounded, memory_.unbounded);
     unboundedEnd_ = unbounded_->solve();
