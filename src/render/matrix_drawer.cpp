@@ -125,7 +125,10 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
   const std::vector<std::uint64_t>& darkBits = memory.dark;
   std::size_t darkModules = 0;
   for (const std::uint64_t w : darkBits) darkModules += static_cast<std::size_t>(std::popcount(w));
-  canvas.reserve(darkModules + static_cast<std::size_t>(m.cols));  // a row's worth over: gridRow makes room by rows
+  // A row's worth over (gridRow makes room by rows), in a power of two: a
+  // picture recorded over by the next symbol then has room for it too,
+  // rather than moving to fresh pages whenever one has a few more modules.
+  canvas.reserve(std::bit_ceil(darkModules + static_cast<std::size_t>(m.cols)));
   // A module's right edge depends on its column only: rounded once per column.
   std::vector<long>& rightEdge = memory.right;
   rightEdge.resize(static_cast<std::size_t>(m.cols));
@@ -141,7 +144,7 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
     for (int c = 0; c < m.cols; ++c) leftEdge[static_cast<std::size_t>(c)] = c * sz + Q;
     canvas.setGridColumns(memory);
     // Near random modules make about one run for every two dark ones.
-    canvas.reserveRuns(darkModules / 2 + static_cast<std::size_t>(m.rows));
+    canvas.reserveRuns(std::bit_ceil(darkModules / 2 + static_cast<std::size_t>(m.rows)));
     for (int i = 0; i < m.rows; ++i) {
       const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
       canvas.gridRow(y, bottomEdge, &darkBits[static_cast<std::size_t>(i) * words], words);
