@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/numeric.h"
 #include "render/picture.h"
 
 namespace {
@@ -355,6 +356,48 @@ TEST(MatrixDrawer, ModuleRunsDescribeTheirRecords) {
   reduced.BarWidthAdjust = 2;
   EXPECT_TRUE(render::drawGrid(reduced, symbolOf(grid, 10, ModuleShapes::EachModule)).picture.moduleRuns.empty());
   EXPECT_TRUE(render::drawGrid(settings(), symbolOf(grid, 10, ModuleShapes::Runs)).picture.moduleRuns.empty());
+}
+
+// ---------------------------------------------------------------- module edges
+
+// A module's near edges advance by whole modules (S rounded); its far edges
+// are x + S and y - S rounded half to even, x and y where its column and row
+// begin: record by record, for module sizes far from a half (the drawer
+// adds S rounded), at one and within a hair of one (it rounds each edge),
+// with and without quiet zones.
+TEST(MatrixDrawer, FarEdgesAreTheNearOnesPlusTheModuleSizeRounded) {
+  const std::vector<std::string_view> grid{"XXXXX", "XXXXX", "XXXXX", "XXXXX"};
+  const double sizes[] = {50.8,        33.87,        20,           7.25,           7.75,
+                          1.4,         101.49999,    12.5,         13.5,           12.5 + 1e-7,
+                          12.5 - 1e-7, 12.5 + 1e-13, 12.5 - 1e-13, 12.5 + 0x1p-20, 12.5 - 0x1p-21,
+                          3 + 1e-13,   3 - 1e-13,    2.5,          1234.5};
+  // A row wide enough that a sum near 32767 loses the hair: x + S then
+  // rounds as a half, which x plus S rounded would not.
+  const std::string wide(2500, 'X');
+  const auto check = [](const std::vector<std::string_view>& rows, double S, bool quiet) {
+    SCOPED_TRACE(std::to_string(rows.front().size()) + " wide, " + std::to_string(S) +
+                 (quiet ? " with quiet zones" : ""));
+    core::BarCodeSettings s = settings();
+    s.QuietZones = quiet;
+    const render::BuildOutcome o = render::drawGrid(s, symbolOf(rows, S, ModuleShapes::EachModule));
+    ASSERT_TRUE(o.built());
+    const std::vector<Rect> drawn = bars(o);
+    const auto cols = static_cast<long long>(rows.front().size());
+    ASSERT_EQ(static_cast<long long>(drawn.size()), cols * static_cast<long long>(rows.size()));
+    const long long sz = core::roundHalfEven(S), Q = quiet ? 2 * sz : 0;
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      const Rect& r = drawn[k];
+      const long long x = static_cast<long long>(k) % cols * sz, y = -Q - static_cast<long long>(k) / cols * sz;
+      ASSERT_EQ(r.left, x + Q) << k;
+      ASSERT_EQ(r.top, y) << k;
+      ASSERT_EQ(r.right, core::roundHalfEven(static_cast<double>(x) + S + static_cast<double>(Q))) << k;
+      ASSERT_EQ(r.bottom, core::roundHalfEven(static_cast<double>(y) - S)) << k;
+    }
+  };
+  for (double S : sizes)
+    for (bool quiet : {false, true}) check(grid, S, quiet);
+  for (double S : {12.5 + 1e-12, 12.5 - 1e-12, 12.5 + 2e-12, 12.5})
+    for (bool quiet : {false, true}) check({wide}, S, quiet);
 }
 
 // ---------------------------------------------------------------- limits
