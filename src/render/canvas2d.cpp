@@ -56,28 +56,38 @@ void Canvas2D::setGridColumns(GridMemory& memory) {
   std::vector<int>& gridB = memory.across1;
   gridA.resize(n);
   gridB.resize(n);
-  gridFits_ = true;
+  // In locals: the stores to the columns could alias the members.
+  const long* l = left.data();
+  const long* r = right.data();
+  int* across0 = gridA.data();
+  int* across1 = gridB.data();
+  const core::Orientation turn = turn_;
+  const long width = W_;
+  bool fitsAll = true, widthsAll = true;
   for (std::size_t c = 0; c < n; ++c) {
-    long a = left[c], b = right[c];  // across: x1 and x2
-    if (turn_ == core::Orientation::Vertical90) {
-      a = -right[c];  // down: the top and bottom once turned
-      b = -left[c];
-    } else if (turn_ == core::Orientation::Vertical270) {
-      a = right[c] - W_;
-      b = left[c] - W_;
+    long a = l[c], b = r[c];  // across: x1 and x2
+    if (turn == core::Orientation::Vertical90) {
+      a = -r[c];  // down: the top and bottom once turned
+      b = -l[c];
+    } else if (turn == core::Orientation::Vertical270) {
+      a = r[c] - width;
+      b = l[c] - width;
     }
-    gridFits_ = gridFits_ && fits(a) && fits(b);
-    gridA[c] = static_cast<int>(a);
-    gridB[c] = static_cast<int>(b);
+    fitsAll = fitsAll && fits(a) && fits(b);
+    across0[c] = static_cast<int>(a);
+    across1[c] = static_cast<int>(b);
   }
+  gridFits_ = fitsAll;
   // Runs go left to right before the turn: each module must have a width,
   // and a run goes on where a module ends at the next one's start.
   std::vector<std::uint64_t>& joins = memory.joins;
   joins.assign((n + 63) / 64 + 1, 0);
+  std::uint64_t* joined = joins.data();
   for (std::size_t c = 0; c < n; ++c) {
-    runsOk_ = runsOk_ && left[c] < right[c];
-    if (c + 1 < n && right[c] == left[c + 1]) joins[c / 64] |= std::uint64_t{1} << (c % 64);
+    widthsAll = widthsAll && l[c] < r[c];
+    if (c + 1 < n && r[c] == l[c + 1]) joined[c / 64] |= std::uint64_t{1} << (c % 64);
   }
+  runsOk_ = runsOk_ && widthsAll;
 }
 
 // The general way: clipped and flagged bar by bar.

@@ -24,9 +24,15 @@ bool fits16(double v) { return std::isfinite(v) && v >= SHRT_MIN && v <= SHRT_MA
 
 // The finished picture, or error 23 when a coordinate was clamped on the way.
 BuildOutcome finished(Canvas2D& canvas, long long width, long long height) {
+  // One outcome returned either way, made in the caller's place: a large
+  // one moved would cost more than a small symbol's records.
   BuildOutcome out;
   out.picture = canvas.finish();
-  if (canvas.overflowed()) return BuildOutcome::error(core::kErrDrawingLimits);
+  if (canvas.overflowed()) {
+    out.picture = Picture{};
+    out.errorCode = core::kErrDrawingLimits;
+    return out;
+  }
   out.status = BuildOutcome::Status::Built;
   out.symbolWidth = static_cast<int>(width);
   out.symbolHeight = static_cast<int>(height);
