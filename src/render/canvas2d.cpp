@@ -103,100 +103,74 @@ void Canvas2D::gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::s
     }
 }
 
-void Canvas2D::gridRows(long y1, long step, const long* bottoms, const std::uint64_t* dark, std::size_t words,
-                        std::size_t rows) {
-  switch (turn_) {
-    case core::Orientation::Horizontal:
-      gridRowsTurned<core::Orientation::Horizontal>(y1, step, bottoms, dark, words, rows);
-      return;
-    case core::Orientation::Vertical90:
-      gridRowsTurned<core::Orientation::Vertical90>(y1, step, bottoms, dark, words, rows);
-      return;
-    case core::Orientation::Vertical270:
-      gridRowsTurned<core::Orientation::Vertical270>(y1, step, bottoms, dark, words, rows);
-      return;
+[[gnu::flatten]] void Canvas2D::gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words) {
+  const long t = y1 - lower_, b = y2 - lower_;
+  long rowA = t, rowB = b;  // across: y1 and y2
+  if (turn_ == core::Orientation::Vertical90) {
+    rowA = H_ + b;
+    rowB = H_ + t;
+  } else if (turn_ == core::Orientation::Vertical270) {
+    rowA = -t;
+    rowB = -b;
   }
-  for (std::size_t i = 0; i < rows; ++i)
-    gridRowByBars(y1 - static_cast<long>(i) * step, bottoms[i], dark + i * words, words);
-}
-
-// The rows with the turn fixed: what is the same for every row worked out
-// once, and each row's records and runs written with it in locals.
-template <core::Orientation kTurn>
-[[gnu::flatten]] void Canvas2D::gridRowsTurned(long y1, long step, const long* bottoms, const std::uint64_t* dark,
-                                               std::size_t words, std::size_t rows) {
-  if (!gridFits_) {
-    for (std::size_t i = 0; i < rows; ++i)
-      gridRowByBars(y1 - static_cast<long>(i) * step, bottoms[i], dark + i * words, words);
+  const bool known = turn_ == core::Orientation::Horizontal || turn_ == core::Orientation::Vertical90 ||
+                     turn_ == core::Orientation::Vertical270;
+  const std::size_t columns = grid_->across0.size();
+  if (!known || !gridFits_ || !fits(rowA) || !fits(rowB)) {
+    gridRowByBars(y1, y2, dark, words);
     return;
   }
-  const std::size_t columns = grid_->across0.size();
+  const int ra = static_cast<int>(rowA), rb = static_cast<int>(rowB);
   const int* colA = grid_->across0.data();
   const int* colB = grid_->across1.data();
-  // Bits past the last column are no modules: the last word masked.
+  // Bits past the last column are no modules: masked off once per row.
   const std::size_t used = std::min(words, (columns + 63) / 64);
-  const std::size_t past = used == 0 ? 0 : columns - 64 * (used - 1);  // columns from the last word on
-  const std::uint64_t lastMask = past >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << past) - 1;
-  for (std::size_t i = 0; i < rows; ++i, dark += words) {
-    const long y = y1 - static_cast<long>(i) * step;
-    const long t = y - lower_, b = bottoms[i] - lower_;
-    long rowA = t, rowB = b;  // across: y1 and y2
-    if constexpr (kTurn == core::Orientation::Vertical90) {
-      rowA = H_ + b;
-      rowB = H_ + t;
-    } else if constexpr (kTurn == core::Orientation::Vertical270) {
-      rowA = -t;
-      rowB = -b;
-    }
-    if (!fits(rowA) || !fits(rowB)) {
-      gridRowByBars(y, bottoms[i], dark, words);
-      continue;
-    }
-    const int ra = static_cast<int>(rowA), rb = static_cast<int>(rowB);
-    auto bitsOf = [&](std::size_t w) { return w + 1 == used ? dark[w] & lastMask : dark[w]; };
-    if (!gridStarted_) {
-      gridStarted_ = true;
-      runs_.firstRecord = used_;
-      runsEnd_ = used_;
-    }
-    runsOk_ = runsOk_ && used_ == runsEnd_ && ra != rb;
-    // Room for a record every column made at once (growing as a vector
-    // grows, where the caller's reserve falls short), then the row's records
-    // written one after another: over the reused ones, then added (never
-    // made blank first).
-    if (records_.capacity() < used_ + columns) [[unlikely]]
-      records_.reserve(std::max(2 * records_.capacity(), used_ + columns));
-    auto draw = [&](auto rect) {
-      if (records_.size() <= used_) {  // nothing left to write over: added
-        for (std::size_t w = 0; w < used; ++w)
-          for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
-            const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
-            records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
-          }
-        used_ = records_.size();
-      } else {
-        Record* slot = records_.data() + used_;
-        const Record* reused = records_.data() + records_.size();
-        for (std::size_t w = 0; w < used; ++w) {
-          for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
-            const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
-            if (slot < reused)
-              overwrite(*slot, rect(colA[c], colB[c]));
-            else
-              records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
-            ++slot;  // within the room reserved: the records stay where they are
-          }
-        }
-        used_ = static_cast<std::size_t>(slot - records_.data());
-      }
-      if (runsOk_) addRuns(rect, used, bitsOf);
-    };
-    if constexpr (kTurn == core::Orientation::Horizontal)
-      draw([&](int a, int b) { return Rect{a, ra, b, rb}; });
-    else
-      draw([&](int a, int b) { return Rect{ra, a, rb, b}; });
+  auto bitsOf = [&](std::size_t w) {
+    const std::size_t past = columns - 64 * w;  // columns from this word on
+    return past >= 64 ? dark[w] : dark[w] & ((std::uint64_t{1} << past) - 1);
+  };
+  if (!gridStarted_) {
+    gridStarted_ = true;
+    runs_.firstRecord = used_;
     runsEnd_ = used_;
   }
+  runsOk_ = runsOk_ && used_ == runsEnd_ && ra != rb;
+  // Room for a record every column made at once (growing as a vector grows,
+  // where the caller's reserve falls short), then the row's records written
+  // one after another: over the reused ones, then added (never made blank
+  // first).
+  if (records_.capacity() < used_ + columns) [[unlikely]]
+    records_.reserve(std::max(2 * records_.capacity(), used_ + columns));
+  auto draw = [&](auto rect) {
+    if (records_.size() <= used_) {  // nothing left to write over: added
+      for (std::size_t w = 0; w < used; ++w)
+        for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
+          const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
+          records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
+        }
+      used_ = records_.size();
+    } else {
+      Record* slot = records_.data() + used_;
+      const Record* reused = records_.data() + records_.size();
+      for (std::size_t w = 0; w < used; ++w) {
+        for (std::uint64_t left = bitsOf(w); left != 0; left &= left - 1) {
+          const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(left));
+          if (slot < reused)
+            overwrite(*slot, rect(colA[c], colB[c]));
+          else
+            records_.emplace_back(std::in_place_type<rec::Rectangle>, rec::Rectangle{rect(colA[c], colB[c])});
+          ++slot;  // within the room reserved: the records stay where they are
+        }
+      }
+      used_ = static_cast<std::size_t>(slot - records_.data());
+    }
+    if (runsOk_) addRuns(rect, used, bitsOf);
+  };
+  if (turn_ == core::Orientation::Horizontal)
+    draw([&](int a, int b) { return Rect{a, ra, b, rb}; });
+  else
+    draw([&](int a, int b) { return Rect{ra, a, rb, b}; });
+  runsEnd_ = used_;
 }
 
 // The runs of one row: a dark module goes on into the next where that one

@@ -46,16 +46,14 @@ class Canvas2D {
   }
   // A grid of modules, column c spanning x from memory.left[c] to
   // memory.right[c]: set the columns once (the canvas goes on using the
-  // other buffers of `memory` until finished), then gridRows() draws the
-  // dark modules of each row (row i: bit c % 64 of dark[i * words + c / 64])
-  // from y1 - i * step down to bottoms[i], the very records bar() would make
+  // other buffers of `memory` until finished), then gridRow() draws the dark modules of a row (bit c % 64
+  // of dark[c / 64]) from y1 down to y2, the very records bar() would make
   // for each in turn, with the turn worked out once per column and row.
   // Rows drawn one after another, with nothing between, are described as
   // module runs too (render::ModuleRuns) where every module has a width and
   // height and the rows fit 16 bits.
   void setGridColumns(GridMemory& memory);
-  void gridRows(long y1, long step, const long* bottoms, const std::uint64_t* dark, std::size_t words,
-                std::size_t rows);
+  void gridRow(long y1, long y2, const std::uint64_t* dark, std::size_t words);
 
   // Room for n bars, when the caller knows: the records then never regrow,
   // finish() included.
@@ -104,9 +102,6 @@ class Canvas2D {
   }
   void clippedRectangle(long left, long top, long right, long bottom);  // out of line: rare
   void gridRowByBars(long y1, long y2, const std::uint64_t* dark, std::size_t words);
-  template <core::Orientation kTurn>
-  [[gnu::flatten]] void gridRowsTurned(long y1, long step, const long* bottoms, const std::uint64_t* dark,
-                                       std::size_t words, std::size_t rows);
   template <typename RectOf, typename BitsOf>
   void addRuns(RectOf rect, std::size_t used, BitsOf bitsOf);
   // Clamped to 16 bits; a clamp marks the overflow.

@@ -107,16 +107,6 @@ std::optional<GridExtent> gridExtent(const core::BarCodeSettings& s, const GridS
   return e;
 }
 
-// How far a module's far edge lies from its near one, rounded, where that
-// is the same for every module: the edges are a whole number x (within
-// 2^17) plus S, and the plain rounding of x + S differs from x plus S
-// rounded only where S is within the sums' rounding error (far below 2^-30)
-// of a half. Nothing where S is that near a half: each edge is rounded then.
-std::optional<long> farEdgeOffset(double S) {
-  if (std::fabs(S - std::floor(S) - 0.5) <= 0x1p-20) return std::nullopt;
-  return static_cast<long>(core::roundHalfEven(S));
-}
-
 // One rectangle a dark module. The module is S wide; whole modules advance
 // by s, its rounding, and a module's far edges are placed from S.
 BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& symbol, Picture&& reuse,
@@ -141,23 +131,17 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
   const std::vector<std::uint64_t>& darkBits = memory.dark;
   std::size_t darkModules = 0;
   for (const std::uint64_t w : darkBits) darkModules += static_cast<std::size_t>(std::popcount(w));
-  // A row's worth over (gridRows makes room by rows), in a power of two: a
+  // A row's worth over (gridRow makes room by rows), in a power of two: a
   // picture recorded over by the next symbol then has room for it too,
   // rather than moving to fresh pages whenever one has a few more modules.
   canvas.reserve(std::bit_ceil(darkModules + static_cast<std::size_t>(m.cols)));
-  // A module's right edge depends on its column only, its bottom edge on
-  // its row: x + S and y - S rounded (by an offset where that is exact).
-  const std::optional<long> offset = farEdgeOffset(S);
-  const auto bottomOf = [&](long y) {
-    return offset ? y - *offset : static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
-  };
+  // A module's right edge depends on its column only: rounded once per column.
   std::vector<long>& rightEdge = memory.right;
   rightEdge.resize(static_cast<std::size_t>(m.cols));
   for (int j = 1; j <= m.cols; ++j) {
     const long x = (j - 1) * sz;
     rightEdge[static_cast<std::size_t>(j - 1)] =
-        offset ? x + Q + *offset
-               : static_cast<long>(core::roundHalfEven(static_cast<double>(x) + S + static_cast<double>(Q)));
+        static_cast<long>(core::roundHalfEven(static_cast<double>(x) + S + static_cast<double>(Q)));
   }
   long y = -Q;
   if (d == 0) {  // every module its whole cell: a grid
@@ -167,16 +151,14 @@ BuildOutcome drawEachModule(const core::BarCodeSettings& s, const GridSymbol& sy
     canvas.setGridColumns(memory);
     // Near random modules make about one run for every two dark ones.
     canvas.reserveRuns(std::bit_ceil(darkModules / 2 + static_cast<std::size_t>(m.rows)));
-    std::vector<long>& bottomEdges = memory.bottom;
-    bottomEdges.resize(static_cast<std::size_t>(m.rows));
     for (int i = 0; i < m.rows; ++i) {
-      bottomEdges[static_cast<std::size_t>(i)] = bottomOf(y);
+      const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
+      canvas.gridRow(y, bottomEdge, &darkBits[static_cast<std::size_t>(i) * words], words);
       y -= sz;
     }
-    canvas.gridRows(-Q, sz, bottomEdges.data(), darkBits.data(), words, static_cast<std::size_t>(m.rows));
   } else {
     for (int i = 1; i <= m.rows; ++i) {
-      const long bottomEdge = bottomOf(y);
+      const long bottomEdge = static_cast<long>(core::roundHalfEven(static_cast<double>(y) - S));
       const std::uint8_t* row = &m.cells[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m.cols)];
       const std::uint8_t* rowBelow = i == m.rows ? nullptr : row + m.cols;
       const std::uint64_t* bits = &darkBits[static_cast<std::size_t>(i - 1) * words];

@@ -76,7 +76,6 @@ struct ElementRows {
 struct GridMemory {
   std::vector<std::uint64_t> dark;    // the dark modules, 64 columns a word
   std::vector<long> left, right;      // each column's edges
-  std::vector<long> bottom;           // each row's bottom edge
   std::vector<int> across0, across1;  // the same once turned, as records take them
   std::vector<std::uint64_t> joins;   // bit c: column c ends where column c + 1 begins
 };
