@@ -16,7 +16,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-$ROOT/build-bench}
 REPS=5
 LABELS=10000
-CPUS="0 0,1"
+# Under bench/run, the CPU sets of its tables (the least busy CPUs).
+CPUS=${STRIPIX_BENCH_CPU_SETS:-"0 0,1"}
 BUILD_FIRST=1
 while [ $# -gt 0 ]; do
   case $1 in

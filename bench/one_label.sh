@@ -15,7 +15,10 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-$ROOT/build-bench}
 RUNS=1000
-CPU=0
+# Under bench/run, the first CPU its tables were pinned to (the least busy).
+CPU=${STRIPIX_BENCH_CPU_SETS:-0}
+CPU=${CPU%% *}
+CPU=${CPU%%,*}
 REF=""
 BUILD_FIRST=1
 while [ $# -gt 0 ]; do
