@@ -35,9 +35,17 @@ DataMatrixOptions dataMatrixOptions(const core::BarCodeSettings& s) {
   return o;
 }
 
+namespace {
+
+// Whether encoderData() changes the message at all.
+bool needsEscaping(const DataMatrixOptions& o, std::string_view m) {
+  return o.ecc == kEccCode200 && (m.find('~') != m.npos || m.find('\0') != m.npos);
+}
+
+}  // namespace
+
 std::string encoderData(const DataMatrixOptions& o, std::string_view m) {
-  if (o.ecc != kEccCode200) return std::string(m);
-  if (m.find('~') == m.npos && m.find('\0') == m.npos) return std::string(m);  // nothing to escape
+  if (!needsEscaping(o, m)) return std::string(m);
   std::string data;
   data.reserve(m.size() + 8);
   for (char c : m) {
@@ -60,8 +68,7 @@ DataMatrixEncoding encodeDataMatrix(const DataMatrixOptions& o, std::string_view
                                     Scratch& scratch) {
   // The message itself where nothing needs escaping (a copy of a long one
   // would cost as much as reading it).
-  const bool escaped =
-      o.ecc == kEccCode200 && (message.find('~') != message.npos || message.find('\0') != message.npos);
+  const bool escaped = needsEscaping(o, message);
   const std::string escapedData = escaped ? encoderData(o, message) : std::string();
   const std::string_view data = escaped ? std::string_view(escapedData) : message;
   // A failed self-test means a broken encoder: say so rather than end silently.

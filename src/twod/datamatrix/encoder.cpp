@@ -69,24 +69,30 @@ int selfTest() {
   return 0;
 }
 
-Matrix encodeEcc200(std::string_view data, bool rectangular) {
-  Scratch scratch;
+namespace {
+
+// keepData as in encodeParsed.
+Matrix encodeEcc200With(std::string_view data, bool rectangular, Scratch& scratch, bool keepData) {
   parseTildesInto(data, scratch.parsed);
   const ParsedData& parsed = scratch.parsed;
   if (!parsed.valid) return failure(kStatusInvalidData, parsed.errorPosition);
-  return encodeParsed(parsed, rectangular || parsed.rectangular, scratch, true);
+  return encodeParsed(parsed, rectangular || parsed.rectangular, scratch, keepData);
+}
+
+}  // namespace
+
+Matrix encodeEcc200(std::string_view data, bool rectangular) {
+  Scratch scratch;
+  return encodeEcc200With(data, rectangular, scratch, true);
 }
 
 Matrix encodeEcc200(std::string_view data, bool rectangular, Scratch& scratch) {
-  parseTildesInto(data, scratch.parsed);
-  const ParsedData& parsed = scratch.parsed;
-  if (!parsed.valid) return failure(kStatusInvalidData, parsed.errorPosition);
-  return encodeParsed(parsed, rectangular || parsed.rectangular, scratch, false);
+  return encodeEcc200With(data, rectangular, scratch, false);
 }
 
 Matrix encode(int dmFormat, int dmEcc, std::string_view data) {
+  if (dmEcc == kEccCode200 && !data.empty()) return encodeEcc200(data);  // with its data codewords
   Scratch scratch;
-  if (dmEcc == kEccCode200 && !data.empty()) return encodeEcc200(data);
   return encode(dmFormat, dmEcc, data, scratch);
 }
 
